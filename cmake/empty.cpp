@@ -1,0 +1,1 @@
+// An empty translation unit for subsystems that have no sources yet.

@@ -1,0 +1,4 @@
+// Code generator: blocks and services.
+#pragma once
+#include "qel.h"
+#include "gcb.h"

@@ -1,0 +1,4 @@
+// External file I/O: blocks and services.
+#pragma once
+#include "qel.h"
+#include "gcb.h"

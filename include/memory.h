@@ -1,0 +1,4 @@
+// Memory manager: blocks and services.
+#pragma once
+#include "qel.h"
+#include "gcb.h"

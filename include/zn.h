@@ -1,0 +1,200 @@
+// The threaded-kernel library as the system sees it: the handle that its
+// entry "znBoot" returns and the objects its operations return. Each
+// operation takes its object first. Both the executable and the library
+// (platform/zn, built as "znmk.so") include this header; it pins the object
+// words that the system reads directly. Everything else about the library
+// is private to it.
+//
+// Every object begins with the same three words: a four-character tag, the
+// handle that made it, and its destroy (release) operation. Operations that
+// a kind of object does not have answer ZN_NOOP; a service the library does
+// not offer answers ZN_NOSERVICE.
+//
+// Test hook: the environment variable ZNTEST_FAIL lists operation names
+// (comma separated) that the library makes fail; "name:N" fails only the Nth
+// call of that operation (counting from 1), "name:N+" the Nth and every
+// later one. The names are those of the members of zn_ops below and of the
+// object operations ("event_create", "thread_create", "pool_alloc",
+// "config_get", "ext:znelm", ...). A failing operation returns its failure
+// value (null, non-zero status) exactly as a real failure would.
+#pragma once
+#include "qel.h"
+
+enum : uint32_t {
+  ZN_NOSERVICE = 0x803FC009u,  // no such service
+  ZN_NOOP = 0x803FC004u,       // no such operation on this object
+  ZN_NOMEM = 0x803FC002u,
+  ZN_NOBUFFER = 0x803FC268u,   // configuration get with no buffer: the length is given back
+  ZN_CONV_ROOM = 0x803FE807u,  // converter: target too small
+  ZN_CONV_SUBST = 0x803FE808u, // converter: substitution or invalid input
+};
+
+// Configuration value types.
+enum : int { ZN_CFG_INT32 = 3, ZN_CFG_STR32 = 4, ZN_CFG_INT64 = 5 };
+
+// Lock modes of the file-system extension.
+enum : int { ZN_LOCK_NONE = 0, ZN_LOCK_SHARED = 1, ZN_LOCK_EXCL = 2 };
+
+// 32-bit characters, the library's own text form: zero terminated where a
+// length is not given.
+typedef uint32_t zn_char32;
+
+struct zn_handle;
+struct zn_object;
+
+typedef int (*zn_destroy_fn)(void *obj);
+
+// The common head of every object.
+struct zn_object {
+  char tag[4];
+  zn_handle *handle;
+  zn_destroy_fn destroy;  // word 2
+};
+static_assert(sizeof(zn_object) == 12);
+
+// Thread attributes: ten words, zero but for these.
+struct zn_thread_attrs {
+  void (*entry)(void *arg);
+  void *arg;
+  struct zn_event *exit_event;  // posted with the thread's exit code
+  uint32_t stack_size;
+  uint32_t rest[6];
+};
+static_assert(sizeof(zn_thread_attrs) == 40);
+
+// A thread of the library's making.
+struct zn_thread {
+  zn_object head;                                   // words 0-2
+  void (*exit)(zn_thread *t, int code);             // word 3: never returns
+  int (*wait)(zn_thread *t, int n, void **objects,  // word 4: returns when one is posted
+              int *index, int flag, int timeout_ms);
+  word user;                                        // word 5: the caller's per-thread user word
+  word pthread;                                     // word 6: the thread's pthread_t
+};
+
+// An event: posted once with a value.
+struct zn_event {
+  zn_object head;
+  int (*read)(zn_event *e);             // word 3: the posted value (0 when never posted)
+  int (*post)(zn_event *e, int value);  // word 4
+  int (*reset)(zn_event *e);            // word 5
+};
+
+// A named lock.
+struct zn_lock {
+  zn_object head;
+  int (*obtain)(zn_lock *l, int flags, int wait);  // word 3: (L, 0, 1) waits
+  int (*release)(zn_lock *l);                      // word 4
+};
+
+// A pool of the library. The system reads the words named here directly.
+struct zn_pool {
+  zn_object head;                                                  // words 0-2 (2 destroy)
+  void *(*alloc)(zn_pool *p, uint32_t len, uint32_t attrs);       // word 3
+  int (*free)(zn_pool *p, void *addr);                             // word 4
+  void *(*realloc)(zn_pool *p, void *addr, uint32_t len, uint32_t attrs); // word 5
+  word priv6[5];                                                   // words 6-10
+  zn_lock *lock;                                                   // word 11: 0 for a pool without a lock
+  word blocks;        // word 12: circular block list head; a block's word 0 is next,
+                      // word 3 its size with 3 flag bits
+  word priv13[3];     // words 13-15
+  word attrs;         // word 16
+  word priv17[2];     // words 17-18
+  word total;         // word 19: bytes taken from the system
+  word freebytes;     // word 20: bytes free inside the pool
+  word priv21[4];     // words 21-24
+  word *record;       // word 25: a record whose words 26 and 27 give element counts
+  word priv26[30];    // words 26-55
+  word counter;       // word 56: decremented atomically when there is no lock
+};
+static_assert(offsetof(zn_pool, alloc) == 12 && offsetof(zn_pool, lock) == 44 &&
+              offsetof(zn_pool, blocks) == 48 && offsetof(zn_pool, attrs) == 64 &&
+              offsetof(zn_pool, total) == 76 && offsetof(zn_pool, record) == 100 &&
+              offsetof(zn_pool, counter) == 224);
+
+// Pool attributes and allocation attributes.
+enum : uint32_t {
+  ZN_POOL_ZERO = 0x80000000u,
+  ZN_POOL_UNSAFE = 0x1u,        // not thread-safe: no lock
+  ZN_POOL_STATS = 0x1000000u,
+  ZN_POOL_FIXED = 0x10400000u,
+  ZN_ALLOC_ZERO = 0x80000000u,
+  ZN_ALLOC_NOCOPY = 0x40000000u,
+};
+
+// The request that creates a pool.
+struct zn_pool_request {
+  uint32_t attrs;
+  uint32_t element_size;  // fixed pools
+  uint32_t initial;
+};
+
+// A character converter between an encoding and 32-bit characters, or
+// between two encodings.
+struct zn_converter {
+  zn_object head;
+  int (*convert)(zn_converter *c, const void *src, uint32_t src_bytes, void *dst,
+                 uint32_t dst_room, uint32_t *written, int flags);  // word 3
+  int from, to;                                                   // words 4, 5
+};
+
+// A file of the file-system extension: its third word is a record whose
+// word 0 is the descriptor.
+struct zn_file {
+  char tag[4];
+  zn_handle *handle;
+  word *fdrec;  // word 2
+};
+
+// The object that loading an extension gives. Word 2 releases it. The
+// extensions' own operations follow in their own headers of the library.
+struct zn_extension {
+  zn_object head;
+  uint32_t layout[2];  // two layout numbers an extension may be checked by
+  void *ops;           // word 5: the extension's own operation table
+};
+
+// Every operation of the handle. New operations are added at the end.
+struct zn_ops {
+  // Threads and waits.
+  zn_thread *(*thread_create)(zn_handle *h, zn_thread_attrs *attrs, int flags, const char *name);
+  zn_thread *(*thread_current)(zn_handle *h);  // null on a thread the library did not create
+  // Events and locks.
+  zn_event *(*event_create)(zn_handle *h, const void *attrs16, int flags, const char *name);
+  zn_lock *(*lock_create)(zn_handle *h, const void *attrs, const char *name);
+  // Pools.
+  zn_pool *(*pool_create)(zn_handle *h, const zn_pool_request *req, void *journal, const char *name);
+  // Typed configuration store. get: 0 when found; with no buffer ZN_NOBUFFER
+  // and the length in *size. set: 0 when accepted. The store never prints or
+  // logs a value.
+  int (*config_get)(zn_handle *h, const zn_char32 *name, int len, int type, void *out, uint32_t *size);
+  int (*config_set)(zn_handle *h, const zn_char32 *name, int len, int type, const void *value, uint32_t size);
+  int (*config_delete)(zn_handle *h, const zn_char32 *name, int len);
+  // Thread-specific keys: 0 the task, 1 the signal-handler array.
+  int (*key_set)(zn_handle *h, int key, void *value);
+  void *(*key_get)(zn_handle *h, int key);
+  // Extensions by name ("znelm", "znsecure", "znedavc"); null when not available.
+  zn_extension *(*extension_load)(zn_handle *h, const zn_char32 *name, int len, void *journal);
+};
+
+// The boot handle.
+struct zn_handle {
+  zn_object head;         // words 0-2: tag "ZNH ", itself, destroy
+  void *loader_handle;    // word 3: the executable stores the library's dlopen handle here
+  void *default_wait;     // word 4: wait object for threads the library did not create
+  void *context;          // word 5: the library context passed to extensions and journals
+  void *nls;              // word 6: the national-language object
+  const zn_ops *ops;      // word 7
+};
+static_assert(offsetof(zn_handle, loader_handle) == 12 && offsetof(zn_handle, ops) == 28);
+
+// The library's one exported entry.
+typedef zn_handle *(*zn_boot_fn)(int argc, char **argv, char *errbuf, int *errlen);
+
+// Name conversion helper for callers: ASCII to 32-bit characters.
+static inline int zn_c32(zn_char32 *out, int room, const char *s) {
+  int n = 0;
+  while (s[n] && n < room - 1) { out[n] = (unsigned char)s[n]; n++; }
+  out[n] = 0;
+  return n;
+}
