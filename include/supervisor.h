@@ -1,4 +1,14 @@
-// Supervisor: process start, global control block, start-up and shut-down, images and vectors, return codes: blocks and services.
+// Supervisor: process start, global control block, kernel-library bridge,
+// start-up and shut-down, service vectors and images, return codes: blocks and services.
 #pragma once
 #include "qel.h"
 #include "gcb.h"
+#include "zn.h"
+
+// ---- Process start, the kernel thread and the global control block ----
+
+// ---- end of process start ----
+
+// ---- Atomic operations and kernel-side services ----
+
+// ---- end of atomic operations ----

@@ -175,6 +175,33 @@ struct zn_ops {
   void *(*key_get)(zn_handle *h, int key);
   // Extensions by name ("znelm", "znsecure", "znedavc"); null when not available.
   zn_extension *(*extension_load)(zn_handle *h, const zn_char32 *name, int len, void *journal);
+  // Counters and memory introspection.
+  struct zn_memdesc *(*memory_descriptor)(zn_handle *h);
+  struct zn_threaddesc *(*thread_descriptor)(zn_handle *h);
+  void (*memory_dump)(zn_handle *h);
+  // Signals: configure (two integers), the thread that receives asynchronous
+  // signals (null: the caller; clear non-zero: none), the attention routine.
+  int (*signals_configure)(zn_handle *h, int a, int b);
+  int (*signals_async_thread)(zn_handle *h, zn_thread *t, int clear);
+  int (*attention_notify)(zn_handle *h, void (*routine)(void));
+  // Child-process service; null members when the library offers none.
+  int (*child_status)(zn_handle *h, int pid, int second);
+  int (*child_cancel)(zn_handle *h, int pid);
+  int (*child_unknown_notify)(zn_handle *h, void (*routine)(int pid, int status));
+};
+
+// The library's memory descriptor: flags, two counters, two high-water marks.
+struct zn_memdesc {
+  word flags;        // 0x10000 global counters enabled, 0x200000 memory debug
+  word counters[2];
+  word hwm_pool;     // the current pool set's high-water mark
+  word hwm_sys;      // the system-wide high-water mark
+};
+enum : uint32_t { ZN_MEM_COUNTERS = 0x10000u, ZN_MEM_DEBUG = 0x200000u };
+
+// The library's thread descriptor: three counters.
+struct zn_threaddesc {
+  word counters[3];
 };
 
 // The boot handle.
