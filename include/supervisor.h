@@ -12,3 +12,7 @@
 // ---- Atomic operations and kernel-side services ----
 
 // ---- end of atomic operations ----
+
+// ---- Return-code lists ----
+
+// ---- end of return-code lists ----
