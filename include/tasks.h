@@ -1,4 +1,467 @@
 // Task manager: blocks and services.
+//
+// Tasks run one at a time under the run token. A task is a task control
+// block (WTTCB) whose address is its id; the id 1 names the running task in
+// every service. Run environments (WTREB) are named scopes with a pool and
+// keyed resource slots. Events (WTECB) are the only waiting primitive; task
+// semaphores (WTSEM) serialise tasks over shared blocks.
 #pragma once
 #include "qel.h"
 #include "gcb.h"
+
+// ---- Return codes of component 6 (tasks) ----
+enum : uint32_t {
+  WTEAHERR = 0x80003002u,   // misuse reported through the error reporter
+  WTEPRDIE = 0x8000300Cu,   // deleted because the parent was deleted with code 0
+  WTEPRERR = 0x80003029u,   // deleted because the parent was deleted with a code
+  WTEGBUSY = 0x80003013u,   // ECB already has a waiting task
+  WTENOTSK = 0x80003014u,   // no such task (creation, merge)
+  WTSBDTSK = 0x8000301Eu,   // bad task id, or task already finished
+  WTSDELET = 0x8000301Fu,   // delete the task (handler answer)
+  WTWISPST = 0x3007u,       // ECB is posted
+  WTSEMDEL = 0x3010u,       // semaphore status: previous holder was deleted
+  WTSEMBSY = 0x3023u,       // no-wait semaphore request refused
+  WTSEMRTY = 0x3032u,       // internal: semaphore waiter woken without a grant
+  WTSEMXME = 0x302Eu,       // held exclusively by the task
+  WTSEMSME = 0x302Fu,       // held shared by the task
+  WTSEMXOT = 0x3030u,       // held exclusively by another task
+  WTSEMSOT = 0x3031u,       // held shared by other tasks
+};
+
+// ---- Task states ----
+enum : word {
+  WT_NOT_INIT = 0, WT_WAITING = 1, WT_READY = 2, WT_RUNNING = 3,
+  WT_DELETE = 4, WT_RUNSIG = 5, WT_ZOMBIE = 6, WT_SPLIT = 7,
+};
+
+// Class flags, creation flags, deferred, request and end flags of the TCB.
+enum : word {
+  WTC_ALL = 0x4000, WTC_SYSTEM = 4, WTC_SIGPEND = 0x400,
+  WTCR_LEADER = 0x100, WTCR_SYSTEM = 0x200,
+  WTD_DELETE = 1, WTD_MERGE = 8,
+  WTQ_FLAG = 1, WTQ_AGAIN = 4, WTQ_WORKTASK = 8, WTQ_OTHER = 16,
+  WTE_ENDS = 1, WTE_NEVER = 2,
+};
+
+// Dispatch masks, TGCB flags.
+enum : word {
+  WT_MASK_NORMAL = 0x4000, WT_MASK_SUPPRESS = 1028,
+  WTG_THREADS = 0x10, WTG_INITED = 0x40, WTG_TSLICE = 0x2000, WTG_EVWORK = 0x4000,
+  WTG_HOSTREB = 0x8000000,
+};
+
+enum : int { WT_NPRI = 10, WT_NSIGS = 21, WT_NLCB = 8, WT_FULLNAME_INLINE = 32 };
+
+// ---- Event control block: 20 bytes owned by the caller ----
+struct WTECB {
+  word waiter;  // waiting task (a run-loop record for a run-loop ECB), 0 for none
+  word code;    // code of the last post
+  word posted;  // non-zero once posted
+  word frame;   // linked return-code frame, 0 for none
+  word flags;   // low 4 bits from the descriptor; bits 0, 28, 29, 30, 31 below
+};
+static_assert(sizeof(WTECB) == 20);
+enum : word {
+  WTF_RUNLOOP = 1u, WTF_ASYNC = 1u << 28, WTF_EVTASK = 1u << 29,
+  WTF_LONG = 1u << 30, WTF_FRAME = 1u << 31,
+};
+struct WTECBDSC { int32_t flags; word frameparm; };  // ECB descriptor of wtginit
+
+// External post record prepared by wtforev for a party outside the tasks.
+struct WTXPOST {
+  word zero;
+  WTECB *ecb;
+  int (*post)(WTXPOST *rec, WTECB *ecb, int code);  // vtextpst
+};
+static_assert(sizeof(WTXPOST) == 12);
+
+// ---- Task semaphore: three words owned by its user ----
+enum : word { WTSEM_MAGIC = 69440086u };  // 0x04239256
+struct WTSEM {
+  word magic;
+  word status;  // returned to every grant; WTSEMDEL after a deleted holder
+  word master;  // master holder record while held or awaited
+};
+static_assert(sizeof(WTSEM) == 12);
+
+// Holder record: nine words; records are never freed.
+struct WTSHR {
+  word freelink;  // free list (GCB word 72)
+  word alllink;   // list of all records (GCB word 73)
+  word master;    // itself for a master, else the master
+  word holder;    // holder task, 0 for none
+  word sem;       // semaphore address
+  word firstw;    // first waiting task (master only)
+  word lastw;     // last waiting task
+  word compat;    // 2 while all holders are shared
+  word count;     // holders (master)
+};
+static_assert(sizeof(WTSHR) == 36);
+enum : word { WTSEM_NOWAIT = 1, WTSEM_SHARED = 2 };
+
+// ---- Usage record (statistics), part of every TCB and of the TGCB ----
+struct WTUSAGE {
+  double start;
+  word elapsedms;
+  word counters[7];
+  word mem, memmax;
+  word ucpu, scpu;
+  word elapsed;
+  word dispatches;
+  word stacksize, stackused, stackmargin;
+  word countersmode;
+  word baseline;
+  word statmode;
+};
+static_assert(sizeof(WTUSAGE) == 88);
+
+// Task-condition node {next, previous, task} and list head {first, last}.
+struct WTCNODE { word next, prev, task; };
+struct WTCOND { word first, last; };
+
+// Host area of a task: the vehicle's own storage (user context or thread).
+enum : int { WT_HOSTAREA = 1024 };
+
+// ---- Task control block ----
+struct WTTCB {
+  word self;                 // 0: task id
+  char name[8];              // 1-2
+  word noyield;              // 3
+  word heappool;             // 4
+  word sigcount;             // 5: pending task-signal count
+  word deferred;             // 6: WTD_*
+  word mrstack;              // 7: mark/release stack
+  int32_t hold;              // 8
+  word lcbtab;               // 9: local-block table pointer
+  word siglist;              // 10
+  word priority;             // 11
+  int32_t hold2;             // 12
+  word curreb;               // 13
+  word cur_root;             // 14: code generator's current root
+  word prevreb;              // 15
+  word runloopcnt;           // 16
+  word classflags;           // 17
+  word rqlink;               // 18: run-queue link
+  word parent, child, sibling;   // 19-21
+  word ringnext, ringprev;       // 22-23
+  word firstreb;             // 24
+  word leader;               // 25
+  word state;                // 26
+  word seq;                  // 27
+  word stackbase, stacksize; // 28-29
+  word ctx;                  // 30: user context (in the host area)
+  word thread;               // 31: pthread_t of the task's thread
+  word cond;                 // 32: condition variable (in the host area)
+  WTUSAGE usage;             // 33-54
+  word wlist, wneed, wposted, wlen;  // 55-58: wait set
+  word startecb, endecb;     // 59-60
+  WTECB ownecb;              // 61-65
+  double tdeadline;          // 66-67: timer
+  word tarmed, tnext, tecb;  // 68-70
+  word modtab;               // 71: per-module byte table
+  word arg1, arg2, entry;    // 72-74
+  word exit1;                // 75
+  word hstab;                // 76: handler-stack table
+  word resume, resumecode;   // 77-78
+  word msghead, msgtail;     // 79-80
+  word msganchor;            // 81
+  word delcode;              // 82
+  word fullname, fulllen;    // 83-84
+  word image;                // 85
+  word rlrecs;               // 86
+  word rlready[10];          // 87-96
+  word exit2;                // 97
+  word delstage;             // 98: 0, 1, 2, 4, 5
+  word dellink;              // 99
+  word identity;             // 100
+  word endflags;             // 101
+  word sigdone;              // 102
+  word subst;                // 103: substitute-task word
+  WTCNODE cnode;             // 104-106
+  word tbrecov;              // 107
+  word savedpri;             // 108
+  word fillmark;             // 109
+  word sigsent;              // 110
+  word recovery;             // 111: recovery buffer (sigjmp_buf in vvtentr's frame)
+  word nestfault;            // 112
+  word waitflavour;          // 113: 0, 8192, 16384
+  double usagets;            // 114-115
+  word reqflags;             // 116
+  word cntlcwait;            // 117
+  word pollwatch;            // 118
+  word swrec, swmode, swnext, swprev;  // 119-122: semaphore wait
+  word zombielink;           // 123
+  WTSEM delsem;              // 124-126
+  word delwatched;           // 127
+  word delcount;             // 128
+  word usageblk;             // 129
+  word tbreq;                // 130
+  word recarmed;             // 131
+  int32_t memdeficit;        // 132: memory deficit of failed requests
+  word stackblock;           // 133: the stack block as allocated
+  word poollist[4];          // 134-137: pool list {first, bytes held, peak, mark}
+  word lcb[WT_NLCB];         // 138-145: local-block table
+  word hstack[WT_NSIGS];     // 146-166: handler-stack table
+  char namebuf[WT_FULLNAME_INLINE];  // 167-174
+  uint8_t modbytes[524];     // 175-305: one byte per module (522 used)
+  uint8_t host[WT_HOSTAREA]; // 306-561: user context or condition variable
+};
+static_assert(offsetof(WTTCB, state) == 26 * 4 && offsetof(WTTCB, usage) == 33 * 4 &&
+              offsetof(WTTCB, wlist) == 55 * 4 && offsetof(WTTCB, ownecb) == 61 * 4 &&
+              offsetof(WTTCB, modtab) == 71 * 4 && offsetof(WTTCB, delstage) == 98 * 4 &&
+              offsetof(WTTCB, reqflags) == 116 * 4 && offsetof(WTTCB, delsem) == 124 * 4 &&
+              offsetof(WTTCB, memdeficit) == 132 * 4 && offsetof(WTTCB, poollist) == 134 * 4 &&
+              offsetof(WTTCB, lcb) == 138 * 4 && offsetof(WTTCB, modbytes) == 175 * 4 &&
+              offsetof(WTTCB, host) == 306 * 4);
+static_assert(sizeof(WTTCB) == 562 * 4);
+enum : int { WT_LCB_WORKREQ = 0, WT_LCB_POOLS = 2, WT_LCB_EXTIO = 4 };
+
+// ---- Run environment block ----
+enum : int { WTR_SLOTS0 = 49, WTR_NARRAYS = 4, WTR_FIRSTSIZE = 25 };
+enum : word {
+  WTR_POOL256 = 0x80, WTR_SHARE = 0x100, WTR_ROOT = 0x200, WTR_ANCHOR = 0x400,
+  WTR_INPARENT = 0x1000,
+};
+// Fixed resource keys of the subsystems.
+enum : word {
+  WTK_POOLS = 1, WTK_MSGLIB = 2, WTK_FRAMES = 3, WTK_IMAGES = 4, WTK_EXTIO = 6,
+  WTK_WMSNAP = 14, WTK_MEMFILES = 35,
+};
+struct WTREB {
+  char name[8];              // 0-1
+  word parent;               // 2
+  word root;                 // 3
+  word anchor;               // 4
+  word owner;                // 5: owner task
+  word pool;                 // 6
+  word arrays[5];            // 7-11: slot arrays 0 (inline) to 4
+  word fullname, fulllen;    // 12-13
+  word flags;                // 14
+  word next, prev;           // 15-16: owner task's REB list
+  word parent2, child, sibling;  // 17-19
+  word id;                   // 20
+  word narrays;              // 21
+  word keylimit;             // 22
+  word nextkey;              // 23
+  word nextsize;             // 24
+  word hiclean, hicount;     // 25-26: clean-ups of keys above 48
+  word loclean, locount;     // 27-28: clean-ups of keys 0-48
+  word exitrtn;              // 29
+  word identity;             // 30
+  word slots0[WTR_SLOTS0];   // 31-79
+  word poolchain[4];         // 80-83: pool list, last word 0x40000000
+  char fname[12];            // 84-86: full name; longer names run on past the end
+};
+static_assert(offsetof(WTREB, slots0) == 31 * 4 && offsetof(WTREB, poolchain) == 80 * 4);
+static_assert(sizeof(WTREB) == 87 * 4);
+struct WTRCLN { word next, key, routine; };  // clean-up record
+typedef void (*wtr_cleanup_fn)(WTREB *reb, word key);
+typedef void (*wtr_exit_fn)(WTREB *reb);
+typedef void (*wt_exit_fn)(word code, word task);
+
+// The slot of a key: a fixed key in array 0, a dynamic key (array << 16 | index).
+static inline word *wtrslot(WTREB *r, word key) {
+  word a = key >> 16;
+  word *arr = a == 0 ? r->slots0 : qp<word>(r->arrays[a]);
+  return arr ? &arr[key & 0xFFFF] : nullptr;
+}
+
+// ---- The task manager's global block (GCB word 24) ----
+struct WTTGCB {
+  word rq[WT_NPRI][2];       // run queues {head, tail}
+  word mutex;                // task-manager mutex
+  word mutex2;               // second task mutex
+  word qmutex;               // shared process mutex of task queues
+  word maintask;
+  word running;
+  word previous;
+  word kerneltask;
+  word kernelreb;
+  word eventtask;
+  word idletask;
+  word identity;             // identity service ("znsecure"), possibly 0
+  word conv[2];              // converters for kernel encoding 62 (to 32-bit and back)
+  word tcbpool, rebpool, stackpool, rlpool;
+  WTSEM sem1, sem2;
+  word flags;
+  word threadmode;
+  word mask;                 // dispatch mask
+  word perdisp[2];
+  word timers;
+  word cntlcpend;
+  WTECB evecb;               // the event task's ECB
+  word notify;               // attention-notify word (atomic)
+  word dellist;              // never-started tasks to delete
+  word zombies;
+  word crashcount;
+  word seqno;
+  word errlevel, errflags;
+  word abortmode, abortflags;
+  word workstack;
+  word fdextra;
+  word cntlcend;
+  char cntlcresp[4];
+  word ttimer;
+  word utiming;
+  word minstack;
+  word stackmargin;
+  word wtdebug;              // WTDEBUG keyword bits
+  word xqueue;               // external post queue (LIFO of {next, ECB, code})
+  word xpool;                // "external export pool"
+  word xlock;                // "external export lock"
+  word mainthread;           // kernel library's object of the kernel thread
+  word tcbkey;               // thread mode: the thread key is made
+  word wakepipe[2];          // idle task's wake-up pipe
+  word msgcache[4];          // message cache block of internal texts
+  word mainstore;            // MAIN's TCB storage
+  word workarea;
+  word hoststore;            // REB "HOST" storage
+  WTUSAGE usage;             // the process's usage record
+  word extra[16];
+  WTTCB main;                // MAIN's static TCB
+  WTREB host;                // REB "HOST"'s static storage
+};
+
+// WTDEBUG keyword bits read by these steps.
+enum : word {
+  WTDB_STACKFILL = 0x1, WTDB_UNQREBS = 0x2, WTDB_MMAPTCB = 0x4, WTDB_MMAPSTK = 0x8,
+  WTDB_ASYNC = 0x10, WTDB_WTPOLL = 0x20,
+};
+
+static inline WTTGCB *vt_tgcb() { return gcb_ptr<WTTGCB>(GCB_TGCB); }
+// The current task: GCB word 56 when set (a block whose first word is 1 names
+// the running task), else the running task of word 4.
+static inline WTTCB *vt_current() {
+  WTTCB *s = gcb_ptr<WTTCB>(GCB_SUBTASK);
+  if (s && s->self != 1) return s;
+  return gcb_ptr<WTTCB>(GCB_WTSELF);
+}
+static inline bool vt_threadmode() { return gcb_word(GCB_THREADMODE) != 0; }
+
+// The vehicle of the task world, chosen once at start-up: 1 user contexts,
+// 0 threads (option SETJMP).
+enum : int { WT_MODE_THREADS = 0, WT_MODE_CONTEXTS = 1 };
+
+// ---- Services ----
+extern "C" {
+// Host thread layer.
+int htgtstk(WTTCB *t, const word *info);
+int htfrstk(WTTCB *t);
+int ht_final_init(WTTCB *t);
+int ht_init_host_tcb(WTTCB *t);
+int ht_init_main_task(WTTCB *main);
+int htenter(WTTCB *t);
+int ht_set_thread_tcb(WTTCB *t);
+WTTCB *ht_get_thread_tcb(void);
+int ht_create_perthread_tcb(void);
+int htmtxcrt(word *handle);
+int htmtxdel(word handle);
+int htmtxlck(word handle);
+int htmtxulk(word handle);
+int htprmtxcrt(word *handle);
+int htprmtxdel(word handle);
+int htprmtxlck(word handle);
+int htprmtxulk(word handle);
+int vt_condition_init(WTCOND *c);
+int vt_condition_wait(WTCOND *c, word prmutex);
+int vt_condition_signal(WTCOND *c);
+int vt_condition_broadcast(WTCOND *c);
+int ht_stack_grows_down(void);
+int ht_init_tls(void);
+int htinit_host_init(void);
+int htwait_to_run(WTTCB *t);
+int htdisp_next_task(WTTCB *from, WTTCB *to);
+int htdisp_next_thread(WTTCB *from, WTTCB *to);
+int htdisp_next_setjmp(WTTCB *from, WTTCB *to);
+uint32_t ht_stack_size(uint32_t minstack);
+int htwidle(void);
+
+// Dispatcher.
+void vvtinsq(WTTCB *t);
+void vvtremq(WTTCB *t);
+void vvtswtch(void);
+int vtdoit(void);
+int wtstpri(word task, word priority);
+int wtesupr(void);
+int wtdsupr(void);
+int vtusethr(void);
+int vtusemode(int mode);
+void vt_release_task_state(void);
+
+// Tasks.
+int wtcreat(word *id, const char *name, int namelen, word parent, word flags);
+int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word arg1, word arg2,
+            WTREB *reb);
+void vvtentr(WTTCB *t);
+int wtdelet(word task, word code, word flag);
+int vtcrtsk(word parent, const char *name, void (*entry)(word, word), word priority, word stack,
+            word *id);
+int wtinfo(word task, word *record);
+word wtchild(word task);
+word wtsiblng(word task);
+word wtgpar(word task);
+word wtnext(word task);
+word wtselfo(void);
+word wtrcgov(word task);
+word vthstid(void);
+word vtmain(void);
+word wtetxr(word task, word routine);
+word wtecxr(word task, word routine);
+int vvtssiu(int module, word task, int mode);
+WTTCB *vvtgtcb(int namelen);
+void vvtftcb(WTTCB *t);
+WTTCB *vt_task(word id);          // resolve an id (1 = running task), null when not in the ring
+int wtpoll(void);
+int vtwakeuptask(WTTCB *t);
+
+// Events.
+int wtginit(WTECB *e, const WTECBDSC *d);
+int wtgterm(WTECB *e);
+int wtgclr(WTECB *e);
+int wtgpost(WTECB *e, word code);
+int wtgwait(int *index, int k, int n, WTECB **list);
+int wtgtstl(WTECB *e, word *frame);
+int vtasync(void);
+WTTCB *vtasyncw(void);
+int wtforev(WTXPOST *rec, WTECB *e);
+int vtextpst(WTXPOST *rec, WTECB *e, int code);
+int vt_get_next_external_post(WTECB **e, int *code);
+int vt_look_for_external_posts(void);
+int vt_wakeup_event_task(void);
+void vtAttentionNotify(void);
+int vtextpst_export(void);
+
+// Semaphores.
+int wtsini(WTSEM *s);
+int vtsgt(WTSEM *s, word mode);
+int vtsfr(WTSEM *s);
+WTSHR *vtsgtfr(void);
+int wtstid(WTSEM *s, word task);
+word vtsfast_get(WTSEM *s);       // inline fast path: obtain a free semaphore exclusively
+void vtsfast_free(WTSEM *s);      // inline fast path: free a once-held semaphore without waiters
+
+// Run environments.
+int wtrcrt(word task, WTREB *parent, const char *name, int namelen, word flags, word initial,
+           word extent, WTREB **out);
+void wtrdel(WTREB *reb);
+int wtrscrt(WTREB *reb, word *key, word value, wtr_cleanup_fn routine);
+int wtrsset(WTREB *reb, word key, word value);
+int wtrsdel(WTREB *reb, word key);
+int wtrscln(WTREB *reb, word key, wtr_cleanup_fn routine, wtr_cleanup_fn *previous);
+wtr_exit_fn wtrexit(WTREB *reb, wtr_exit_fn routine);
+WTREB *wtrchld(WTREB *reb);
+WTREB *wtrsib(WTREB *reb);
+WTREB *vtrnext(word task, WTREB *reb);
+WTREB *vtrcset(word task, WTREB *reb, int *code);
+
+// Start-up and shut-down.
+void vtinitbc(void);
+int vtinit(void);
+int vtterm(void);
+void vvtidle(word, word);
+void vvtevnt(word, word);
+
+// Misuse reporter (its full levels and listings come with the options).
+int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,
+            int maxlevel);
+}
