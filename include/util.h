@@ -127,9 +127,14 @@ QEL_EXTERN_C wrcode wztxdods(void);                                             
 QEL_EXTERN_C int32_t vztxc2bn(int32_t n, int32_t widthclass, int32_t maxbytes, int32_t shiftlen);
 
 // Case tables of the session, as the routines find them.
-static inline const uint8_t *vz_uptable() { return gcb_ptr<const uint8_t>(GCB_UPCASE); }
-static inline const uint8_t *vz_lowtable() { return gcb_ptr<const uint8_t>(GCB_LOWCASE); }
-static inline const uint8_t *vz_classtable() { return gcb_ptr<const uint8_t>(GCB_CLASS); }
+// Before the tables are set up the ISO 8859-1 defaults serve.
+static inline const uint8_t *vz_gcbtable(int n, const uint8_t *dflt) {
+  const uint8_t *t = v_global_gcb_anchor ? gcb_ptr<const uint8_t>(n) : nullptr;
+  return t ? t : dflt;
+}
+static inline const uint8_t *vz_uptable() { return vz_gcbtable(GCB_UPCASE, vz_upshift); }
+static inline const uint8_t *vz_lowtable() { return vz_gcbtable(GCB_LOWCASE, vz_downshift); }
+static inline const uint8_t *vz_classtable() { return vz_gcbtable(GCB_CLASS, vz_u_ctype); }
 
 // Multi-byte session: the string-services block (extension anchor 3 of
 // GCB word 13) exists and its DBCS type byte (its first byte) is non-zero.

@@ -1,0 +1,8 @@
+// wzclchr: a signed 32-bit value right-aligned in w bytes, blank padded;
+// all '*' and WZENROOM when it does not fit.
+#include "vzconv.h"
+
+extern "C" wrcode wzclchr(int32_t value, char *out, int32_t w) {
+  if (w < 1) return (wrcode)WZENROOM;
+  return vz_rfield(value, out, w);
+}
