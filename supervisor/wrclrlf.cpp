@@ -1,0 +1,8 @@
+// wrclrlf: empties a frame, keeping entries as spares up to its capacity.
+#include "wrint.h"
+
+extern "C" wrcode wrclrlf(WRFL *frame) {
+  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  wr_empty(frame->pool, &frame->list, &frame->spares, frame->capacity);
+  return 0;
+}
