@@ -7,6 +7,164 @@
 
 // ---- Process start, the kernel thread and the global control block ----
 
+#include <sys/types.h>
+
+// Patchable installation fields: complete environment entries in the
+// executable's data, 1,044 bytes each, that an installer overwrites in place.
+enum : int { QEL_INSTALL_FIELD = 1044 };
+QEL_EXTERN_C char install_znpath[QEL_INSTALL_FIELD];   // "Install_ZNPATH=" flag, directory list
+QEL_EXTERN_C char default_options[QEL_INSTALL_FIELD];  // "ZN_Default_Options=0"
+QEL_EXTERN_C char UsrLocalQel[QEL_INSTALL_FIELD];      // "Install_Directory=" flag, root
+
+// The kernel library's handle: 0 before the boot and after the destroy.
+QEL_EXTERN_C zn_handle *Exported_ZNHandle;
+
+// The start block, in main's frame, handed to the kernel thread.
+struct qel_start_block {
+  int argc;
+  char **argv;
+  uint32_t stack;  // "host.startingstacksize" as read from the library
+};
+static_assert(sizeof(qel_start_block) == 12 && offsetof(qel_start_block, stack) == 8);
+
+// The boot search block.
+enum : int { BK_ERRTEXT = 256 };
+struct bk_search_block {
+  zn_boot_fn entry;         // the library's "znBoot"
+  void *loader;             // its dlopen handle
+  char errtext[BK_ERRTEXT]; // the search's error text
+  int errlen;
+};
+
+// The library's file name and the kernel thread's fixed part of its stack.
+#define QEL_ZN_LIBRARY "znmk.so"
+#define QEL_KERNEL_THREAD "The QEL System V9"
+#define QEL_EXIT_EVENT "Qel Exit Event"
+enum : uint32_t { QEL_KERNEL_STACK = 524288 };
+
+// Process start.
+QEL_EXTERN_C zn_handle *boot_threaded_kernel(int argc, char **argv);
+QEL_EXTERN_C zn_handle *znBoot(int argc, char **argv, char *errbuf, int *errlen);
+QEL_EXTERN_C int bk_find_zn(int argc, char **argv, bk_search_block *sb);
+QEL_EXTERN_C int bk_load_znmk(const char *list, bk_search_block *sb);
+QEL_EXTERN_C void znloaded(void);
+QEL_EXTERN_C void znextent(zn_handle *h);
+QEL_EXTERN_C int znDestroy(zn_handle *h);
+QEL_EXTERN_C int znWait(void *obj, int n, void **objects, int *index, int flag, int timeout);
+QEL_EXTERN_C int znLogBootFailure(const char *text, int len);
+QEL_EXTERN_C zn_thread *znStartQel(zn_handle *h, qel_start_block *sb, zn_event *exit_event);
+QEL_EXTERN_C void start_qel_system(void *start_block);
+QEL_EXTERN_C [[noreturn]] void htgot_stack(void *stack_base, uint32_t stack_len, qel_start_block *sb);
+QEL_EXTERN_C [[noreturn]] void vvmain(int argc, char **argv);
+QEL_EXTERN_C [[noreturn]] void qel_exit_thread(int code);
+QEL_EXTERN_C [[noreturn]] void haexit(int code);
+QEL_EXTERN_C zn_handle *hagetznhandle(void);
+QEL_EXTERN_C char *haqelrt(void);
+
+// Host routines of process state.
+QEL_EXTERN_C int hv_sysopen(const char *path, int flags, mode_t mode);
+QEL_EXTERN_C int habort(void);
+QEL_EXTERN_C int hainitbc(void);
+QEL_EXTERN_C int haignbg(word *callback_record);  // the nine-word option callback record
+QEL_EXTERN_C void hiterm(void);
+
+// VAGC word 9 (host state flags) and word 10 (flags).
+enum : word {
+  VAGC9_BACKGROUND = 0x40000000u,  // bit 30: the system runs in the background
+  VAGC9_HITERM = 0x80000000u,      // bit 31: habort calls the image termination hook
+  VAGC10_STARTED = 0x80000000u,    // bit 31: start-up completed
+  VAGC11_QUEUED = 0x80000000u,     // bit 31: run-time trace lines are queued
+};
+enum : int { PRINTV_CONSOLE = 58 };  // print-vector slot of the console writer
+
+// The anchors.
+QEL_EXTERN_C void vvvsgcb(word *gcb);
+QEL_EXTERN_C void vvvspidb(void *pidb);
+QEL_EXTERN_C void vvvsgp(word *gcb, void *pidb);
+
+// The start-up order, the main road and the shut-down order.
+QEL_EXTERN_C void vainit(int argc, char **argv, const char *main_image);
+QEL_EXTERN_C void vamain(void);
+QEL_EXTERN_C [[noreturn]] void vaterm(int code);
+
+// Powers of ten, 10^0 to 10^308 (GCB word 20).
+enum : int { VV_POW10_COUNT = 309 };
+QEL_EXTERN_C const double vvzpow10[VV_POW10_COUNT];
+
+// The fixed blocks: one region of vvmain's frame, zeroed, the GCB at its top
+// and every block below it. Each block has a reserved room in words; the
+// owner of a block whose layout outgrows its room raises the figure here
+// (a static_assert beside the block's struct keeps them in step).
+enum : int {
+  VV_ROOM_PRINTV = 64,     // print vector (Part of options/messages)
+  VV_ROOM_EXTANCH = 21,    // extension anchors
+  VV_ROOM_VCGCB = 256,     // data libraries "VC_GCB"
+  VV_ROOM_VIGCB = 64,      // image management
+  VV_ROOM_VMGCB = 256,     // memory manager "VM_GCB  "
+  VV_ROOM_TGCB = 512,      // task manager
+  VV_ROOM_DISPLAY = 128,   // display block
+  VV_ROOM_VXGCB = 128,     // external I/O
+  VV_ROOM_VZGCB = 128,     // utilities "VZ_GCB  "
+  VV_ROOM_YRGCB = 128,     // option registry
+  VV_ROOM_TXGCB = 256,     // transcoding
+  VV_ROOM_VAGC = VAGC_WORDS,
+  VV_ROOM_TRLETTERS = 64,  // trace letter table (256 bytes)
+  VV_ROOM_CGCB = 128,      // code generator
+  VV_ROOM_TRACE = 128,     // trace block
+  VV_ROOM_HXGCB = 128,     // host I/O
+  VV_ROOM_HCGCB = 128,     // member engines
+  VV_ROOM_PIDB = 40,       // the executable's image descriptor (34 words)
+  VV_ROOM_DEMAND = 350,    // the demand vector
+  VV_ROOM_BLK54 = 16,      // laid out, read by nobody
+  VV_ROOM_BLK76 = 8,       // laid out, read by nobody
+  VV_ROOM_MAIN_TCB = 512,  // storage of the kernel thread's task block "MAIN"
+  VV_ROOM_MAIN_WORK = 256, // the work area that goes with it
+  VV_ROOM_HOST_REB = 256,  // storage of the run environment "HOST"
+  VV_SESSION_TABLES = 5,   // to-transport, from-transport, upper, lower, class
+};
+enum : int { VZ_TABLE_PTRS = 3 };  // VZ_GCB words 3-7 point at the five session tables
+
+struct VV_FIXED {
+  word printv[VV_ROOM_PRINTV];
+  word extanch[VV_ROOM_EXTANCH];
+  word vcgcb[VV_ROOM_VCGCB];
+  word vigcb[VV_ROOM_VIGCB];
+  word vmgcb[VV_ROOM_VMGCB];
+  word tgcb[VV_ROOM_TGCB];
+  word display[VV_ROOM_DISPLAY];
+  word vxgcb[VV_ROOM_VXGCB];
+  word vzgcb[VV_ROOM_VZGCB];
+  word yrgcb[VV_ROOM_YRGCB];
+  word txgcb[VV_ROOM_TXGCB];
+  word vagc[VV_ROOM_VAGC];
+  word trletters[VV_ROOM_TRLETTERS];
+  word cgcb[VV_ROOM_CGCB];
+  word trace[VV_ROOM_TRACE];
+  word hxgcb[VV_ROOM_HXGCB];
+  word hcgcb[VV_ROOM_HCGCB];
+  word pidb[VV_ROOM_PIDB];
+  word demand[VV_ROOM_DEMAND];
+  word blk54[VV_ROOM_BLK54];
+  word blk76[VV_ROOM_BLK76];
+  word main_tcb[VV_ROOM_MAIN_TCB];
+  word main_work[VV_ROOM_MAIN_WORK];
+  word host_reb[VV_ROOM_HOST_REB];
+  word modowner[QEL_MODULES];
+  qname8 modname[QEL_MODULES];
+  word vectors[QEL_MODULES];
+  unsigned char session[VV_SESSION_TABLES][256];
+  word gcb[GCB_WORDS];  // at the top of the region
+};
+static_assert(sizeof(VV_FIXED) % 4 == 0);
+static_assert(offsetof(VV_FIXED, gcb) + sizeof(word) * GCB_WORDS == sizeof(VV_FIXED),
+              "the GCB is at the top of the region");
+
+// The region while the kernel thread runs (set by vvmain with the anchors).
+QEL_EXTERN_C VV_FIXED *vv_fixed_area;
+// Lays out the region: zeroes it and stores the block pointers of the GCB
+// and the words the layout owns. vvmain calls it; tests may too.
+QEL_EXTERN_C void vvlayout(VV_FIXED *area);
+
 // ---- end of process start ----
 
 // ---- Atomic operations and kernel-side services ----

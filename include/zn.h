@@ -27,6 +27,10 @@ enum : uint32_t {
   ZN_NOBUFFER = 0x803FC268u,   // configuration get with no buffer: the length is given back
   ZN_CONV_ROOM = 0x803FE807u,  // converter: target too small
   ZN_CONV_SUBST = 0x803FE808u, // converter: substitution or invalid input
+  ZN_TIMEDOUT = 0x803FC00Au,   // a wait ended by its time-out
+  ZN_NOTFOUND = 0x803FC00Bu,   // configuration: no such value
+  ZN_BADARG = 0x803FC00Cu,     // an argument the operation cannot take (wrong type, bad object)
+  ZN_BUSY = 0x803FC00Du,       // a lock obtained without waiting is held
 };
 
 // Configuration value types.

@@ -1,0 +1,24 @@
+// haignbg: notify callback of the host option QELINFG. On: the system runs in
+// the foreground and console output goes to the console writer; off: it runs
+// in the background and console output goes to the log.
+#include "supervisor.h"
+
+// The two writers of the print vector (messages).
+extern "C" int vvytocons(const char *format, ...);
+extern "C" int vvypslog(const char *format, ...);
+
+enum : int { CB_VALUE = 5 };  // callback record word: the value (booleans 0 or 1)
+
+int haignbg(word *rec) {
+  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  word *printv = gcb_ptr<word>(GCB_PRINTV);
+  if (!rec || !qel_eye_is(vagc, "VAGC", 4)) return 0;
+  if (rec[CB_VALUE]) {
+    vagc[VAGC_HOSTFLAGS] &= ~VAGC9_BACKGROUND;
+    if (printv) printv[PRINTV_CONSOLE] = (word)(uintptr_t)&vvytocons;
+  } else {
+    vagc[VAGC_HOSTFLAGS] |= VAGC9_BACKGROUND;
+    if (printv) printv[PRINTV_CONSOLE] = (word)(uintptr_t)&vvypslog;
+  }
+  return 0;
+}

@@ -1,0 +1,23 @@
+// hainitbc: host pre-initialisation of the supervisor: the page size, and
+// whether the system runs in the background (no terminal, or a terminal
+// whose foreground process group is not ours).
+#include "supervisor.h"
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+int hainitbc(void) {
+  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  if (!qel_eye_is(vagc, "VAGC", 4)) return 0;
+  pid_t fg = -1;
+  if (ioctl(0, TIOCGPGRP, &fg) != 0) {
+    fg = -1;
+    int fd = hv_sysopen("/dev/tty", O_RDONLY, 0);
+    if (fd >= 0) {
+      if (ioctl(fd, TIOCGPGRP, &fg) != 0) fg = -1;
+      close(fd);
+    }
+  }
+  if (fg == -1 || fg != getpgrp()) vagc[VAGC_HOSTFLAGS] |= VAGC9_BACKGROUND;
+  return 0;
+}

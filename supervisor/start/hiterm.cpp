@@ -1,0 +1,4 @@
+// hiterm: the host image termination hook; nothing to end on this platform.
+#include "supervisor.h"
+
+void hiterm(void) {}

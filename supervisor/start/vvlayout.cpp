@@ -1,0 +1,44 @@
+// vvlayout: lays out the fixed blocks. The region is zeroed, then every GCB
+// word whose contents the layout owns points at its block; the VAGC gets its
+// eye-catcher and start values, the utilities block its five session tables.
+#include "supervisor.h"
+
+void vvlayout(VV_FIXED *a) {
+  memset(a, 0, sizeof *a);
+  word *g = a->gcb;
+  g[GCB_VECTORS] = qw(a->vectors);
+  g[GCB_UPCASE] = qw(a->session[2]);
+  g[GCB_LOWCASE] = qw(a->session[3]);
+  g[GCB_CLASS] = qw(a->session[4]);
+  g[GCB_PRINTV] = qw(a->printv);
+  g[GCB_EXTANCH] = qw(a->extanch);
+  g[GCB_POW10] = qw(vvzpow10);
+  g[GCB_VCGCB] = qw(a->vcgcb);
+  g[GCB_VIGCB] = qw(a->vigcb);
+  g[GCB_VMGCB] = qw(a->vmgcb);
+  g[GCB_TGCB] = qw(a->tgcb);
+  g[GCB_DISPLAY] = qw(a->display);
+  g[GCB_VXGCB] = qw(a->vxgcb);
+  g[GCB_VZGCB] = qw(a->vzgcb);
+  g[GCB_YRGCB] = qw(a->yrgcb);
+  g[GCB_TXGCB] = qw(a->txgcb);
+  g[GCB_VAGC] = qw(a->vagc);
+  g[GCB_TRLETTERS] = qw(a->trletters);
+  g[GCB_CGCB] = qw(a->cgcb);
+  g[GCB_TRACE] = qw(a->trace);
+  g[GCB_HXGCB] = qw(a->hxgcb);
+  g[GCB_HCGCB] = qw(a->hcgcb);
+  g[GCB_PIDB] = qw(a->pidb);
+  g[GCB_MODOWNER] = qw(a->modowner);
+  g[GCB_MODNAME] = qw(a->modname);
+  g[GCB_DEMAND] = qw(a->demand);
+  g[GCB_UNUSED54] = qw(a->blk54);
+  g[GCB_UNUSED76] = qw(a->blk76);
+  // The utilities block points at the five session tables.
+  for (int i = 0; i < VV_SESSION_TABLES; i++) a->vzgcb[VZ_TABLE_PTRS + i] = qw(a->session[i]);
+  // VAGC: eye-catcher, the main image name blank until vainit sets it,
+  // run-time trace lines queued from the start.
+  qel_eye_set(a->vagc, "VAGC", 4);
+  memset(&a->vagc[VAGC_MAINIMG], ' ', 8);
+  a->vagc[VAGC_RTSTATE] = VAGC11_QUEUED;
+}
