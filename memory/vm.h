@@ -1,0 +1,116 @@
+// Internal routines of the memory manager, shared by the files of memory/.
+#pragma once
+#include "memory.h"
+
+#if defined(QEL_SANITIZE) && QEL_SANITIZE
+#include <sanitizer/asan_interface.h>
+#define VM_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define VM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define VM_POISON(p, n) ((void)(p), (void)(n))
+#define VM_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+// Fatal internal error code of the memory manager's own consistency checks.
+enum : uint32_t { VM_ENEVER = 0x80000805u };
+
+// Debug switch bits read by the core (the full set belongs to the keyword parser).
+enum : uint32_t { VMD_FILL = 0x1u, VMD_SCANFREES = 0x1000u };
+
+// Message numbers of component 14 used by the bad-free reports.
+enum : int32_t { VM_MSGCOMP = 14, VM_MSG_NOTINPOOL = 34, VM_MSG_OVERLAP = 35 };
+
+extern "C" {
+// Strategy table.
+extern const WMPAIR local_funptrs[WMS_COUNT];
+extern const uint8_t vm_klogs[16];
+
+void *vmalloc_deleted(WMPOOL *, uint32_t, uint32_t);
+void vmfree_deleted(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_normal(WMPOOL *, uint32_t, uint32_t);
+void vmfree_normal(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_fixed(WMPOOL *, uint32_t, uint32_t);
+void vmfree_fixed(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_nofree(WMPOOL *, uint32_t, uint32_t);
+void vmfree_nofree(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_kibbles(WMPOOL *, uint32_t, uint32_t);
+void vmfree_kibbles(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_debug(WMPOOL *, uint32_t, uint32_t);
+void vmfree_debug(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_mmap(WMPOOL *, uint32_t, uint32_t);
+void vmfree_mmap(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_znm(WMPOOL *, uint32_t, uint32_t);
+void vmfree_znm(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_native(WMPOOL *, uint32_t, uint32_t);
+void vmfree_native(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_purify(WMPOOL *, uint32_t, uint32_t);
+void vmfree_purify(WMPOOL *, void *, uint32_t, uint32_t);
+void *vmalloc_wmheap(WMPOOL *, uint32_t, uint32_t);
+void vmfree_wmheap(WMPOOL *, void *, uint32_t, uint32_t);
+void merge_kibbles(WMPOOL *pool);
+
+// Strategies of later parts (kernel pools, native pools, the debugging allocator).
+WMPOOL *vmkpool_znm(WMPOOL *pool, uint32_t elsize, uint32_t flags);
+int vmnative_supported(void);
+wrcode vmpoolc_debug(WMPOOL *pool);
+void vmpoold_debug(WMPOOL *pool);
+void vmpoolr_debug(WMPOOL *pool);
+void wmpoold_znm(WMPOOL *pool);
+void wmpoolr_znm(WMPOOL *pool);
+void vvmcrash(WMPOOL *pool);
+wrcode vmoparse(const char *text, uint32_t len);
+uint32_t vmflush(uint32_t flags);
+uint32_t vmflush_pool(WMPOOL *pool);
+
+// Quota.
+uint32_t vm_get_quota(uint32_t n);
+void vm_release_quota(uint32_t n);
+void vm_raise_peaks(void);
+
+// Control-block caches.
+void *vm_cget(int cache, uint32_t flags);
+void vm_cput(int cache, void *rec);
+
+// Failure reaction, reports and the console.
+void vm_increment_deficit(uint32_t length, uint32_t flags);
+void vm_allocation_failure(uint32_t length, uint32_t flags);
+void vm_console(const char *text);
+void vm_badfree(WMPOOL *pool, int32_t msg);
+bool vm_in_puddle(WMPOOL *pool, uint32_t addr);
+
+// Locks.
+void vm_plock(WMPOOL *pool);
+void vm_punlock(WMPOOL *pool);
+void vm_mlock(void);
+void vm_munlock(void);
+
+// Owners: pool lists, deficits and usage statistics of tasks and REBs.
+word vm_task_id(void *task);              // 1 resolves to the running task
+WMPLIST *vm_task_plist(word task);
+int32_t *vm_task_deficit(word task);
+bool vm_task_system(word task);
+word vm_reb_task(void *reb);
+WMPLIST *vm_reb_plist(void *reb);
+void vm_reb_setpool(void *reb, WMPOOL *pool);
+void *vm_main_reb(void);
+WMPLIST *vm_pool_plist(WMPOOL *pool);
+word vm_current_task(void);
+void vm_usage(word task, int32_t bytes);
+
+// Pool creation and owners.
+wrcode vm_make_owned(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t flags, uint32_t elsize,
+                     word task, void *reb);
+wrcode vm_make_fixed(WMPOOL **out, uint32_t e, uint32_t initial, uint32_t next, uint32_t flags,
+                     word task, void *reb);
+void vm_release_puddles(WMPOOL *pool, WMPLIST *plist);
+
+// Free chain internals exposed to the layers above it.
+uint32_t vm_chain_bytes(word chain);
+uint32_t vm_chain_count(word chain);
+bool vm_chain_check(word chain);
+void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, word a, uint32_t l),
+                         void *ctx);
+}
+
+static inline uint32_t vm_round(uint32_t n, uint32_t m) { return (n + m - 1) / m * m; }
+static inline uint32_t vm_effective(const WMPOOL *p) { return p->understrat ? p->understrat : p->strategy; }

@@ -1,0 +1,76 @@
+// Control-block caches: the memory manager's own records (lakes, ponds,
+// segments, puddles, pool blocks) are cut from 1,024-byte granules of
+// 256 KB chunks and never from the pools they serve. A free record is
+// linked through its word 2, so a pool block waiting in the cache keeps the
+// deleted pair in its two entry words.
+#include "vm.h"
+
+enum : uint32_t { VM_GRANULE = 1024, VM_GRANHDR = 16 };
+
+extern "C" void *vm_expcache(int cache, uint32_t flags) {
+  VM_GCB *g = vm_gcb();
+  VMCACHE *c = &g->cache[cache];
+  if (g->sparelen < VM_GRANULE) {
+    if (g->sparelen > 11) {
+      word *ab = qp<word>(g->spare);
+      ab[0] = g->abandoned;
+      ab[1] = g->sparelen;
+      g->abandoned = g->spare;
+    }
+    g->spare = g->sparelen = 0;
+    uint32_t kf = 0;
+    void *chunk = hmgmem(VM_DEFCHUNK, &kf);
+    if (!chunk) {
+      // The memory thief (flush of free puddles) may give room back.
+      if (flags & WM_NORECL) return nullptr;
+      vmflush(0);
+      chunk = hmgmem(VM_DEFCHUNK, &kf);
+      if (!chunk) return nullptr;
+    }
+    g->spare = qw(chunk);
+    g->sparelen = VM_DEFCHUNK;
+    vm_get_quota(VM_DEFCHUNK);  // a refused charge does not stop the refill
+    vm_raise_peaks();
+  }
+  word *blk = qp<word>(g->spare);
+  g->spare += VM_GRANULE;
+  g->sparelen -= VM_GRANULE;
+  blk[0] = c->blocks;
+  blk[1] = qw(blk);
+  blk[2] = VM_GRANULE;
+  blk[3] = 0;
+  c->blocks = qw(blk);
+  uint32_t n = (VM_GRANULE - VM_GRANHDR) / c->elsize;
+  char *e = (char *)blk + VM_GRANHDR;
+  for (uint32_t i = 0; i + 1 < n; i++) {
+    vm_cput(cache, e);
+    e += c->elsize;
+  }
+  c->count++;
+  return e;
+}
+
+extern "C" void *vm_cget(int cache, uint32_t flags) {
+  VMCACHE *c = &vm_gcb()->cache[cache];
+  word *r = qp<word>(c->freelist);
+  if (!r) {
+    r = (word *)vm_expcache(cache, flags);
+    if (!r) return nullptr;
+  } else {
+    c->freelist = r[2];
+  }
+  if (cache == VMC_POOL) {
+    // Words 0 and 1 keep the deleted pair until the creation overwrites them.
+    memset(r + 2, 0, c->elsize - 8);
+  } else {
+    memset(r, 0, c->elsize);
+  }
+  return r;
+}
+
+extern "C" void vm_cput(int cache, void *rec) {
+  VMCACHE *c = &vm_gcb()->cache[cache];
+  word *r = (word *)rec;
+  r[2] = c->freelist;
+  c->freelist = qw(r);
+}

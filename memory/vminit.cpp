@@ -1,0 +1,8 @@
+// Second stage: the memory mutex.
+#include "vm.h"
+#include "tasks.h"
+
+extern "C" void vminit(void) {
+  VM_GCB *g = vm_gcb();
+  if (!g->mutex) htprmtxcrt(&g->mutex);
+}

@@ -1,0 +1,166 @@
+// The kibble strategy, the default: five size classes of 16 to 256 bytes
+// kept on lists, over the pool's free chain for everything larger.
+#include "vm.h"
+
+extern "C" const uint8_t vm_klogs[16] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+
+namespace {
+
+inline void push(WMPOOL *pool, int k, word a) {
+  word *w = qp<word>(a);
+  VM_UNPOISON(w, 4);
+  w[0] = pool->kib[k];
+  pool->kib[k] = a;
+  VM_POISON(w + 1, (16u << k) - 4);
+}
+
+inline word pop(WMPOOL *pool, int k) {
+  word a = pool->kib[k];
+  if (a) {
+    VM_UNPOISON(qp<void>(a), 16u << k);
+    pool->kib[k] = qp<word>(a)[0];
+  }
+  return a;
+}
+
+// Cuts block a of 16 << j bytes: the first 16 << k bytes are kept, the rest
+// goes on lists k .. j-1 in address order.
+inline void split(WMPOOL *pool, word a, int k, int j) {
+  for (int i = k; i < j; i++) push(pool, i, a + (16u << i));
+}
+
+inline void raise(WMPOOL *pool, uint32_t n) {
+  pool->inuse += (int32_t)n;
+  if (pool->inuse > pool->peak) pool->peak = pool->inuse;
+  if (pool->inuse > pool->rptpeak) pool->rptpeak = pool->inuse;
+}
+
+// A new puddle of at least n bytes: its first n bytes, the rest on the chain.
+word from_puddle(WMPOOL *pool, uint32_t n, uint32_t f) {
+  uint32_t len = n, kz = 0;
+  VMPUDL *pud = (VMPUDL *)vvmgpudl(pool, &len, f, &kz, vm_pool_plist(pool));
+  if (!pud) return 0;
+  if (len > n) vvmcput(&pool->chain, qp<void>(pud->addr + n), len - n, kz);
+  return pud->addr;
+}
+
+}  // namespace
+
+extern "C" void merge_kibbles(WMPOOL *pool) {
+  VM_GCB *g = vm_gcb();
+  uint32_t moved = 0;
+  for (int k = 0; k < 5 && g->mergelimit && moved < g->mergelimit; k++) {
+    word a;
+    while (moved < g->mergelimit && (a = pop(pool, k)) != 0) {
+      vvmcput(&pool->chain, qp<void>(a), 16u << k, 0);
+      moved += 16u << k;
+    }
+  }
+  // Count what stays on the lists, then cut the short runs of the chain
+  // greedily into one piece of each size, largest first.
+  uint32_t bytes = 0;
+  for (int k = 0; k < 5; k++)
+    for (word a = pool->kib[k]; a; a = qp<word>(a)[0]) bytes += 16u << k;
+  struct ctx_t { WMPOOL *pool; uint32_t bytes; } ctx{pool, bytes};
+  vm_chain_take_small(&pool->chain, 256, [](void *c, word a, uint32_t l) {
+    ctx_t *x = (ctx_t *)c;
+    x->bytes += l & ~15u;
+    for (int k = 4; k >= 0; k--) {
+      if (l >= (16u << k)) {
+        push(x->pool, k, a);
+        a += 16u << k;
+        l -= 16u << k;
+      }
+    }
+  }, &ctx);
+  pool->kibbytes = ctx.bytes;
+}
+
+extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  if (length == 0) return (void *)1;
+  uint32_t f = flags | pool->flags;
+  vm_plock(pool);
+  uint32_t n = length + ((f & WM_KEEPL) ? 8 : 0);
+  if (n < length) goto fail;
+  word a;
+  uint32_t sz;
+  if (n > 256) {
+    sz = vm_round(n, 256);
+    if (sz < n) goto fail;
+    uint32_t lo = 0;
+    a = qw(vvmcget(&pool->chain, sz, f & WM_ZERO, &lo));
+    if (!a) a = from_puddle(pool, sz, f);
+    if (!a) goto fail;
+  } else {
+    int k = vm_klogs[(n - 1) >> 4];
+    sz = 16u << k;
+    bool merged = false;
+    for (;;) {
+      int j = k;
+      while (j < 5 && !pool->kib[j]) j++;
+      if (j < 5) {
+        a = pop(pool, j);
+        split(pool, a, k, j);
+        pool->kibbytes -= sz;
+        if (f & WM_ZERO) memset(qp<void>(a), 0, sz);
+        break;
+      }
+      uint32_t lo = 0;
+      a = qw(vvmcget(&pool->chain, 256, f & WM_ZERO, &lo));
+      if (!a && pool->kibbytes > 256 && !merged) {
+        merge_kibbles(pool);
+        merged = true;
+        continue;
+      }
+      if (!a) a = from_puddle(pool, 256, f);
+      if (!a) goto fail;
+      split(pool, a, k, 5);
+      pool->kibbytes += 256 - sz;
+      break;
+    }
+  }
+  raise(pool, sz);
+  if (f & WM_KEEPL) {
+    qp<word>(a)[0] = sz;
+    qp<word>(a)[1] = 0;
+    a += 8;
+  }
+  vm_punlock(pool);
+  return qp<void>(a);
+fail:
+  vm_punlock(pool);
+  vm_allocation_failure(length, f);
+  return nullptr;
+}
+
+extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
+  word a = qw(addr);
+  if (a <= 1) return;
+  uint32_t f = flags | pool->flags;
+  vm_plock(pool);
+  if (f & WM_KEEPL) {
+    a -= 8;
+    length = qp<word>(a)[0];
+  }
+  if (length == 0) length = 1;
+  uint32_t sz;
+  bool check = !pool->debug && (vm_gcb()->dbgsw & VMD_SCANFREES);
+  if (length <= 256) {
+    if (check && !vm_in_puddle(pool, a)) {
+      vm_punlock(pool);
+      vm_badfree(pool, VM_MSG_NOTINPOOL);
+      return;
+    }
+    int k = vm_klogs[(length - 1) >> 4];
+    sz = 16u << k;
+    push(pool, k, a);
+    pool->kibbytes += sz;
+  } else {
+    sz = vm_round(length, 256);
+    // A freed run is never known to be zero, whatever flags the call had.
+    if (check) vvmcfre(pool, qp<void>(a), sz, 0);
+    else vvmcput(&pool->chain, qp<void>(a), sz, 0);
+  }
+  pool->inuse -= (int32_t)sz;
+  vm_punlock(pool);
+}

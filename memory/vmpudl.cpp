@@ -1,0 +1,119 @@
+// Puddles: the pieces of lakes that a pool owns.
+#include "vm.h"
+
+namespace {
+inline int c_pudl(WMPOOL *p) { return p->cacheset ? VMC_TSPUDL : VMC_PUDL; }
+
+void fill(void *a, uint32_t n) {
+  VM_GCB *g = vm_gcb();
+  uint8_t pat[8];
+  memcpy(pat, g->freefill, 8);
+  uint8_t *b = (uint8_t *)a;
+  for (uint32_t i = 0; i < n; i++) b[i] = pat[i & 7];
+}
+}  // namespace
+
+extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32_t *flagsout,
+                          WMPLIST *plist) {
+  VM_GCB *g = vm_gcb();
+  uint32_t n;
+  if (*length == 0) {
+    n = pool->isa;
+  } else {
+    if (pool->osa == 0) return nullptr;
+    n = vm_round(*length, pool->osa);
+    if (n < *length) return nullptr;
+  }
+  if (n == 0) return nullptr;
+  bool ts = pool->cacheset != 0;
+  if (ts) vm_mlock();
+  VMPUDL *pud = (VMPUDL *)vm_cget(c_pudl(pool), flags & WM_NORECL);
+  void *a = nullptr;
+  VMLAKE *lake = nullptr;
+  uint32_t fl = flags & (WM_ZERO | WM_NORECL), got = 0;
+  if (pud) {
+    a = vvmgpage(pool->ocean, &lake, n, &fl, &got);
+    if (!a && (pool->ocean == VMO_SYSTEM || pool->ocean == VMO_TRNSIENT)) {
+      fl = (flags & WM_ZERO) | WM_NORECL;
+      a = vvmgpage(pool->ocean == VMO_SYSTEM ? VMO_TRNSIENT : VMO_SYSTEM, &lake, n, &fl, &got);
+    }
+  }
+  if (!a) {
+    if (pud) vm_cput(c_pudl(pool), pud);
+    if (ts) vm_munlock();
+    return nullptr;
+  }
+  if (!ts) {
+    g->pudbytes += got;
+    if (g->pudbytes > g->pudpeak) g->pudpeak = g->pudbytes;
+  }
+  uint32_t kz = fl & VM_KNOWNZERO;
+  if (!(flags & WM_ZERO) && (g->dbgsw & VMD_FILL)) {
+    fill(a, got);
+    kz = 0;
+  } else if ((flags & WM_ZERO) && !kz) {
+    memset(a, 0, got);
+    kz = VM_KNOWNZERO;
+  }
+  pud->addr = qw(a);
+  pud->length = got;
+  pud->flags = 0;
+  pud->pool = qw(pool);
+  pud->lake = qw(lake);
+  pud->next = 0;
+  if (pool->pudlast) qp<VMPUDL>(pool->pudlast)->next = qw(pud); else pool->pudfirst = qw(pud);
+  pool->pudlast = qw(pud);
+  pool->pudcount++;
+  vm_usage(pool->ownertask, (int32_t)got);
+  if (plist) {
+    plist->held += got;
+    if (plist->held > plist->peak) plist->peak = plist->held;
+  }
+  if (ts) vm_munlock();
+  *length = got;
+  if (flagsout) *flagsout = kz;
+  return pud;
+}
+
+// Gives a puddle back to its lake; the caller has taken it off the pool's list.
+static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
+  VM_GCB *g = vm_gcb();
+  VM_UNPOISON(qp<void>(pud->addr), pud->length);
+  if (g->dbgsw & VMD_FILL) fill(qp<void>(pud->addr), pud->length);
+  bool ts = pool->cacheset != 0;
+  if (ts) vm_mlock();
+  if (!ts) g->pudbytes -= pud->length;
+  if (plist) plist->held -= pud->length;
+  vm_usage(pool->ownertask, -(int32_t)pud->length);
+  VMLAKE *k = qp<VMLAKE>(pud->lake);
+  vvmppage(k->ocean, k, qp<void>(pud->addr), pud->length);
+  vm_cput(c_pudl(pool), pud);
+  pool->pudcount--;
+  if (ts) vm_munlock();
+}
+
+extern "C" void vvmppudl(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
+  word *link = &pool->pudfirst;
+  VMPUDL *prev = nullptr;
+  while (*link && *link != qw(pud)) {
+    prev = qp<VMPUDL>(*link);
+    link = &prev->next;
+  }
+  if (*link) {
+    *link = pud->next;
+    if (pool->pudlast == qw(pud)) pool->pudlast = qw(prev);
+  }
+  give_back(pool, pud, plist);
+}
+
+// Every puddle of a pool back to the storage layers (deletion).
+void vm_release_puddles(WMPOOL *pool, WMPLIST *plist) {
+  VMPUDL *p = qp<VMPUDL>(pool->pudfirst);
+  pool->pudfirst = pool->pudlast = 0;
+  while (p) {
+    VMPUDL *nx = qp<VMPUDL>(p->next);
+    give_back(pool, p, plist);
+    p = nx;
+  }
+  pool->pudcount = 0;
+}

@@ -1,0 +1,3 @@
+#include "memory.h"
+
+extern "C" void vmslevel(void) {}

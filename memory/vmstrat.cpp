@@ -1,0 +1,148 @@
+// The strategy table and the fixed, nofree, deleted-pool, heap pseudo-pool
+// and refusing strategies.
+#include "vm.h"
+
+extern "C" const WMPAIR local_funptrs[WMS_COUNT] = {
+    {vmalloc_deleted, vmfree_deleted}, {vmalloc_normal, vmfree_normal},
+    {vmalloc_fixed, vmfree_fixed},     {vmalloc_nofree, vmfree_nofree},
+    {vmalloc_kibbles, vmfree_kibbles}, {vmalloc_debug, vmfree_debug},
+    {vmalloc_mmap, vmfree_mmap},       {vmalloc_znm, vmfree_znm},
+    {vmalloc_native, vmfree_native},   {vmalloc_purify, vmfree_purify},
+};
+
+namespace {
+inline void raise(WMPOOL *pool, uint32_t n) {
+  pool->inuse += (int32_t)n;
+  if (pool->inuse > pool->peak) pool->peak = pool->inuse;
+  if (pool->inuse > pool->rptpeak) pool->rptpeak = pool->inuse;
+}
+}  // namespace
+
+// ---- Deleted pools ----
+extern "C" void *vmalloc_deleted(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  vm_console("Invalid wmalloc() attempt on deleted pool");
+  vvmcrash(nullptr);
+  return nullptr;
+}
+
+extern "C" void vmfree_deleted(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
+  vm_console("Invalid free() attempt to deleted pool");
+  vvmcrash(nullptr);
+}
+
+// ---- Strategies no pool selects: they only refuse ----
+extern "C" void *vmalloc_normal(WMPOOL *, uint32_t, uint32_t) { return nullptr; }
+extern "C" void vmfree_normal(WMPOOL *, void *, uint32_t, uint32_t) {}
+extern "C" void *vmalloc_purify(WMPOOL *, uint32_t, uint32_t) { return nullptr; }
+extern "C" void vmfree_purify(WMPOOL *, void *, uint32_t, uint32_t) {}
+
+// ---- The heap pseudo-pool: the running environment's pool ----
+static bool heap_target(WMPOOL *self, WMPOOL **out) {
+  WMPOOL *p = gcb_ptr<WMPOOL>(GCB_REBPOOL);
+  // The pseudo-pool never forwards to itself or to another pseudo-pool.
+  if (!p || p == self || p->alloc == vmalloc_wmheap) return false;
+  *out = p;
+  return true;
+}
+
+extern "C" void *vmalloc_wmheap(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  WMPOOL *p;
+  if (!heap_target(pool, &p)) {
+    vm_allocation_failure(length, flags);
+    return nullptr;
+  }
+  return p->alloc(p, length, flags);
+}
+
+extern "C" void vmfree_wmheap(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
+  WMPOOL *p;
+  if (heap_target(pool, &p)) p->free(p, addr, length, flags);
+}
+
+// ---- Fixed elements ----
+extern "C" void *vmalloc_fixed(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  uint32_t f = flags | pool->flags, e = pool->elsize;
+  vm_plock(pool);
+  word a = pool->fixfree;
+  if (a) {
+    VM_UNPOISON(qp<void>(a), e);
+    pool->fixfree = qp<word>(a)[0];
+    if (f & WM_ZERO) memset(qp<void>(a), 0, e);
+  } else {
+    uint32_t lo = 0;
+    a = qw(vvmcget(&pool->chain, e, f & WM_ZERO, &lo));
+    if (!a) {
+      uint32_t len = e, kz = 0;
+      VMPUDL *pud = (VMPUDL *)vvmgpudl(pool, &len, f, &kz, vm_pool_plist(pool));
+      if (pud) {
+        a = pud->addr;
+        uint32_t more = len / e;
+        if (more > 1) vvmcput(&pool->chain, qp<void>(a + e), (more - 1) * e, kz);
+      }
+    }
+  }
+  if (!a) {
+    vm_punlock(pool);
+    vm_allocation_failure(length, f);
+    return nullptr;
+  }
+  raise(pool, e);
+  vm_punlock(pool);
+  return qp<void>(a);
+}
+
+extern "C" void vmfree_fixed(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
+  word a = qw(addr);
+  if (a <= 1) return;
+  vm_plock(pool);
+  if (!pool->debug && (vm_gcb()->dbgsw & VMD_SCANFREES) && !vm_in_puddle(pool, a)) {
+    vm_punlock(pool);
+    vm_badfree(pool, VM_MSG_NOTINPOOL);
+    return;
+  }
+  qp<word>(a)[0] = pool->fixfree;
+  pool->fixfree = a;
+  VM_POISON(qp<char>(a) + 4, pool->elsize - 4);
+  pool->inuse -= (int32_t)pool->elsize;
+  vm_punlock(pool);
+}
+
+// ---- Nofree (bump) pools: no lock, no header ----
+extern "C" void *vmalloc_nofree(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  if (length == 0) return (void *)1;
+  uint32_t f = flags | pool->flags;
+  uint32_t n = vm_round(length, 8);
+  if (n < length) {
+    vm_allocation_failure(length, f);
+    return nullptr;
+  }
+  VMPUDL *cur = qp<VMPUDL>(pool->curpudl);
+  word a;
+  if (cur && n <= pool->left) {
+    a = cur->addr + cur->length - pool->left;
+  } else {
+    VMPUDL *p = cur ? qp<VMPUDL>(cur->next) : qp<VMPUDL>(pool->pudfirst);
+    while (p && p->length < n) p = qp<VMPUDL>(p->next);
+    if (!p) {
+      uint32_t len = n, kz = 0;
+      p = (VMPUDL *)vvmgpudl(pool, &len, f & ~WM_ZERO, &kz, vm_pool_plist(pool));
+      if (!p) {
+        vm_allocation_failure(length, f);
+        return nullptr;
+      }
+    }
+    pool->curpudl = qw(p);
+    pool->left = p->length;
+    a = p->addr;
+  }
+  pool->left -= n;
+  raise(pool, n);
+  if (f & WM_ZERO) memset(qp<void>(a), 0, n);
+  return qp<void>(a);
+}
+
+extern "C" void vmfree_nofree(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
+  if (qw(addr) <= 1) return;
+  vm_console("Invalid wmfree() attempt to WM_NOFRE pool!");
+  vvmcrash(pool);
+}

@@ -1,0 +1,3 @@
+#include "memory.h"
+
+extern "C" wrcode vmtstatl(void) { return 0; }

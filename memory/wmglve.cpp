@@ -1,0 +1,3 @@
+#include "memory.h"
+
+extern "C" wrcode wmglve(void) { return 0; }

@@ -1,0 +1,3 @@
+#include "memory.h"
+
+extern "C" wrcode wmopts(void) { return 0; }
