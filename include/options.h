@@ -139,5 +139,280 @@ enum : word {
 // ---- end of message formatter and print vector ----
 
 // ---- Option registry and option services (options) ----
+//
+// Every option is one WYR_OPTION record in one of three static tables sorted
+// by name: the host table box_opt_table (102), the supervisor table
+// pkt_opt_table (52) and the core table cortable (349). The registry block
+// (GCB word 32) holds the tables, the callback slots of host and supervisor
+// options, and through the option table descriptor the set-value list (one
+// node per set option, sorted by index form) and the pass list (options
+// handed on to the main image, newest first).
+
+// An option ID is a table code and a stable 12-bit option number; the index
+// form is the table code and the record's index in its sorted table.
+enum : word {
+  WYR_CORE = 0x1000u, WYR_HOST = 0x2000u, WYR_SUPV = 0x3000u,
+  WYR_TABMASK = 0xFFF000u, WYR_NUMMASK = 0xFFFu,
+};
+enum : int32_t {
+  WYR_NCORE = 349, WYR_NHOST = 102, WYR_NSUPV = 52,
+  WYR_CORMAP = 363, WYR_HOSTMAP = 116, WYR_SUPVMAP = 73,
+  WYR_NSUPVCB = 35,  // rows of pkt_cb_routines
+};
+
+// Type byte: the value kind in bits 0-3 and the record's properties.
+enum : uint8_t {
+  WYR_KTEXT = 0x01, WYR_KINT = 0x02, WYR_KBOOL = 0x04, WYR_KINT64 = 0x08, WYR_KMASK = 0x0F,
+  WYR_TALIAS = 0x10,   // stands for the record its alias target names
+  WYR_TLIST = 0x20,    // the value must be one of the value list
+  WYR_TRANGE = 0x40,   // minimum and maximum apply
+  WYR_TFLAG = 0x80,    // kept for the main image, not interpreted here
+};
+// First flag byte.
+enum : uint8_t {
+  WYR_F1NOTE = 0x04,    // a set or query at run time answers 0x601F
+  WYR_F1REFUSE = 0x08,  // a set or query at run time is refused with 0x8000601F
+  WYR_F1INERT = 0x10,   // a run-time set and a query answer 0 and do nothing
+};
+// Second flag byte.
+enum : uint8_t {
+  WYR_F2UNLISTED = 0x02,  // not shown by the option listing
+  WYR_F2SECRET = 0x04,    // listed as "xxxxxxxx"
+  WYR_F2NOCLEAR = 0x10,   // the NO form clears the option
+  WYR_F2STRIPQ = 0x20,    // one pair of enclosing quotes is removed from a text value
+  WYR_F2UPCASE = 0x40,    // a text value is upper-cased outside quotes
+};
+// Third flag byte.
+enum : uint8_t {
+  WYR_F3PASS = 0x02,      // handed to the main image through the pass list
+  WYR_F3EXPAND = 0x08,    // a queried value has its environment references expanded
+};
+
+// Flags of the option services.
+enum : word {
+  WYR_GET_MEMORY = 0x100u,   // the query returns a new copy from the run environment's pool
+  WYR_SET_ONLY = 0x400u,     // a query of an option never set fails instead of giving the default
+  WYR_BY_INDEX = 0x800u,     // the length (with a null name) is an index form, not an ID
+  WYR_EXPAND = 0x1000u,      // expand environment references in the returned text
+  WYR_INTERNAL = 0x20000000u,// a set is tagged internal instead of run time
+};
+
+// Setting sources: the top byte of a value node's ID word.
+enum : word {
+  WYR_SDEFAULT = 0x01000000u,   // compiled default; also the answer for an unset option
+  WYR_SCONFIG = 0x02000000u,    // configuration file, and unknown options passed on
+  WYR_SCMDLINE = 0x03000000u,   // command line
+  WYR_SOPTIONS = 0x04000000u,   // OPTIONS statement of a session layer
+  WYR_SRUNTIME = 0x08000000u,   // set at run time (wyrcset, wyrn6st)
+  WYR_SENVVAR = 0x0B000000u,    // the options environment variable
+  WYR_SRESTRICT = 0x0E000000u,  // restricted options file
+  WYR_SRUNMODE = 0x10000000u,   // NO node added by the run-mode decision
+  WYR_SINTERNAL = 0x20000000u,  // internal set
+  WYR_SMASK = 0xFF000000u,
+};
+
+// Return codes of the registry (component 12).
+enum : uint32_t {
+  WYWNSPOP = 0x00006001u, WYWCONFG = 0x00006007u, WYWMINVL = 0x00006008u,
+  WYWMAXVL = 0x00006009u, WYWUSAGE = 0x0000600Bu, WYWPCEOV = 0x00006010u,
+  WYWPCEOT = 0x00006011u, WYWNLANG = 0x00006016u, WYWNEWVL = 0x00006018u,
+  WYWDEFVL = 0x00006019u, WYWRTNOTE = 0x0000601Fu,
+  WYEBOPNM = 0x80006002u, WYEBOPVL = 0x80006003u, WYEONFND = 0x80006004u,
+  WYEONTYP = 0x80006005u, WYESTMTR = 0x80006006u, WYEONTAB = 0x8000600Au,
+  WYEBUFSM = 0x8000600Cu, WYEBOPNX = 0x8000600Du, WYEBOPVX = 0x8000600Eu,
+  WYEONTYX = 0x8000600Fu, WYERANGE = 0x80006012u, WYETOLNG = 0x80006013u,
+  WYEPAREN = 0x80006014u, WYEBUFSX = 0x80006015u, WYEBPARM = 0x80006017u,
+  WYENOTSET = 0x8000601Bu, WYERTREFUSE = 0x8000601Fu,
+};
+
+// 64-bit fields of the records sit on 4-byte boundaries, as the main image
+// reads them.
+typedef int64_t wyr_i64 __attribute__((aligned(4)));
+
+// One entry of a value list.
+struct WYR_VALUE {
+  word len;
+  word zero;
+  const char *text;
+};
+static_assert(sizeof(WYR_VALUE) == 12);
+
+// Option record, 100 bytes.
+struct WYR_OPTION {
+  const char *name;          // 0  NUL-terminated upper-case name
+  word namelen;              // 4
+  uint8_t type;              // 8  WYR_K* kind and WYR_T* properties
+  uint8_t flag1, flag2, flag3;  // 9-11
+  word alias;                // 12 index form of the alias target (table code 0: own table)
+  word groups;               // 16 group mask (read by the main image)
+  word oclass;               // 20 class 0, 1 or 2
+  word zero[2];              // 24
+  word msg[2];               // 32 message numbers n and n + 1
+  word nvalues;              // 40
+  const WYR_VALUE *values;   // 44
+  const char *owners[4];     // 48 image supplying the callbacks of a core option
+  int32_t maxlen;            // 64 maximum text length, 0 no limit
+  wyr_i64 min;               // 68
+  wyr_i64 max;               // 76
+  wyr_i64 def;               // 84 default; a text option's low word is its default text's length
+  const char *deftext;       // 92
+  word id;                   // 96 option ID
+};
+static_assert(sizeof(WYR_OPTION) == 100);
+static_assert(offsetof(WYR_OPTION, type) == 8 && offsetof(WYR_OPTION, alias) == 12 &&
+              offsetof(WYR_OPTION, msg) == 32 && offsetof(WYR_OPTION, nvalues) == 40 &&
+              offsetof(WYR_OPTION, owners) == 48 && offsetof(WYR_OPTION, maxlen) == 64 &&
+              offsetof(WYR_OPTION, min) == 68 && offsetof(WYR_OPTION, max) == 76 &&
+              offsetof(WYR_OPTION, def) == 84 && offsetof(WYR_OPTION, deftext) == 92 &&
+              offsetof(WYR_OPTION, id) == 96);
+
+// The record every option callback receives.
+struct WYR_CALLBACK {
+  void *reb;           // run environment of the parse
+  char *name;          // NUL-terminated upper-case copy of the record's name
+  word namelen;
+  void *tokctx;        // token context of the parse
+  word source;         // source flags of the parse
+  word value;          // text pointer, or the number's low word (booleans 0 or 1)
+  word vlen;           // value length, or the number's high word
+  const WYR_OPTION *rec;
+  word flags;          // WYR_CBCLEARED when the NO form cleared the option
+};
+static_assert(sizeof(WYR_CALLBACK) == 36);
+enum : word { WYR_CBCLEARED = 0x10 };
+typedef wrcode (*wyr_cbfn)(WYR_CALLBACK *cb);
+
+// Callback slot: six words; the fourth routine is never called.
+struct WYR_CBSLOT {
+  word zero[2];
+  wyr_cbfn parse, validate, notify, fourth;
+};
+static_assert(sizeof(WYR_CBSLOT) == 24);
+// A row of pkt_cb_routines and box_cb_routines.
+struct WYR_CBROW {
+  word index;          // record index in the table
+  wyr_cbfn parse, validate, notify, fourth;
+};
+static_assert(sizeof(WYR_CBROW) == 20);
+
+// Value node of the set-value list.
+struct WYR_VNODE {
+  WYR_VNODE *next;
+  void *reb;           // run environment whose pool holds the node and its text
+  word id;             // setting source (bits 24-31) | index form
+  word value;          // text pointer, or the number's low word
+  word vlen;           // text length, or the number's high word
+};
+static_assert(sizeof(WYR_VNODE) == 20);
+
+// Pass node of the pass list.
+struct WYR_PNODE {
+  WYR_PNODE *next;
+  char *name;          // NUL-terminated copy
+  word namelen;
+  char *value;         // NUL-terminated copy, null when there is no value
+  word vlen;
+  word typeflags;      // the record's type byte and three flag bytes
+  void *reb;           // owning run environment
+  word source;
+  word index;          // index form, 0 for an unknown option
+};
+static_assert(sizeof(WYR_PNODE) == 36);
+
+// Option table descriptor, 18 words; the main image receives it.
+struct WYR_DESC {
+  const WYR_OPTION *host; word nhost; WYR_CBSLOT **hostslots; word w409;
+  const WYR_OPTION *supv; word nsupv; WYR_CBSLOT **supvslots; word w610;
+  WYR_VNODE *values;   // head of the set-value list
+  WYR_PNODE *pass;     // head of the pass list
+  const WYR_OPTION *core; word ncore;
+  const word *hostmap; const word *supvmap; const word *cormap;
+  word nhostmap, nsupvmap, ncormap;
+};
+static_assert(sizeof(WYR_DESC) == 18 * 4);
+
+// Registry block (GCB word 32).
+struct YRGCB {
+  word flags;                  // 0  YR_F* (the print vector's bits and YR_FDELEGATED)
+  const WYR_OPTION *host;      // 1
+  word nhost;                  // 2
+  const WYR_OPTION *supv;      // 3
+  word nsupv;                  // 4
+  WYR_CBSLOT **hostslots;      // 5  one pointer per host record
+  WYR_CBSLOT **supvslots;      // 6  one pointer per supervisor record
+  WYR_DESC *desc;              // 7
+  char *pathlist;              // 8  the PATH list (host configuration)
+  char *progname;              // 9  the program name
+  char work[256];              // 10-73 work buffer
+  word cfgword;                // 74 set to 1 by the host configuration
+  word noautoexec;             // 75 set by the NO form of AUTOEXEC
+  word nolog, noprint;         // 76-77 set by the LOG and PRINT notify callbacks
+  word prefix;                 // 78 option prefix byte of the option being parsed
+  YP_STATE yp;                 // 79-91 saved writers, deferred log queue, no-terminal word
+  word secobj;                 // 92 security extension object
+};
+static_assert(offsetof(YRGCB, work) == 40 && offsetof(YRGCB, cfgword) == 74 * 4 &&
+              offsetof(YRGCB, yp) == 79 * 4 && offsetof(YRGCB, secobj) == 92 * 4);
+static_assert(sizeof(YRGCB) == 93 * 4);
+static inline YRGCB *yr_gcb() {
+  return v_global_gcb_anchor ? qp<YRGCB>(v_global_gcb_anchor[GCB_YRGCB]) : nullptr;
+}
+
+// The tables and their number maps (option number -> index form, 0 unused).
+QEL_EXTERN_C const WYR_OPTION *const box_opt_table;
+QEL_EXTERN_C const WYR_OPTION *const pkt_opt_table;
+QEL_EXTERN_C const WYR_OPTION *const cortable;
+QEL_EXTERN_C const word *const box_f2vtable;
+QEL_EXTERN_C const word *const pkt_f2vtable;
+QEL_EXTERN_C const word *const cor_f2vtable;
+QEL_EXTERN_C const WYR_CBROW *const pkt_cb_routines;
+// The compiled defaults vyrinit parses.
+QEL_EXTERN_C const char *const vyr_defaults[3];
+
+// Registry start and end.
+QEL_EXTERN_C wrcode vyrinit(const WYR_OPTION *host, word nhost, const word *hostmap, word nmap);
+QEL_EXTERN_C void vyrterm(void);
+QEL_EXTERN_C void vyr_clear_option(word tabcode, word index);
+
+// Lookup: record index of the option (tabcode receives the table code), or
+// -1 with table code 0. A null name with a non-zero length looks the length
+// up as an option ID.
+QEL_EXTERN_C int32_t vyr_get_option_index(const char *name, int32_t len, word *tabcode);
+// The record of a table code and index, null when out of range.
+QEL_EXTERN_C const WYR_OPTION *vyr_record(word tabcode, word index);
+
+// Queries. buf points to the address of the caller's buffer, or with
+// WYR_GET_MEMORY receives the address of a new copy; *len gives the room and
+// returns the text length.
+QEL_EXTERN_C wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, word flags,
+                            char **buf, int32_t *len, word *source, void *reb);   // wtbl 269
+QEL_EXTERN_C wrcode wyrcget(const char *name, int32_t namelen, word u1, word u2, word flags,
+                            char **buf, int32_t *len, void *reb);                 // wtbl 265
+QEL_EXTERN_C wrcode wyrn6gf(word id, word flags, int64_t *value, word *source,
+                            void *reb);                                           // wtbl 407
+QEL_EXTERN_C wrcode wyrngef(const char *name, int32_t namelen, word u1, word u2, word flags,
+                            double *value, word *source, void *reb);              // wtbl 271
+QEL_EXTERN_C wrcode wyrnget(const char *name, int32_t namelen, word u1, word u2, word flags,
+                            double *value, void *reb);                            // wtbl 267
+// Sets.
+QEL_EXTERN_C wrcode wyrcset(const char *name, int32_t namelen, word u1, word u2, word flags,
+                            const char *value, int32_t vlen, void *reb);          // wtbl 264
+QEL_EXTERN_C wrcode wyrn6st(word id, word flags, word low, word high, void *reb); // wtbl 408
+QEL_EXTERN_C wrcode wyrnset(const char *name, int32_t namelen, word u1, word u2, word flags,
+                            double value, void *reb);                             // wtbl 266
+// Releases text a query returned under WYR_GET_MEMORY.
+QEL_EXTERN_C wrcode wyrfree(void *reb, char *text);                               // wtbl 268
+// A path-list option as items (system pool copies; release with hyr_free_paths).
+QEL_EXTERN_C wrcode hyr_get_paths(const char *name, int32_t namelen, int32_t *count,
+                                  char ***items, int32_t **lens);
+QEL_EXTERN_C void hyr_free_paths(int32_t count, char **items, int32_t *lens);
+enum : int32_t { WYR_MAXPATHS = 256 };
+
+// The option parser: turns an option string into registry entries.
+QEL_EXTERN_C wrcode vyr_parse_string(char *text, int32_t len, word source, void *reb);
 
 // ---- end of option registry and option services ----
+
+// ---- Configuration: converters, parser, callbacks, host sources, run mode ----
+
+// ---- end of configuration ----

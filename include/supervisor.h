@@ -168,6 +168,41 @@ QEL_EXTERN_C void vvlayout(VV_FIXED *area);
 // ---- end of process start ----
 
 // ---- Atomic operations and kernel-side services ----
+// Lock-free word operations (each one locked read-modify-write, sequentially
+// consistent) and a lock-free stack whose items carry a link word at a fixed
+// offset; bit 0 of the head marks a pop in progress. The kernel-side
+// services hand values to the kernel library or read its counters.
+extern "C" {
+int znAtomicInit(volatile word *w, word value);
+int znAtomicDestroy(volatile word *w);
+int znAtomicSet(volatile word *w, word expected, word value);  // 1 when swapped
+word znAtomicAdd(volatile word *w, word n);                    // the new value
+word znAtomicAnd(volatile word *w, word mask);
+word znAtomicOr(volatile word *w, word mask);
+word znAStackPush(volatile word *head, void *item, int linkoffset);  // the previous head
+void *znAStackPop(volatile word *head, int linkoffset);               // 0 when empty
+
+void qkmClearHighWaterMark(void);
+word qkmGetHighWaterMark(void);
+word qkmGetSysHighWaterMark(void);
+int qkGetGlobalCounters(word *out5);
+int qkEnableGlobalCounters(void);
+int qkDisableGlobalCounters(void);
+int qkSetAttentionNotify(void (*routine)(void));
+void qkm_debug_nomem_abort(void);
+int qkm_dump_vm_list(void);
+int bktThreadInit(void *value);
+int zntSetSignalHandlers(void *array);
+int zntSetAsyncThreadId(zn_thread *t);
+int zntClearAsyncThreadid(void);
+int zntConfigureSignals(int a, int b);
+int BKT_pid_status(int pid, int second);
+int BKT_cancel_pid(int pid);
+int BKT_unknown_pid_notify(void (*routine)(int pid, int status));
+int bkzfloat(void);  // the previously enabled floating-point exceptions
+}
+enum : uint32_t { ZN_EKEYSET = 0x803FC209u };
+static inline zn_handle *qk_handle() { return qp<zn_handle>(v_global_gcb_anchor[GCB_ZNHANDLE]); }
 
 // ---- end of atomic operations ----
 
@@ -277,3 +312,11 @@ wrcode cpyle(const WR_ENTRY *entry, wrcode code, WRFL *frame);
 }
 
 // ---- end of return-code lists ----
+
+// ---- Service vectors, stubs, demand loading and images ----
+
+// ---- end of service vectors and images ----
+
+// ---- Start-up and shut-down orders, crash road ----
+
+// ---- end of start-up and shut-down orders ----
