@@ -21,7 +21,7 @@ static wrcode wr_registry_configure(zn_object *registry, int a, int b) {
 // running task while start-up runs).
 static void *wr_main_task() {
   WTTGCB *tg = vt_tgcb();
-  return tg ? (void *)&tg->main : (void *)1;
+  return tg && tg->maintask ? qp<void>(tg->maintask) : (void *)1;
 }
 
 static void wr_init_undo(WMPOOL *priv, WMPOOL *states, zn_object **reg) {
