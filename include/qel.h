@@ -17,7 +17,7 @@ template <class T> static inline T *qp(word w) { return (T *)(uintptr_t)w; }
 // Return codes: bit 31 error, bit 30 continues the previous entry of a list,
 // bits 11-21 the component, bits 0-10 the message number.
 enum : uint32_t {
-  W_OK = 0,
+  W_RCOK = 0,                 // success (not W_OK: that is the access() mode of <unistd.h>)
   W_RCMASK = 0x803fffffu,     // callers compare codes under this mask
   W_CONTINUED = 0x40000000u,  // bit 30
   W_ENOMEM = 0x80000803u,     // out of memory, everywhere
