@@ -20,5 +20,6 @@ function(qel_unit_test name)
   add_executable(${name} ${Q_SOURCES})
   target_link_libraries(${name} PRIVATE ${Q_LIBS} GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QEL_ZN_DIR=${QEL_ZN_DIR};QEL_IMAGE_DIR=${QEL_IMAGE_DIR}")
+  set_tests_properties(${name} PROPERTIES LABELS unit
+                       ENVIRONMENT "QEL_ZN_DIR=${QEL_ZN_DIR};QEL_IMAGE_DIR=${QEL_IMAGE_DIR}")
 endfunction()

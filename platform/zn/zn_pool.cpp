@@ -24,7 +24,59 @@ struct zn_pool_impl {
   uint32_t element;       // fixed element size, 0 for none
   word record[28];
   char name[32];
+  // The set of live blocks (open addressing), so that an address is checked
+  // before anything behind it is read: a stale or foreign address is refused.
+  uintptr_t *live;
+  uint32_t live_room, live_used, live_dead;
 };
+
+static const uintptr_t LIVE_DEAD = 1;
+
+static uint32_t live_hash(uintptr_t b, uint32_t room) { return (uint32_t)((b >> 3) * 2654435761u) & (room - 1); }
+
+static int live_find(zn_pool_impl *p, uintptr_t b) {
+  if (!p->live_room) return -1;
+  for (uint32_t i = live_hash(b, p->live_room), n = 0; n < p->live_room; i = (i + 1) & (p->live_room - 1), n++) {
+    if (p->live[i] == b) return (int)i;
+    if (p->live[i] == 0) return -1;
+  }
+  return -1;
+}
+
+static int live_add(zn_pool_impl *p, uintptr_t b) {
+  if ((p->live_used + p->live_dead + 1) * 2 > p->live_room) {
+    uint32_t room = p->live_room ? p->live_room : 64;
+    while ((p->live_used + 1) * 2 > room) room *= 2;
+    if ((p->live_used + 1) * 4 > room) room *= 2;
+    uintptr_t *t = (uintptr_t *)calloc(room, sizeof(uintptr_t));
+    if (!t) return -1;
+    for (uint32_t i = 0; i < p->live_room; i++) {
+      uintptr_t v = p->live[i];
+      if (v <= LIVE_DEAD) continue;
+      uint32_t k = live_hash(v, room);
+      while (t[k]) k = (k + 1) & (room - 1);
+      t[k] = v;
+    }
+    free(p->live);
+    p->live = t;
+    p->live_room = room;
+    p->live_dead = 0;
+  }
+  uint32_t k = live_hash(b, p->live_room);
+  while (p->live[k] > LIVE_DEAD) k = (k + 1) & (p->live_room - 1);
+  if (p->live[k] == LIVE_DEAD) p->live_dead--;
+  p->live[k] = b;
+  p->live_used++;
+  return 0;
+}
+
+static void live_drop(zn_pool_impl *p, uintptr_t b) {
+  int i = live_find(p, b);
+  if (i < 0) return;
+  p->live[i] = LIVE_DEAD;
+  p->live_used--;
+  p->live_dead++;
+}
 
 static const char POOL_TAG[4] = {'Z', 'N', 'P', ' '};
 
@@ -62,9 +114,8 @@ static zn_pool_impl *check(zn_pool *pp) {
 // The block of an address handed out by pool p, or null.
 static word *block_of(zn_pool_impl *p, void *addr) {
   if (!addr || ((uintptr_t)addr & 7u)) return nullptr;
-  word *chunk = (word *)((char *)addr - CHUNK_HDR);
-  word *b = qp<word>(chunk[0]);
-  if (!b || (word *)((char *)b + BLK_HDR) != chunk) return nullptr;
+  word *b = (word *)((char *)addr - CHUNK_HDR - BLK_HDR);
+  if (live_find(p, (uintptr_t)b) < 0) return nullptr;
   if (qp<zn_pool_impl>(b[BLK_POOL]) != p || !(b[BLK_SIZE] & BLK_INUSE)) return nullptr;
   return b;
 }
@@ -78,6 +129,7 @@ static void *new_block(zn_pool_impl *p, uint32_t len) {
   if (size < use) return nullptr;
   word *b = (word *)aligned_alloc(8, size);
   if (!b) return nullptr;
+  if (live_add(p, (uintptr_t)b)) { free(b); return nullptr; }
   b[BLK_POOL] = qw(p);
   b[BLK_SIZE] = size | BLK_INUSE;
   word *chunk = (word *)((char *)b + BLK_HDR);
@@ -117,6 +169,7 @@ static void *pool_alloc(zn_pool *pp, uint32_t len, uint32_t attrs) {
 }
 
 static void drop_block(zn_pool_impl *p, word *b) {
+  live_drop(p, (uintptr_t)b);
   list_remove(p, b);
   p->pub.total -= b[BLK_SIZE] & ~7u;
   free(b);
@@ -178,6 +231,9 @@ static void free_all(zn_pool_impl *p) {
     b = next;
   }
   head[0] = qw(head);
+  free(p->live);
+  p->live = nullptr;
+  p->live_room = p->live_used = p->live_dead = 0;
 }
 
 static int pool_destroy(void *obj) {

@@ -1,0 +1,438 @@
+// The stand-in kernel library as its callers see it: loaded with dlopen,
+// booted through "znBoot", reached only through the handle and its objects.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string>
+#include <thread>
+#include <vector>
+#include "zn.h"
+
+namespace {
+
+std::string zn_path() {
+  const char *d = getenv("QEL_ZN_DIR");
+  return std::string(d ? d : "zn") + "/znmk.so";
+}
+
+zn_boot_fn boot_entry() {
+  static void *lib = dlopen(zn_path().c_str(), RTLD_LAZY);
+  return lib ? (zn_boot_fn)dlsym(lib, "znBoot") : nullptr;
+}
+
+struct EnvVar {
+  std::string name;
+  EnvVar(const char *n, const char *v) : name(n) { setenv(n, v, 1); }
+  ~EnvVar() { unsetenv(name.c_str()); }
+};
+
+class Zn : public ::testing::Test {
+ protected:
+  zn_handle *h = nullptr;
+  const zn_ops *ops = nullptr;
+  zn_handle *boot() {
+    char err[128] = "";
+    int len = 127;
+    zn_boot_fn b = boot_entry();
+    EXPECT_NE(b, nullptr);
+    if (!b) return nullptr;
+    h = b(0, nullptr, err, &len);
+    ops = h ? h->ops : nullptr;
+    return h;
+  }
+  void SetUp() override {}
+  void TearDown() override {
+    if (h) h->head.destroy(h);
+  }
+  int cfg_get_int(const char *name, int32_t *v) {
+    zn_char32 n[64];
+    int len = zn_c32(n, 64, name);
+    uint32_t size = 4;
+    return ops->config_get(h, n, len, ZN_CFG_INT32, v, &size);
+  }
+};
+
+TEST(ZnLibrary, ExportsOnlyTheBootEntry) {
+  void *lib = dlopen(zn_path().c_str(), RTLD_LAZY);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  EXPECT_NE(dlsym(lib, "znBoot"), nullptr);
+  for (const char *internal : {"zn_thread_create", "zn_config_get", "zn_hook_fail", "zn_ops_table"})
+    EXPECT_EQ(dlsym(lib, internal), nullptr) << internal;
+  dlclose(lib);
+}
+
+TEST_F(Zn, HandleHasItsPinnedWords) {
+  ASSERT_NE(boot(), nullptr);
+  EXPECT_EQ(memcmp(h->head.tag, "ZNH ", 4), 0);
+  EXPECT_EQ(h->head.handle, h);
+  EXPECT_NE(h->head.destroy, nullptr);
+  EXPECT_EQ(h->loader_handle, nullptr);
+  ASSERT_NE(h->default_wait, nullptr);
+  EXPECT_NE(((zn_thread *)h->default_wait)->wait, nullptr);
+  // Every operation is there.
+  const void *const *slot = (const void *const *)ops;
+  for (size_t i = 0; i < sizeof(zn_ops) / sizeof(void *); i++) EXPECT_NE(slot[i], nullptr) << i;
+}
+
+TEST_F(Zn, BootErrorTextIsCutToTheCallersRoom) {
+  EnvVar e("ZNTEST_BOOT_ERROR", "0123456789abcdef");
+  char err[32];
+  memset(err, 'x', sizeof err);
+  int len = 10;
+  EXPECT_EQ(boot_entry()(0, nullptr, err, &len), nullptr);
+  EXPECT_EQ(len, 10);
+  EXPECT_STREQ(err, "0123456789");
+}
+
+TEST_F(Zn, BadTestConfigurationFailsTheBoot) {
+  EnvVar e("ZNTEST_CONFIG", "host.startingstacksize=lots");
+  char err[128] = "";
+  int len = 127;
+  EXPECT_EQ(boot_entry()(0, nullptr, err, &len), nullptr);
+  EXPECT_NE(std::string(err).find("ZNTEST_CONFIG"), std::string::npos);
+}
+
+// ---- threads, events, waits ----
+
+struct ThreadProbe {
+  zn_handle *h;
+  zn_thread *seen_self = nullptr;
+  word seen_user = 1;
+  int code = 0;
+  int after_exit = 0;
+  size_t stack = 0;
+};
+
+void probe_entry(void *arg) {
+  ThreadProbe *p = (ThreadProbe *)arg;
+  p->seen_self = p->h->ops->thread_current(p->h);
+  pthread_attr_t a;
+  pthread_getattr_np(pthread_self(), &a);
+  pthread_attr_getstacksize(&a, &p->stack);
+  pthread_attr_destroy(&a);
+  if (p->seen_self) {
+    p->seen_user = p->seen_self->user;
+    p->seen_self->exit(p->seen_self, p->code);
+  }
+  p->after_exit = 1;  // never reached when the exit works
+}
+
+TEST_F(Zn, ThreadRunsWithItsStackAndPostsItsExitCode) {
+  ASSERT_NE(boot(), nullptr);
+  EXPECT_EQ(ops->thread_current(h), nullptr) << "a thread the library did not create";
+  zn_event *ev = ops->event_create(h, nullptr, 0, "exit");
+  ASSERT_NE(ev, nullptr);
+  ThreadProbe p{h};
+  p.code = 42;
+  zn_thread_attrs at{};
+  at.entry = probe_entry;
+  at.arg = &p;
+  at.exit_event = ev;
+  at.stack_size = 524288 + 65536;
+  zn_thread *t = ops->thread_create(h, &at, 0, "probe");
+  ASSERT_NE(t, nullptr);
+  void *objs[1] = {ev};
+  int index = -1;
+  zn_thread *w = (zn_thread *)h->default_wait;
+  ASSERT_EQ(w->wait(w, 1, objs, &index, 1, 0), 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(ev->read(ev), 42);
+  EXPECT_EQ(p.seen_self, t);
+  EXPECT_EQ(p.seen_user, 0u);
+  EXPECT_EQ(p.after_exit, 0);
+  EXPECT_EQ(p.stack, 524288u + 65536u);
+  EXPECT_NE(t->pthread, 0u);
+  EXPECT_EQ(t->head.destroy(t), 0);
+  ev->head.destroy(ev);
+}
+
+TEST_F(Zn, ExitOfAnotherThreadComesBack) {
+  ASSERT_NE(boot(), nullptr);
+  zn_event *ev = ops->event_create(h, nullptr, 0, "exit");
+  ThreadProbe p{h};
+  zn_thread_attrs at{};
+  at.entry = [](void *) { /* returns: an exit with 0 */ };
+  at.exit_event = ev;
+  zn_thread *t = ops->thread_create(h, &at, 0, "short");
+  ASSERT_NE(t, nullptr);
+  t->exit(t, 9);  // not the caller's own thread: returns
+  void *objs[1] = {t};  // a thread object is posted when it ends
+  int index = -1;
+  zn_thread *w = (zn_thread *)h->default_wait;
+  ASSERT_EQ(w->wait(w, 1, objs, &index, 0, 5000), 0);
+  EXPECT_EQ(ev->read(ev), 0);
+  t->head.destroy(t);
+  ev->head.destroy(ev);
+  (void)p;
+}
+
+TEST_F(Zn, WaitGivesTheIndexOrTimesOut) {
+  ASSERT_NE(boot(), nullptr);
+  zn_event *e[3];
+  for (auto &x : e) x = ops->event_create(h, nullptr, 0, "e");
+  zn_thread *w = (zn_thread *)h->default_wait;
+  void *objs[3] = {e[0], e[1], e[2]};
+  int index = -1;
+  EXPECT_EQ((uint32_t)w->wait(w, 3, objs, &index, 0, 0), ZN_TIMEDOUT) << "time-out 0 without flag looks only";
+  EXPECT_EQ((uint32_t)w->wait(w, 3, objs, &index, 0, 30), ZN_TIMEDOUT);
+  std::thread poster([&] { e[2]->post(e[2], 7); });
+  EXPECT_EQ(w->wait(w, 3, objs, &index, 1, 0), 0);
+  poster.join();
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(e[2]->read(e[2]), 7);
+  EXPECT_EQ(e[2]->reset(e[2]), 0);
+  EXPECT_EQ(e[2]->read(e[2]), 0);
+  void *bad[1] = {nullptr};
+  EXPECT_EQ((uint32_t)w->wait(w, 1, bad, &index, 0, 0), ZN_BADARG);
+  for (auto &x : e) x->head.destroy(x);
+}
+
+TEST_F(Zn, LocksExcludeEachOther) {
+  ASSERT_NE(boot(), nullptr);
+  zn_lock *l = ops->lock_create(h, nullptr, "external export lock");
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->obtain(l, 0, 1), 0);
+  uint32_t other = 0;
+  std::thread t([&] { other = (uint32_t)l->obtain(l, 0, 0); });
+  t.join();
+  EXPECT_EQ(other, ZN_BUSY);
+  EXPECT_EQ(l->release(l), 0);
+  EXPECT_EQ(l->obtain(l, 0, 0), 0);
+  EXPECT_EQ(l->release(l), 0);
+  EXPECT_EQ(l->head.destroy(l), 0);
+}
+
+// ---- pools ----
+
+uint32_t usable(void *a) { return (((word *)a)[-1] & ~7u) - 8; }
+
+struct BlockWalk { int blocks = 0; uint32_t chunk_bytes = 0; };
+BlockWalk walk(zn_pool *p) {
+  BlockWalk w;
+  word *head = &p->blocks;
+  for (word *b = qp<word>(head[0]); b != head; b = qp<word>(b[0])) {
+    w.blocks++;
+    w.chunk_bytes += (b[3] & ~7u) - 16;
+    if (w.blocks > 10000) break;
+  }
+  return w;
+}
+
+TEST_F(Zn, PoolBlocksFollowThePinnedLayout) {
+  ASSERT_NE(boot(), nullptr);
+  zn_pool_request rq{0, 0, 0};
+  zn_pool *p = ops->pool_create(h, &rq, nullptr, "qel wm pool");
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(p->lock, nullptr);
+  EXPECT_EQ(walk(p).blocks, 0);
+  std::vector<void *> got;
+  for (uint32_t len : {1u, 8u, 13u, 100u, 4096u}) {
+    void *a = p->alloc(p, len, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_GE(usable(a), len);
+    EXPECT_LT(usable(a), len + 8);
+    got.push_back(a);
+  }
+  BlockWalk w = walk(p);
+  EXPECT_EQ(w.blocks, 5);
+  uint32_t sum = 0;
+  for (void *a : got) sum += usable(a) + 8;
+  EXPECT_EQ(w.chunk_bytes, sum);
+  EXPECT_EQ(p->total, sum + 5 * 16);
+  EXPECT_EQ(p->free(p, got[2]), 0);
+  EXPECT_EQ(walk(p).blocks, 4);
+  EXPECT_NE(p->free(p, got[2]), 0) << "a second free is refused";
+  int local = 0;
+  EXPECT_NE(p->free(p, &local), 0) << "an address of no block is refused";
+  // Reallocation keeps the contents, or not with no-copy.
+  memcpy(got[0], "A", 1);
+  void *r = p->realloc(p, got[0], 5000, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(*(char *)r, 'A');
+  void *z = p->realloc(p, r, 9000, ZN_ALLOC_NOCOPY | ZN_ALLOC_ZERO);
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(*(char *)z, 0);
+  EXPECT_EQ(walk(p).blocks, 4);
+  EXPECT_EQ(p->head.destroy(p), 0);
+}
+
+TEST_F(Zn, FixedPoolReusesElementsAndCountsThem) {
+  ASSERT_NE(boot(), nullptr);
+  zn_pool_request rq{ZN_POOL_FIXED | ZN_POOL_UNSAFE, 10, 0};
+  zn_pool *p = ops->pool_create(h, &rq, nullptr, "qel wm pool");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->lock, nullptr) << "a pool that is not thread-safe has no lock";
+  EXPECT_EQ(p->attrs, rq.attrs);
+  void *a = p->alloc(p, 999, 0);  // the length is the element size
+  void *b = p->alloc(p, 1, 0);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(usable(a), 16u);
+  EXPECT_EQ(p->record[27] - p->record[26], 2u);
+  EXPECT_EQ(p->free(p, a), 0);
+  EXPECT_EQ(p->record[27] - p->record[26], 1u);
+  void *c = p->alloc(p, 12, ZN_ALLOC_ZERO);
+  EXPECT_EQ(c, a) << "the freed element is reused";
+  EXPECT_EQ(walk(p).blocks, 2);
+  p->head.destroy(p);
+}
+
+TEST_F(Zn, ZeroPoolClearsEveryAllocation) {
+  ASSERT_NE(boot(), nullptr);
+  zn_pool_request rq{ZN_POOL_ZERO, 0, 0};
+  zn_pool *p = ops->pool_create(h, &rq, nullptr, "Stack Block pool");
+  for (int i = 0; i < 4; i++) {
+    unsigned char *a = (unsigned char *)p->alloc(p, 64, 0);
+    ASSERT_NE(a, nullptr);
+    for (int k = 0; k < 64; k++) ASSERT_EQ(a[k], 0);
+    memset(a, 0xAB, 64);
+    p->free(p, a);
+  }
+  p->head.destroy(p);
+}
+
+// ---- configuration ----
+
+TEST_F(Zn, ConfigurationStoreKeepsTypedValues) {
+  ASSERT_NE(boot(), nullptr);
+  zn_char32 n[64];
+  int len = zn_c32(n, 64, "host.startingstacksize");
+  int32_t v = -5;
+  uint32_t size = 4;
+  EXPECT_NE(ops->config_get(h, n, len, ZN_CFG_INT32, &v, &size), 0);
+  EXPECT_EQ(v, -5) << "an absent value leaves the caller's untouched";
+  int32_t set = 4096;
+  ASSERT_EQ(ops->config_set(h, n, len, ZN_CFG_INT32, &set, 4), 0);
+  EXPECT_EQ(cfg_get_int("host.startingstacksize", &v), 0);
+  EXPECT_EQ(v, 4096);
+  int64_t v64 = 0;
+  size = 8;
+  EXPECT_EQ(ops->config_get(h, n, len, ZN_CFG_INT64, &v64, &size), 0);
+  EXPECT_EQ(v64, 4096);
+  EXPECT_EQ(ops->config_delete(h, n, len), 0);
+  EXPECT_NE(cfg_get_int("host.startingstacksize", &v), 0);
+  EXPECT_NE(ops->config_delete(h, n, len), 0);
+
+  // Strings: a get without a buffer gives the length.
+  zn_char32 key[32], val[16], out[16];
+  int klen = zn_c32(key, 32, "SSLPVTKEYPASS");
+  int vlen = zn_c32(val, 16, "secret");
+  ASSERT_EQ(ops->config_set(h, key, klen, ZN_CFG_STR32, val, vlen * 4), 0);
+  size = 0;
+  EXPECT_EQ((uint32_t)ops->config_get(h, key, klen, ZN_CFG_STR32, nullptr, &size), ZN_NOBUFFER);
+  EXPECT_EQ(size, (uint32_t)vlen * 4);
+  size = sizeof out;
+  ASSERT_EQ(ops->config_get(h, key, klen, ZN_CFG_STR32, out, &size), 0);
+  EXPECT_EQ(memcmp(out, val, vlen * 4), 0);
+  EXPECT_EQ(out[vlen], 0u);
+  // Refusals.
+  EXPECT_NE(ops->config_set(h, key, klen, ZN_CFG_INT32, &set, 2), 0);
+  EXPECT_NE(ops->config_set(h, key, klen, 9, &set, 4), 0);
+}
+
+TEST_F(Zn, MemoryCellsGiveTheirAddresses) {
+  ASSERT_NE(boot(), nullptr);
+  for (const char *name : {"host.znm.memLimit", "host.znm.meminuse"}) {
+    zn_char32 n[32];
+    int len = zn_c32(n, 32, name);
+    volatile uint32_t *cell = nullptr;
+    uint32_t size = 4;
+    ASSERT_EQ(ops->config_get(h, n, len, ZN_CFG_INT64, &cell, &size), 0) << name;
+    ASSERT_NE(cell, nullptr);
+    uint32_t old = *cell;
+    ASSERT_TRUE(__atomic_compare_exchange_n(cell, &old, 123456u, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST));
+    int32_t v = 0;
+    EXPECT_EQ(cfg_get_int(name, &v), 0);
+    EXPECT_EQ(v, 123456);
+  }
+}
+
+TEST_F(Zn, TestConfigurationComesFromTheEnvironment) {
+  EnvVar e("ZNTEST_CONFIG", "host.startingstacksize=65536;a.b=s:xy;c=l:5");
+  ASSERT_NE(boot(), nullptr);
+  int32_t v = 0;
+  EXPECT_EQ(cfg_get_int("host.startingstacksize", &v), 0);
+  EXPECT_EQ(v, 65536);
+  EXPECT_EQ(cfg_get_int("c", &v), 0);
+  EXPECT_EQ(v, 5);
+}
+
+// ---- keys, extensions, services ----
+
+TEST_F(Zn, ThreadKeysArePerThread) {
+  ASSERT_NE(boot(), nullptr);
+  int a = 0, b = 0;
+  EXPECT_EQ(ops->key_set(h, 0, &a), 0);
+  EXPECT_EQ(ops->key_set(h, 1, &b), 0);
+  EXPECT_EQ(ops->key_get(h, 0), &a);
+  EXPECT_EQ(ops->key_get(h, 1), &b);
+  void *other = &a;
+  std::thread t([&] { other = ops->key_get(h, 0); });
+  t.join();
+  EXPECT_EQ(other, nullptr);
+  EXPECT_EQ((uint32_t)ops->key_set(h, 2, &a), ZN_NOSERVICE);
+}
+
+TEST_F(Zn, ServicesAnswerAsTheirCallersExpect) {
+  ASSERT_NE(boot(), nullptr);
+  zn_char32 n[16];
+  for (const char *ext : {"znelm", "znsecure", "znedavc", "nosuch"}) {
+    int len = zn_c32(n, 16, ext);
+    EXPECT_EQ(ops->extension_load(h, n, len, nullptr), nullptr) << ext;
+  }
+  EXPECT_EQ(ops->child_status(h, 1234, 0), 0);
+  EXPECT_EQ((uint32_t)ops->child_cancel(h, 1234), ZN_NOOP);
+  EXPECT_EQ(ops->child_unknown_notify(h, [](int, int) {}), 0);
+  EXPECT_EQ(ops->attention_notify(h, [] {}), 0);
+  EXPECT_EQ(ops->signals_configure(h, 0, 1), 0);
+  EXPECT_EQ(ops->signals_async_thread(h, nullptr, 0), 0);
+  EXPECT_EQ(ops->signals_async_thread(h, nullptr, 1), 0);
+  zn_memdesc *md = ops->memory_descriptor(h);
+  ASSERT_NE(md, nullptr);
+  zn_pool_request rq{0, 0, 0};
+  word before = md->counters[0];
+  zn_pool *p = ops->pool_create(h, &rq, nullptr, "external export pool");
+  EXPECT_EQ(md->counters[0], before + 1);
+  p->head.destroy(p);
+  ASSERT_NE(ops->thread_descriptor(h), nullptr);
+}
+
+// The test hook: "name" every call, "name:N" the Nth, "name:N+" the Nth onward.
+struct HookCase { const char *rule; std::vector<bool> fails; };
+class ZnHook : public Zn, public ::testing::WithParamInterface<HookCase> {};
+
+TEST_P(ZnHook, FailsTheChosenCalls) {
+  EnvVar e("ZNTEST_FAIL", GetParam().rule);
+  ASSERT_NE(boot(), nullptr);
+  zn_pool_request rq{0, 0, 0};
+  zn_pool *p = ops->pool_create(h, &rq, nullptr, "qel wm pool");
+  ASSERT_NE(p, nullptr);
+  for (size_t i = 0; i < GetParam().fails.size(); i++) {
+    void *a = p->alloc(p, 8, 0);
+    EXPECT_EQ(a == nullptr, (bool)GetParam().fails[i]) << "call " << i + 1;
+    if (a) p->free(p, a);
+  }
+  p->head.destroy(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ZnHook, ::testing::Values(
+    HookCase{"pool_alloc", {true, true, true}},
+    HookCase{"pool_alloc:2", {false, true, false, false}},
+    HookCase{"pool_alloc:2+", {false, true, true, true}},
+    HookCase{"event_create,pool_alloc:3", {false, false, true, false}},
+    HookCase{"pool_free", {false, false}}));
+
+TEST_F(Zn, HookFailsCreationsAndExtensions) {
+  EnvVar e("ZNTEST_FAIL", "event_create:1,thread_create,lock_create,ext:znelm");
+  ASSERT_NE(boot(), nullptr);
+  EXPECT_EQ(ops->event_create(h, nullptr, 0, "x"), nullptr);
+  zn_event *ev = ops->event_create(h, nullptr, 0, "y");
+  EXPECT_NE(ev, nullptr);
+  zn_thread_attrs at{};
+  at.entry = [](void *) {};
+  EXPECT_EQ(ops->thread_create(h, &at, 0, "t"), nullptr);
+  EXPECT_EQ(ops->lock_create(h, nullptr, "l"), nullptr);
+  ev->head.destroy(ev);
+}
+
+}  // namespace
