@@ -1,0 +1,46 @@
+// Internal routines of the option registry, shared by its service files.
+#pragma once
+#include "options.h"
+#include "memory.h"
+#include "tasks.h"
+#include "extio.h"
+
+// The run environment a service works in: the given one, else the current
+// task's current one (null when no task runs yet).
+void *vyr_reb(void *reb);
+// The pool of a run environment; without one the system pool.
+WMPOOL *vyr_pool(void *reb);
+// Storage of the registry's lists and returned texts, from a run
+// environment's pool. vyr_alloc returns null when the pool is exhausted.
+void *vyr_alloc(void *reb, uint32_t len);
+void vyr_free(void *reb, void *p, uint32_t len);
+// A NUL-terminated copy of len bytes, or null.
+char *vyr_dup(void *reb, const char *s, uint32_t len);
+
+// The descriptor that anchors both lists; null before vyrinit.
+WYR_DESC *vyr_desc();
+// The running registry is delegated to a session layer, and the routine in
+// print-vector slot n when it is neither empty nor the caller itself.
+bool vyr_delegated();
+void *vyr_delegate(int slot, void *self);
+
+// Resolves a name or an ID (null name) to a record: index, table code and
+// record, or -1. A name that is unknown and begins with "NO" is not retried.
+int32_t vyr_lookup(const char *name, int32_t len, word flags, word *tabcode,
+                   const WYR_OPTION **rec);
+
+// Walks the set-value list for the node of an index form.
+WYR_VNODE *vyr_find_value(word indexform);
+
+// Start-up message (14, n) through print-vector slot 28 with up to two text
+// inserts, then the termination service with the exit code.
+[[noreturn]] void vyr_fail(void *reb, int32_t msgno, int32_t exitcode, const char *a = nullptr,
+                           const char *b = nullptr);
+[[noreturn]] void vyr_fail_n(void *reb, int32_t msgno, int32_t exitcode, const char *a, word n1,
+                             word n2);
+
+// Environment expansion of the host layer (utilities).
+QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
+QEL_EXTERN_C void hz_expand_env_free(char *result);
+// Exit codes of a refused configuration.
+enum : int32_t { VYR_EXIT_NOMEM = 10, VYR_EXIT_OPTION = 17 };
