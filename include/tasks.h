@@ -120,7 +120,7 @@ struct WTCNODE { word next, prev, task; };
 struct WTCOND { word first, last; };
 
 // Host area of a task: the vehicle's own storage (user context or thread).
-enum : int { WT_HOSTAREA = 1024 };
+enum : int { WT_HOSTAREA = 512 };
 
 // ---- Task control block ----
 struct WTTCB {
@@ -204,7 +204,7 @@ struct WTTCB {
   word hstack[WT_NSIGS];     // 146-166: handler-stack table
   char namebuf[WT_FULLNAME_INLINE];  // 167-174
   uint8_t modbytes[524];     // 175-305: one byte per module (522 used)
-  uint8_t host[WT_HOSTAREA]; // 306-561: user context or condition variable
+  uint8_t host[WT_HOSTAREA]; // 306-433: user context or condition variable
 };
 static_assert(offsetof(WTTCB, state) == 26 * 4 && offsetof(WTTCB, usage) == 33 * 4 &&
               offsetof(WTTCB, wlist) == 55 * 4 && offsetof(WTTCB, ownecb) == 61 * 4 &&
@@ -213,7 +213,7 @@ static_assert(offsetof(WTTCB, state) == 26 * 4 && offsetof(WTTCB, usage) == 33 *
               offsetof(WTTCB, memdeficit) == 132 * 4 && offsetof(WTTCB, poollist) == 134 * 4 &&
               offsetof(WTTCB, lcb) == 138 * 4 && offsetof(WTTCB, modbytes) == 175 * 4 &&
               offsetof(WTTCB, host) == 306 * 4);
-static_assert(sizeof(WTTCB) == 562 * 4);
+static_assert(sizeof(WTTCB) == 434 * 4);
 enum : int { WT_LCB_WORKREQ = 0, WT_LCB_POOLS = 2, WT_LCB_EXTIO = 4 };
 
 // ---- Run environment block ----
@@ -317,10 +317,10 @@ struct WTTGCB {
   word workarea;
   word hoststore;            // REB "HOST" storage
   WTUSAGE usage;             // the process's usage record
-  word extra[16];
-  WTTCB main;                // MAIN's static TCB
-  WTREB host;                // REB "HOST"'s static storage
+  word stkblkpool;           // the kernel library's "Stack Block pool"
+  word extra[15];
 };
+static_assert(sizeof(WTTGCB) <= 512 * 4, "the TGCB must fit its room in the fixed blocks");
 
 // WTDEBUG keyword bits read by these steps.
 enum : word {

@@ -1,0 +1,7 @@
+// Parse routine of SETBUFFERPOOLS.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "datalib.h"
+
+extern "C" int vc_setbufferpools(void *cb) {
+  return 0x6018;
+}

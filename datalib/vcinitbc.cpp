@@ -1,0 +1,7 @@
+// Pre-initialisation of data libraries.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "datalib.h"
+
+extern "C" int vcinitbc(void) {
+  return 0;
+}

@@ -1,0 +1,7 @@
+// Validate routine of LPTYPE.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "extio.h"
+
+extern "C" int hxopt_lptype(void *cb) {
+  return 0;
+}

@@ -1,0 +1,8 @@
+// Shut-down of external I/O: clears its block word and ends the current task's external I/O.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "extio.h"
+
+extern "C" void vxterm(void) {
+  gcb_word(GCB_VXGCB) = 0;
+  vxtterm(1);
+}

@@ -1,0 +1,7 @@
+// Closes a member.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "extio.h"
+
+extern "C" int wxmclos(void *handle) {
+  return 0;
+}

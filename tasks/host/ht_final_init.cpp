@@ -1,0 +1,181 @@
+// The vehicles of the task world. User-context mode: every task is a user
+// context switched on the kernel thread with swapcontext. Thread mode: every
+// task is a detached POSIX thread that sleeps on its own condition variable
+// under the task-manager mutex while it does not hold the run token.
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include "htlocal.h"
+#include "supervisor.h"
+
+#if defined(QEL_SANITIZE)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+static pthread_key_t ht_tcb_key;
+
+// ---- The thread-specific task ----
+
+extern "C" int ht_create_perthread_tcb(void) {
+  int rc = pthread_key_create(&ht_tcb_key, nullptr);
+  if (rc != 0) {
+    fprintf(stderr, "ht_create_perthread_tcb: pthread_key_create() rc=%d errno=%d\n", rc, errno);
+    perror("ht_create_perthread_tcb");
+    return rc;
+  }
+  vt_tgcb()->tcbkey = 1;
+  return 0;
+}
+
+extern "C" int ht_set_thread_tcb(WTTCB *t) {
+  if (!vt_threadmode()) return 0;
+  int rc = pthread_setspecific(ht_tcb_key, t);
+  if (rc != 0) {
+    fprintf(stderr, "ht_set_thread_tcb: pthread_setspecific() rc=%d errno=%d\n", rc, errno);
+    perror("ht_set_thread_tcb");
+  }
+  return rc;
+}
+
+extern "C" WTTCB *ht_get_thread_tcb(void) {
+  if (!vt_threadmode()) return vt_current();
+  WTTCB *t = (WTTCB *)pthread_getspecific(ht_tcb_key);
+  if (!t) fputs("Cannot get the tcb key \n", stderr);
+  return t;
+}
+
+// The task of the calling thread without the complaint: null on a thread
+// that is not a task.
+WTTCB *ht_thread_task(void) {
+  if (!vt_threadmode()) return vt_current();
+  return vt_tgcb()->tcbkey ? (WTTCB *)pthread_getspecific(ht_tcb_key) : nullptr;
+}
+
+// ---- Creation ----
+
+static void *thread_start(void *arg) {
+  vvtentr((WTTCB *)arg);
+  return nullptr;
+}
+
+static void context_start(int arg) {
+#if defined(QEL_SANITIZE)
+  WTTCB *from = qp<WTTCB>(vt_tgcb()->previous);
+  const void *b; size_t s;
+  __sanitizer_finish_switch_fiber(nullptr, &b, &s);
+  if (from && !from->stackblock) { ht_host(from)->asan_bottom = b; ht_host(from)->asan_size = s; }
+#endif
+  vvtentr(qp<WTTCB>((word)arg));
+}
+
+static void fatal(const char *call) { wynever(0x80000805u, "ht_final_init", call); }
+
+extern "C" int ht_final_init(WTTCB *t) {
+  HTHOST *h = ht_host(t);
+  if (vt_threadmode()) {
+    pthread_attr_t a;
+    pthread_t id;
+    if (pthread_attr_init(&a) != 0) fatal("pthread_attr_init");
+    if (pthread_attr_setstacksize(&a, t->stacksize) != 0) fatal("pthread_attr_setstacksize");
+    if (pthread_attr_setdetachstate(&a, PTHREAD_CREATE_DETACHED) != 0)
+      fatal("pthread_attr_setdetachstate");
+    if (pthread_create(&id, &a, thread_start, t) != 0) fatal("pthread_create");
+    if (pthread_attr_destroy(&a) != 0) fatal("pthread_attr_destroy");
+    t->thread = (word)id;
+    return 0;
+  }
+  getcontext(&h->ctx);
+  bkzfloat();
+  h->ctx.uc_stack.ss_sp = qp<void>(t->stackbase);
+  h->ctx.uc_stack.ss_size = t->stacksize;
+  h->ctx.uc_link = nullptr;
+  makecontext(&h->ctx, (void (*)())context_start, 1, (int)qw(t));
+  t->ctx = qw(&h->ctx);
+  return 0;
+}
+
+extern "C" int ht_init_host_tcb(WTTCB *t) {
+  if (!vt_threadmode() || t->cond) return 0;
+  pthread_cond_init(&ht_host(t)->cond, nullptr);
+  t->cond = qw(&ht_host(t)->cond);
+  return 0;
+}
+
+extern "C" int ht_init_main_task(WTTCB *main) {
+  if (!vt_threadmode()) return 0;
+  WTTGCB *tg = vt_tgcb();
+  main->thread = (word)pthread_self();
+  if (!tg->tcbkey && ht_create_perthread_tcb() != 0) return -1;
+  ht_set_thread_tcb(main);
+  ht_init_host_tcb(main);
+  zn_handle *zh = qk_handle();
+  tg->mainthread = zh && zh->ops->thread_current ? qw(zh->ops->thread_current(zh)) : 0;
+  return 0;
+}
+
+// First code of every vehicle.
+extern "C" int htenter(WTTCB *t) {
+  if (vt_threadmode()) {
+    int local;
+    t->stackbase = qw(&local) - t->stacksize;
+    ht_set_thread_tcb(t);
+    bktThreadInit(qp<void>(vt_tgcb()->mainthread));
+    zntSetSignalHandlers(gcb_ptr<void>(GCB_SIGHANDLERS));
+  }
+  bkzfloat();
+  return htwait_to_run(t);
+}
+
+// ---- Hand-over ----
+
+extern "C" int htwait_to_run(WTTCB *t) {
+  if (!vt_threadmode()) return 0;
+  WTTGCB *tg = vt_tgcb();
+  pthread_mutex_t *m = qp<pthread_mutex_t>(tg->mutex);
+  pthread_mutex_lock(m);
+  while (t->state != WT_RUNNING) {
+    int rc = pthread_cond_wait(qp<pthread_cond_t>(t->cond), m);
+    if (rc != 0) {
+      fprintf(stderr, "htwait_to_run: pthread_cond_wait() rc=%d errno=%d\n", rc, errno);
+      perror("htwait_to_run");
+    }
+  }
+  pthread_mutex_unlock(m);
+  return 0;
+}
+
+extern "C" int htdisp_next_thread(WTTCB *from, WTTCB *to) {
+  WTTGCB *tg = vt_tgcb();
+  if (from->state == WT_ZOMBIE) {
+    tg->previous = 0;
+    pthread_cond_signal(qp<pthread_cond_t>(to->cond));
+    pthread_exit(nullptr);
+  }
+  pthread_cond_signal(qp<pthread_cond_t>(to->cond));
+  if (from->state == WT_SPLIT) return 0;
+  return htwait_to_run(from);
+}
+
+extern "C" int htdisp_next_setjmp(WTTCB *from, WTTCB *to) {
+  HTHOST *f = ht_host(from), *n = ht_host(to);
+#if defined(QEL_SANITIZE)
+  bool dying = from->state == WT_ZOMBIE;
+  const void *bottom = to->stackblock ? qp<void>(to->stackbase) : n->asan_bottom;
+  size_t size = to->stackblock ? to->stacksize : n->asan_size;
+  __sanitizer_start_switch_fiber(dying ? nullptr : &f->asan_fake, bottom, size);
+  swapcontext(&f->ctx, &n->ctx);
+  const void *b; size_t s;
+  __sanitizer_finish_switch_fiber(f->asan_fake, &b, &s);
+  WTTCB *prev = qp<WTTCB>(vt_tgcb()->previous);
+  if (prev && !prev->stackblock) { ht_host(prev)->asan_bottom = b; ht_host(prev)->asan_size = s; }
+#else
+  swapcontext(&f->ctx, &n->ctx);
+#endif
+  // Host release: tasks are released through the zombie list, so the host
+  // release list stays empty.
+  return 0;
+}
+
+extern "C" int htdisp_next_task(WTTCB *from, WTTCB *to) {
+  return vt_threadmode() ? htdisp_next_thread(from, to) : htdisp_next_setjmp(from, to);
+}

@@ -1,0 +1,25 @@
+// The task manager's misuse reporter, at the depth the semaphores need: the
+// error level (clamped to the caller's range) chooses between ignoring the
+// misuse (0), returning the code (1), deleting the task (2) and the crash
+// road (3); the message goes to the log when the reporter's message flag is on.
+#include "vtlocal.h"
+
+enum : word { VTE_MESSAGE = 0x100 };
+
+extern "C" int vterror(word code, const char *module, const char *text, const char *prefix,
+                       int minlevel, int maxlevel) {
+  WTTGCB *tg = vt_tgcb();
+  int level = (int)tg->errlevel;
+  if (level < minlevel) level = minlevel;
+  if (level > maxlevel) level = maxlevel;
+  WTTCB *t = vt_current();
+  if (tg->errflags & VTE_MESSAGE)
+    vvypslog("%n(TASK:%s) %s %s%n", t ? qp<char>(t->fullname) : "", prefix ? prefix : "", text);
+  (void)module;
+  switch (level) {
+    case 0: return 0;
+    case 1: return (int)code;
+    case 2: wtdelet(1, code, 0); return (int)code;
+    default: vacrash(); return (int)code;
+  }
+}

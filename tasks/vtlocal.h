@@ -1,0 +1,50 @@
+// Internal routines of the task manager shared between its files, and the
+// entry points of other subsystems that the task manager calls.
+#pragma once
+#include "tasks.h"
+#include "supervisor.h"
+#include "memory.h"
+#include "options.h"
+
+// The task of the calling thread, null on a thread that is not a task.
+WTTCB *ht_thread_task(void);
+
+// The task-manager mutex (a dummy in user-context mode).
+static inline void vt_lock() { htmtxlck(vt_tgcb()->mutex); }
+static inline void vt_unlock() { htmtxulk(vt_tgcb()->mutex); }
+
+// The running task (TGCB), the id as a word.
+static inline WTTCB *vt_running() { return qp<WTTCB>(vt_tgcb()->running); }
+static inline bool vt_eligible(WTTCB *t) {
+  return (t->classflags & vt_tgcb()->mask) != 0 &&
+         (t->state == WT_READY || t->state == WT_RUNNING);
+}
+
+// Idle flag: the idle task is about to wait on its wake-up pipe.
+enum : word { WTG_IDLEWAIT = 0x800 };
+
+// Internal routines.
+int vvtsfr_holder(WTSEM *s, word holder);  // free the hold of a given holder (0: no holder task)
+void vt_sem_leave_queue(WTTCB *t, word code);  // take a waiter out of its semaphore queue
+void vt_stpri(WTTCB *t, word priority);    // change a priority, re-queueing a READY task
+int vt_get_fd_io(int wait);
+int vttschd(void);
+void vt_clear_fd_io(WTTCB *t);
+int ht_stimer_value(WTREB *reb);
+void vtuckstk(WTTCB *t);
+bool vt_default_deletes(WTTCB *t, int signo);
+int vtmerge_finish_rc(WTTCB *t);
+
+// Entry points of other subsystems not declared in their headers yet.
+extern "C" {
+int wyrnget(const char *name, int len, word u1, word u2, word flags, double *value, void *reb);
+void vacrash(void);
+int vitterm(void *task);
+int virterm(void *reb);
+int vqtterm(void *task);
+int vqrterm(void *reb);
+int whtterm(void *task);
+int wktterm(void *task);
+int hzclnwt(word seq);
+void *wmscrt(void *task, uint32_t first, uint32_t chunk, int *code);
+}

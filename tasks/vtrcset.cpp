@@ -1,0 +1,20 @@
+// Makes a run environment a task's current one, or completes a merge that
+// waited for one.
+#include "vtlocal.h"
+
+extern "C" WTREB *vtrcset(word task, WTREB *r, int *code) {
+  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+  if (code) *code = 0;
+  if (t->deferred & WTD_MERGE) {
+    t->deferred &= ~(word)WTD_MERGE;
+    t->curreb = qw(r);
+    int rc = vtmerge_finish_rc(t);
+    if (code) *code = rc;
+    return nullptr;
+  }
+  WTREB *old = qp<WTREB>(t->curreb);
+  t->prevreb = t->curreb;
+  t->curreb = qw(r);
+  if (qw(t) == gcb_word(GCB_WTSELF)) gcb_word(GCB_REBPOOL) = r ? r->pool : 0;
+  return old;
+}

@@ -1,0 +1,25 @@
+// Termination of the task manager: every child of the running task is
+// deleted, newest first, and the running task (MAIN) never yields again.
+#include "vtlocal.h"
+
+extern "C" int vtsigcleanup(void);
+
+extern "C" int vtterm(void) {
+  WTTGCB *tg = vt_tgcb();
+  tg->utiming = 0;
+  if (tg->identity) {
+    zn_extension *x = qp<zn_extension>(tg->identity);
+    tg->identity = 0;
+    if (x->head.destroy) x->head.destroy(x);
+  }
+  WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
+  while (self->child) {
+    word c = self->child;
+    if (c == tg->eventtask) tg->eventtask = 0;  // no replacement is made
+    if (wtdelet(c, 0, 0) != 0 && self->child == c) self->child = qp<WTTCB>(c)->sibling;
+  }
+  self->noyield = 1;
+  vtsigcleanup();
+  tg->conv[0] = tg->conv[1] = 0;
+  return 0;
+}

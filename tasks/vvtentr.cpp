@@ -1,0 +1,26 @@
+// The body of every task: the vehicle's entry, the start event, the entry
+// routine under a recovery buffer, and the task's end.
+#include <setjmp.h>
+#include "vtlocal.h"
+
+extern "C" void vvtentr(WTTCB *t) {
+  htenter(t);
+  wtpoll();
+  if (t->startecb) {
+    WTECB *list[1] = {qp<WTECB>(t->startecb)};
+    wtgwait(nullptr, 1, 1, list);
+  }
+  sigjmp_buf jb;
+  int code = sigsetjmp(jb, 1);
+  if (code == 0) {
+    t->recovery = qw(&jb);
+    t->recarmed = 0;
+    if (t->entry) ((void (*)(word, word))qp<void>(t->entry))(t->arg1, t->arg2);
+    t->recovery = 0;
+    wtdelet(qw(t), 0, 0);
+  } else {
+    t->recovery = 0;
+    wtdelet(qw(vt_current()), (word)code, 1);
+    vacrash();
+  }
+}

@@ -1,0 +1,50 @@
+// Task blocks: taken zeroed from the TCB pool (MAIN's static block while the
+// pool does not exist yet) and given back by the zombie release.
+#include <pthread.h>
+#include "vtlocal.h"
+
+static void lay(WTTCB *t) {
+  t->lcbtab = qw(t->lcb);
+  t->lcb[WT_LCB_POOLS] = qw(t->poollist);
+  t->modtab = qw(t->modbytes);
+  t->hstab = qw(t->hstack);
+  t->fullname = qw(t->namebuf);
+}
+
+extern "C" WTTCB *vvtgtcb(int namelen) {
+  WTTGCB *tg = vt_tgcb();
+  WTTCB *t;
+  if (!tg->tcbpool) {
+    if (!tg->mainstore || qp<WTTCB>(tg->mainstore)->self) return nullptr;
+    t = qp<WTTCB>(tg->mainstore);
+    memset(t, 0, sizeof *t);
+  } else {
+    t = (WTTCB *)vmalloc_handler(qp<WMPOOL>(tg->tcbpool), sizeof(WTTCB), WM_ZERO);
+    if (!t) return nullptr;
+    memset(t, 0, sizeof *t);
+  }
+  lay(t);
+  if (namelen >= WT_FULLNAME_INLINE) {
+    WMPOOL *sys = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
+    char *n = sys ? (char *)vmalloc_handler(sys, (uint32_t)namelen + 1, WM_ZERO) : nullptr;
+    if (!n) {
+      vvtftcb(t);
+      return nullptr;
+    }
+    t->fullname = qw(n);
+  }
+  return t;
+}
+
+extern "C" void vvtftcb(WTTCB *t) {
+  WTTGCB *tg = vt_tgcb();
+  if (t->fullname && t->fullname != qw(t->namebuf)) {
+    WMPOOL *sys = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
+    if (sys) vmfree_handler(sys, qp<void>(t->fullname), t->fulllen + 1, 0);
+  }
+  t->fullname = 0;
+  if (qw(t) == tg->mainstore) return;
+  if (t->cond && vt_threadmode()) pthread_cond_destroy(qp<pthread_cond_t>(t->cond));
+  t->self = 0;
+  vmfree_handler(qp<WMPOOL>(tg->tcbpool), t, sizeof(WTTCB), 0);
+}

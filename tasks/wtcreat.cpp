@@ -1,0 +1,43 @@
+// Creates a task: a zeroed task block, linked as its parent's first child and
+// into the ring of all tasks just before MAIN (so the ring runs oldest first).
+#include "vtlocal.h"
+
+extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, word flags) {
+  WTTGCB *tg = vt_tgcb();
+  WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
+  if (!p) return (int)WTENOTSK;
+  if (namelen < 0) namelen = 0;
+  WTTCB *t = vvtgtcb(namelen);
+  if (!t) return (int)W_ENOMEM;
+  t->self = qw(t);
+  t->priority = 5;
+  t->state = WT_NOT_INIT;
+  t->seq = tg->seqno++;
+  t->classflags = (word)WTC_ALL | ((flags & WTCR_SYSTEM) ? (word)WTC_SYSTEM : 0u);
+  t->leader = (flags & WTCR_LEADER) ? qw(t) : (p == t ? qw(t) : p->leader);
+  if (p == t) {
+    // MAIN: its own parent, a ring of its own.
+    t->parent = qw(t);
+    t->ringnext = t->ringprev = qw(t);
+  } else {
+    t->parent = qw(p);
+    t->sibling = p->child;
+    p->child = qw(t);
+    WTTCB *main = qp<WTTCB>(tg->maintask);
+    WTTCB *last = qp<WTTCB>(main->ringprev);
+    t->ringnext = qw(main);
+    t->ringprev = qw(last);
+    last->ringnext = qw(t);
+    main->ringprev = qw(t);
+  }
+  wtsini(&t->delsem);
+  memset(t->modbytes, 1, QEL_MODULES);
+  char *full = qp<char>(t->fullname);
+  memcpy(full, name, (size_t)namelen);
+  full[namelen] = 0;
+  t->fulllen = (word)namelen;
+  memset(t->name, ' ', 8);
+  memcpy(t->name, name, namelen < 8 ? (size_t)namelen : 8);
+  *id = qw(t);
+  return 0;
+}

@@ -1,0 +1,212 @@
+// Task deletion. A task is always deleted by itself (a never-started one by
+// the event task): another task that asks marks it, wakes it and waits on
+// its deletion semaphore until it is gone.
+#include <setjmp.h>
+#include "vtlocal.h"
+#include "vtsem.h"
+#include "extio.h"
+#include "datalib.h"
+
+// Seizes the deletion semaphore exclusively with no holder task.
+static void seize_delsem(WTTCB *t) {
+  WTSEM *s = &t->delsem;
+  if (s->master) return;
+  WTSHR *m = vt_sem_take();
+  if (!m) return;
+  m->compat = 0;
+  m->count = 1;
+  m->holder = 0;
+  m->master = qw(m);
+  m->sem = qw(s);
+  s->master = qw(m);
+}
+
+static void stop_descendants(WTTCB *t) {
+  for (WTTCB *c = qp<WTTCB>(t->child); c; c = qp<WTTCB>(c->sibling)) {
+    vt_lock();
+    if (c->state == WT_READY && c->delstage == 0) vvtremq(c);
+    vt_unlock();
+    stop_descendants(c);
+  }
+}
+
+static void free_held_semaphores(WTTCB *t) {
+  for (;;) {
+    WTSHR *found = nullptr;
+    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = qp<WTSHR>(r->alllink))
+      if (r->count && r->holder == qw(t)) { found = r; break; }
+    if (!found) return;
+    WTSEM *s = qp<WTSEM>(found->sem);
+    if (s->magic == WTSEM_MAGIC) s->status = WTSEMDEL;
+    vvtsfr_holder(s, qw(t));
+  }
+}
+
+static void unlink_task(WTTCB *t) {
+  WTTCB *p = qp<WTTCB>(t->parent);
+  if (p && p != t) {
+    word *pp = &p->child;
+    while (*pp && *pp != qw(t)) pp = &qp<WTTCB>(*pp)->sibling;
+    if (*pp) *pp = t->sibling;
+  }
+  WTTCB *n = qp<WTTCB>(t->ringnext), *v = qp<WTTCB>(t->ringprev);
+  if (n && v) {
+    v->ringnext = t->ringnext;
+    n->ringprev = t->ringprev;
+  }
+  t->ringnext = t->ringprev = 0;
+  t->sibling = 0;
+}
+
+// Performs the deletion of t; returns only when t is not the running task.
+static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
+  WTTGCB *tg = vt_tgcb();
+  if (t->delstage != 0) {
+    t->reqflags |= WTQ_AGAIN;
+    return 0;
+  }
+  gcb_word(GCB_NDELETING)++;
+  t->delstage = 1;
+  t->usagets = 0;
+  t->noyield = 0;
+  if (t->delwatched) {
+    WTTCB *w = qp<WTTCB>(t->delwatched);
+    w->delcount--;
+    t->delwatched = 0;
+  }
+  if (!(t->endflags & WTE_NEVER)) t->tarmed = 0;
+  hzclnwt(t->seq);
+  vt_sem_leave_queue(t, 0);
+  t->deferred &= ~(word)WTD_DELETE;
+  stop_descendants(t);
+  if (code == 0) code = t->delcode;
+  word childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
+  while (t->child) {
+    WTTCB *c = qp<WTTCB>(t->child);
+    if (wtdelet(qw(c), childcode, flag) != 0 && t->child == qw(c)) {
+      // A child that can no longer be deleted is at least unlinked.
+      t->child = c->sibling;
+    }
+  }
+  t->delstage = 2;
+  if (t->exit1) {
+    wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit1);
+    t->exit1 = 0;
+    x(code, qw(t));
+  }
+  while (t->firstreb) wtrdel(qp<WTREB>(t->firstreb));
+  vt_clear_fd_io(t);
+  if (t->exit2) {
+    wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit2);
+    t->exit2 = 0;
+    x(code, qw(t));
+  }
+  free_held_semaphores(t);
+  t->delstage = 4;
+  // The end ECB is posted before the subsystem task ends, while the task's
+  // return codes still exist for a waiter that takes them over.
+  if (t->endecb) {
+    WTECB *e = qp<WTECB>(t->endecb);
+    t->endecb = 0;
+    wtgpost(e, code);
+  }
+  if (!(t->endflags & WTE_ENDS)) {
+    t->endflags |= WTE_ENDS;
+    vxtterm(qw(t));
+    vctterm(qw(t));
+    vqtterm(t);
+    vitterm(t);
+    whtterm(t);
+    wrtterm(t);
+    wktterm(t);
+    vmtterm(t);
+  }
+  vtuckstk(t);
+  t->heappool = 0;
+  t->delstage = 5;
+  t->identity = 0;
+  unlink_task(t);
+  t->priority = 0;
+  vvtsfr_holder(&t->delsem, 0);
+  bool wasevent = qw(t) == tg->eventtask;
+  bool running = qw(t) == gcb_word(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
+  vt_lock();
+  if (t->state == WT_READY) vvtremq(t);
+  t->state = WT_ZOMBIE;
+  vt_unlock();
+  gcb_word(GCB_NDELETING)--;
+  t->zombielink = tg->zombies;
+  tg->zombies = qw(t);
+  if (wasevent) {
+    tg->eventtask = 0;
+    word id = 0;
+    WTTCB *main = qp<WTTCB>(tg->maintask);
+    if (vtcrtsk(qw(main), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
+      tg->eventtask = id;
+      if (tg->kernelreb) qp<WTTCB>(id)->curreb = tg->kernelreb;
+    }
+  }
+  if (running) {
+    vvtswtch();
+    wynever(0x80000805, "wtdelet", "Unexpected return from vtswtch()");
+  }
+  (void)caller;
+  return 0;
+}
+
+extern "C" int wtdelet(word task, word code, word flag) {
+  WTTGCB *tg = vt_tgcb();
+  WTTCB *t = vt_task(task);
+  if (!t) return (int)WTSBDTSK;
+  if (t->parent == 0 || t->parent == qw(t) || qw(t) == tg->maintask) {
+    if (tg->crashcount++ < 4) {
+      vypsync();
+      vaterm(13);
+    }
+    haexit(1);
+  }
+  if (t->delstage == 5) return (int)WTSBDTSK;
+  WTTCB *caller = ht_get_thread_tcb();
+  if (t == caller && t->recarmed && t->recovery) {
+    t->recarmed = 0;
+    sigjmp_buf *jb = qp<sigjmp_buf>(t->recovery);
+    t->recovery = 0;
+    siglongjmp(*jb, (int)(code ? code : WTEAHERR));
+  }
+  if (flag) t->reqflags |= WTQ_FLAG;
+  seize_delsem(t);
+  if (t->state == WT_NOT_INIT) {
+    t->endflags |= WTE_NEVER;
+    t->state = WT_DELETE;
+    t->dellink = tg->dellist;
+    tg->dellist = qw(t);
+    tg->flags |= WTG_EVWORK;
+    t->delcode = code;
+  }
+  // The task itself performs its deletion; a never-started one is finished
+  // by the event task (or by the caller when there is no event task).
+  bool now = t == caller ||
+             (t->state == WT_DELETE && (qw(caller) == tg->eventtask || !tg->eventtask));
+  if (now) {
+    if (t->state == WT_DELETE) {
+      // Off the deletion list before the event task could meet it again.
+      word *pp = &tg->dellist;
+      while (*pp && *pp != qw(t)) pp = &qp<WTTCB>(*pp)->dellink;
+      if (*pp) *pp = t->dellink;
+      t->dellink = 0;
+    }
+    return perform(t, caller, code, flag);
+  }
+  if (t->delstage != 0) t->reqflags |= WTQ_AGAIN;
+  t->reqflags |= WTQ_OTHER;
+  t->delcode = code;
+  if (t->priority > 2) vt_stpri(t, 2);
+  vtwakeuptask(t);
+  caller->delwatched = qw(t);
+  t->delcount++;
+  vtsgt(&t->delsem, 0);
+  vvtsfr_holder(&t->delsem, qw(caller));
+  t->delcount--;
+  caller->delwatched = 0;
+  return 0;
+}

@@ -1,0 +1,8 @@
+// The parent of a task (0 for none or for no task).
+#include "vtlocal.h"
+
+extern "C" word wtgpar(word task) {
+  if (task == 0) return 0;
+  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+  return t->parent == qw(t) ? 0 : t->parent;
+}

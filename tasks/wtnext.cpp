@@ -1,0 +1,10 @@
+// The next task of the ring, oldest first: task 0 gives MAIN, and the end of
+// the ring (back at MAIN) gives 0.
+#include "vtlocal.h"
+
+extern "C" word wtnext(word task) {
+  WTTGCB *tg = vt_tgcb();
+  if (task == 0) return tg->maintask;
+  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+  return t->ringnext == tg->maintask ? 0 : t->ringnext;
+}

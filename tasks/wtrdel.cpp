@@ -1,0 +1,71 @@
+// Deletes a run environment and its descendants: children first (newest
+// first), then the clean-up routines of dynamic keys, the exit routine, the
+// clean-ups of fixed keys, and every subsystem's end for the environment.
+#include "vtlocal.h"
+#include "extio.h"
+#include "datalib.h"
+
+static void run_cleanups(WTREB *r, word *head, word *count, WMPOOL *recpool) {
+  while (*head) {
+    WTRCLN *c = qp<WTRCLN>(*head);
+    *head = c->next;
+    (*count)--;
+    word key = c->key, routine = c->routine;
+    if (recpool) vmfree_handler(recpool, c, sizeof *c, 0);
+    if (routine) ((wtr_cleanup_fn)qp<void>(routine))(r, key);
+  }
+}
+
+extern "C" void wtrdel(WTREB *r) {
+  if (!r) return;
+  WTTGCB *tg = vt_tgcb();
+  while (r->child) wtrdel(qp<WTREB>(r->child));
+  WMPOOL *parentpool = (r->flags & WTR_SHARE) ? qp<WMPOOL>(r->pool) : nullptr;
+  run_cleanups(r, &r->hiclean, &r->hicount, parentpool);
+  if (r->exitrtn) {
+    wtr_exit_fn x = (wtr_exit_fn)qp<void>(r->exitrtn);
+    r->exitrtn = 0;
+    x(r);
+  }
+  run_cleanups(r, &r->loclean, &r->locount, parentpool);
+  vqrterm(r);
+  bool kernel = qw(r) == tg->kernelreb;
+  if (!kernel) {
+    vxrterm(r);
+    virterm(r);
+    vcrterm(r);
+    wrrterm(r);
+    vmrterm(r);
+  }
+  // Tasks whose current environment this is move to its parent, so that no
+  // task keeps a deleted environment (and its pool) as current.
+  WTREB *up = qp<WTREB>(r->parent);
+  WTTCB *main = qp<WTTCB>(tg->maintask);
+  for (WTTCB *t = main; t;) {
+    if (t->curreb == qw(r)) {
+      int code;
+      vtrcset(qw(t), up, &code);
+    }
+    t = qp<WTTCB>(t->ringnext);
+    if (t == main) break;
+  }
+  r->identity = 0;
+  if (up) {
+    word *pp = &up->child;
+    while (*pp && *pp != qw(r)) pp = &qp<WTREB>(*pp)->sibling;
+    if (*pp) *pp = r->sibling;
+  }
+  WTTCB *owner = qp<WTTCB>(r->owner);
+  if (owner) {
+    if (r->prev) qp<WTREB>(r->prev)->next = r->next;
+    else if (owner->firstreb == qw(r)) owner->firstreb = r->next;
+    if (r->next) qp<WTREB>(r->next)->prev = r->prev;
+  }
+  r->next = r->prev = 0;
+  if (kernel) return;
+  if (r->flags & WTR_INPARENT) return;  // static storage
+  uint32_t size = sizeof(WTREB) + (r->fulllen > 8 ? r->fulllen - 8 : 0);
+  WMPOOL *to = tg->rebpool ? qp<WMPOOL>(tg->rebpool) : (up ? qp<WMPOOL>(up->pool) : nullptr);
+  if (!to) to = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
+  if (to) vmfree_handler(to, r, size, 0);
+}

@@ -1,0 +1,8 @@
+// Sets a run environment's exit routine and returns the previous one.
+#include "vtlocal.h"
+
+extern "C" wtr_exit_fn wtrexit(WTREB *r, wtr_exit_fn routine) {
+  wtr_exit_fn old = (wtr_exit_fn)qp<void>(r->exitrtn);
+  r->exitrtn = qw((void *)routine);
+  return old;
+}
