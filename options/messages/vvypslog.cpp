@@ -1,3 +1,10 @@
-// vvypslog: formats to the log (print-vector slot 0). Least body until the
-// message formatter is built: writes nothing.
-extern "C" int vvypslog(const char *format, ...) { (void)format; return 0; }
+// vvypslog: print-vector writer, format to the log.
+#include "vy.h"
+
+extern "C" int32_t vvypslog(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int32_t n = vy_logv(format, wzstlen(format), VY_ARGS(ap));
+  va_end(ap);
+  return n;
+}
