@@ -259,6 +259,8 @@ QEL_EXTERN_C wrcode wmrpcf(WMPOOL **pool, uint32_t elsize, uint32_t initial, uin
                            uint32_t flags, void *reb);
 QEL_EXTERN_C void vmtterm(void *task);
 QEL_EXTERN_C void vmrterm(void *reb);
+// Mark/release stack of a task: the header, or 0 with W_ENOMEM in *code.
+QEL_EXTERN_C void *wmscrt(void *task, uint32_t first, uint32_t chunk, int *code);
 
 // ---- Start-up and shut-down ----
 // Host part of the first stage: {area, length, bytes used, page size, lake chunk, minimum puddle}.

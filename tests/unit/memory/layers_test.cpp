@@ -1,0 +1,230 @@
+// Storage layers: the free chain against a reference model, lakes, their
+// merging and unmapping, the quota, and the guard-page descriptors.
+#include "vmtest.h"
+#include "../../../memory/vm.h"
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+bool mapped(word a) {
+  long ps = sysconf(_SC_PAGESIZE);
+  return msync(qp<void>(a & ~(ps - 1)), ps, MS_ASYNC) == 0;
+}
+
+// ---- Free chain ----
+
+struct Chain : ::testing::Test {
+  alignas(16) static char area[1 << 20];
+  word chain = 0;
+  word base() { return qw(area); }
+};
+alignas(16) char Chain::area[1 << 20];
+
+TEST_F(Chain, CoalescesWithBothNeighbours) {
+  vvmcput(&chain, area + 0, 64, 0);
+  vvmcput(&chain, area + 128, 64, 0);
+  EXPECT_EQ(2u, vm_chain_count(chain));
+  vvmcput(&chain, area + 64, 64, 0);
+  EXPECT_EQ(1u, vm_chain_count(chain));
+  EXPECT_EQ(192u, vm_chain_bytes(chain));
+  EXPECT_EQ(area, vvmcget(&chain, 192, 0, nullptr));
+  EXPECT_EQ(0u, chain);
+}
+
+TEST_F(Chain, RemainderBelowTwelveBytesGoesToTheCaller) {
+  vvmcput(&chain, area, 40, 0);
+  uint32_t lo = 99;
+  EXPECT_EQ(area, vvmcget(&chain, 32, 0, &lo));
+  EXPECT_EQ(8u, lo);
+  EXPECT_EQ(0u, chain);
+  vvmcput(&chain, area, 44, 0);
+  EXPECT_EQ(area, vvmcget(&chain, 32, 0, &lo));
+  EXPECT_EQ(0u, lo);
+  EXPECT_EQ(12u, vm_chain_bytes(chain));  // a 12-byte run stays on the chain
+}
+
+TEST_F(Chain, KnownZeroRunsNeedOnlyTheirHeaderCleared) {
+  memset(area, 0, 4096);
+  vvmcput(&chain, area, 4096, VM_KNOWNZERO);
+  char *a = (char *)vvmcget(&chain, 1024, WM_ZERO, nullptr);
+  for (int i = 0; i < 1024; i++) ASSERT_EQ(0, a[i]);
+  // A dirty run joined to a zero run takes the mark away.
+  memset(a, 0x77, 1024);
+  vvmcput(&chain, a, 1024, 0);
+  char *b = (char *)vvmcget(&chain, 4096, WM_ZERO, nullptr);
+  for (int i = 0; i < 4096; i++) ASSERT_EQ(0, b[i]) << i;
+}
+
+TEST_F(Chain, FirstFitByAddressMatchesALinearChain) {
+  // Random puts and gets checked against an address-ordered model.
+  std::mt19937 rng(7);
+  std::map<word, uint32_t> model;  // free runs
+  std::map<word, uint32_t> used;
+  vvmcput(&chain, area, sizeof area, 0);
+  model[base()] = sizeof area;
+  for (int step = 0; step < 20000; step++) {
+    if (used.empty() || rng() % 3) {
+      uint32_t n = 16 * (1 + rng() % 64);
+      word expect = 0;
+      for (auto &r : model)
+        if (r.second >= n) { expect = r.first; break; }
+      uint32_t lo = 0;
+      word got = qw(vvmcget(&chain, n, 0, &lo));
+      ASSERT_EQ(expect, got) << step;
+      if (!got) continue;
+      uint32_t l = model[got];
+      model.erase(got);
+      if (l - n >= 12) model[got + n] = l - n;
+      else n = l;
+      used[got] = n;
+    } else {
+      auto it = used.begin();
+      std::advance(it, rng() % used.size());
+      word a = it->first;
+      uint32_t l = it->second;
+      used.erase(it);
+      vvmcput(&chain, qp<void>(a), l, 0);
+      auto nx = model.lower_bound(a);
+      if (nx != model.begin()) {
+        auto pv = std::prev(nx);
+        if (pv->first + pv->second == a) { a = pv->first; l += pv->second; model.erase(pv); }
+      }
+      if (nx != model.end() && nx->first == it->first + it->second) {}
+      nx = model.lower_bound(a);
+      if (nx != model.end() && nx->first == a + l) { l += nx->second; model.erase(nx); }
+      model[a] = l;
+    }
+    if (step % 1000 == 0) {
+      ASSERT_TRUE(vm_chain_check(chain));
+      ASSERT_EQ(model.size(), vm_chain_count(chain));
+    }
+  }
+}
+
+// ---- Lakes and puddles ----
+
+struct Lakes : ::testing::Test {
+  void SetUp() override { vm_harness::boot(); }
+  VM_GCB *g() { return vm_gcb(); }
+  word inuse() { return vm_harness::meminuse; }
+  WMPOOL *make(uint32_t isa, uint32_t osa, uint32_t flags) {
+    WMPOOL *p = nullptr;
+    EXPECT_EQ(0, vm_make_owned(&p, isa, osa, flags, 0, qw(&vm_harness::main), nullptr));
+    return p;
+  }
+  VMLAKE *lake_of(WMPOOL *p) { return qp<VMLAKE>(qp<VMPUDL>(p->pudfirst)->lake); }
+};
+
+TEST_F(Lakes, PuddleOf300KMapsTwoChunks) {
+  word before = inuse();
+  WMPOOL *p = make(300 * 1024, 0, WM_SYSTEM);
+  ASSERT_NE(nullptr, p);
+  VMLAKE *k = lake_of(p);
+  EXPECT_EQ(524288u, k->length);
+  EXPECT_EQ(212u * 1024, k->free);
+  EXPECT_EQ(before + 524288, inuse());
+  // Wholly free again: unmapped at once and its quota released.
+  word base = k->base;
+  EXPECT_EQ(0, wmpoold(p));
+  EXPECT_EQ(before, inuse());
+  EXPECT_FALSE(mapped(base));
+}
+
+TEST_F(Lakes, BigRequestTakesALakeOfItsOwn) {
+  WMPOOL *p = make(12 << 20, 0, 0);
+  ASSERT_NE(nullptr, p);
+  VMLAKE *k = lake_of(p);
+  EXPECT_EQ(12582912u, k->length);
+  EXPECT_EQ(0u, k->free);
+  EXPECT_EQ(0u, k->pond);
+  word base = k->base;
+  wmpoold(p);
+  EXPECT_FALSE(mapped(base));
+}
+
+TEST_F(Lakes, AdjacentMappingsMergeAndTrimBySegment) {
+  WMPOOL *a = make(256 * 1024, 0, WM_SYSTEM);
+  WMPOOL *b = make(256 * 1024, 0, WM_SYSTEM);
+  VMLAKE *ka = lake_of(a), *kb = lake_of(b);
+  if (ka != kb) GTEST_SKIP() << "the host did not map the two lakes next to each other";
+  EXPECT_NE(ka->segfirst, ka->seglast);
+  EXPECT_EQ(524288u, ka->length);
+  word before = inuse();
+  word bstart = qp<VMPUDL>(b->pudfirst)->addr;
+  wmpoold(b);
+  EXPECT_EQ(262144u, ka->length);
+  EXPECT_EQ(ka->segfirst, ka->seglast);
+  EXPECT_EQ(before - 262144, inuse());
+  EXPECT_FALSE(mapped(bstart));
+  EXPECT_TRUE(mapped(qp<VMPUDL>(a->pudfirst)->addr));
+}
+
+TEST_F(Lakes, ChargeMatchesWhatIsMappedWhenOnlyTheRequestFits) {
+  word before = inuse();
+  // Room for 300K but not for the two chunks the lake would round up to.
+  g()->memsize = before + 400 * 1024;
+  WMPOOL *p = make(300 * 1024, 0, WM_SYSTEM);
+  ASSERT_NE(nullptr, p);
+  VMLAKE *k = lake_of(p);
+  EXPECT_EQ(300u * 1024, k->length);
+  EXPECT_EQ(before + k->length, inuse());
+  wmpoold(p);
+  EXPECT_EQ(before, inuse());
+}
+
+TEST_F(Lakes, QuotaRefusalFailsTheRequest) {
+  g()->memsize = inuse() + 100 * 1024;
+  WMPOOL *p = nullptr;
+  EXPECT_EQ((word)W_ENOMEM, (word)vm_make_owned(&p, 300 * 1024, 0, WM_SYSTEM, 0, 0, nullptr));
+}
+
+TEST(LakesNoCell, MissingInUseCellFallsBackToAPrivateCounter) {
+  vm_harness::boot(false);
+  VM_GCB *g = vm_gcb();
+  EXPECT_EQ(0u, g->inuseaddr);
+  word before = g->privinuse;
+  WMPOOL *p = nullptr;
+  ASSERT_EQ(0, vm_make_owned(&p, 300 * 1024, 0, WM_SYSTEM, 0, 0, nullptr));
+  EXPECT_EQ(before + 524288, g->privinuse);
+  wmpoold(p);
+  EXPECT_EQ(before, g->privinuse);
+  EXPECT_EQ(0u, vm_harness::meminuse);
+}
+
+TEST_F(Lakes, SmallPoolsShareTheirOceansLake) {
+  WMPOOL *a = make(1024, 1024, 0), *b = make(1024, 1024, 0);
+  EXPECT_EQ(lake_of(a), lake_of(b));
+  EXPECT_EQ((word)VMO_TRNSIENT, lake_of(a)->ocean);
+  EXPECT_EQ(qp<VMPUDL>(a->pudfirst)->addr + 1024, qp<VMPUDL>(b->pudfirst)->addr);
+  // Giving back the first puddle makes a pond that the next request reuses.
+  word first = qp<VMPUDL>(a->pudfirst)->addr;
+  wmpoold(a);
+  WMPOOL *c = make(1024, 1024, 0);
+  EXPECT_EQ(first, qp<VMPUDL>(c->pudfirst)->addr);
+}
+
+TEST_F(Lakes, GuardDescriptorsLeaveTheNextPageUnmapped) {
+  long ps = sysconf(_SC_PAGESIZE);
+  word *range = &g()->descstart;
+  EXPECT_EQ(0x42000000u, range[0]);
+  EXPECT_EQ(0x50000000u, range[2]);
+  char *a = (char *)hmgdesc(range, 2, 1);
+  ASSERT_NE(nullptr, a);
+  EXPECT_GE(qw(a), 0x42000000u);
+  EXPECT_LT(qw(a), 0x50000000u);
+  a[0] = 1;
+  a[2 * ps - 1] = 1;
+  EXPECT_TRUE(mapped(qw(a) + ps));
+  EXPECT_FALSE(mapped(qw(a) + 2 * ps));
+  char *b = (char *)hmgdesc(range, 1, 1);
+  EXPECT_GE(b, a + 3 * ps);
+  EXPECT_EQ(0, hmfdesc(a, 2));
+  EXPECT_EQ(0, hmfdesc(b, 1));
+  EXPECT_FALSE(mapped(qw(a)));
+}
+
+}  // namespace

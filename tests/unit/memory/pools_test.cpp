@@ -1,0 +1,346 @@
+// Pools and their strategies: block sizes, splits and addresses, free,
+// reset and delete, the heap pseudo-pool, deficits and owner pools.
+#include "vmtest.h"
+#include "../../../memory/vm.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Pools : ::testing::Test {
+  void SetUp() override { vm_harness::boot(); }
+  VM_GCB *g() { return vm_gcb(); }
+  WMPOOL *make(uint32_t isa, uint32_t osa, uint32_t flags, uint32_t el = 0) {
+    WMPOOL *p = nullptr;
+    EXPECT_EQ(0, vm_make_owned(&p, isa, osa, flags, el, qw(&vm_harness::main), nullptr));
+    return p;
+  }
+};
+
+TEST_F(Pools, KibbleRequestSizes) {
+  struct { uint32_t req, flags, taken; } cases[] = {
+      {1, 0, 16}, {16, 0, 16}, {17, 0, 32}, {100, 0, 128}, {256, 0, 256}, {257, 0, 512},
+      {248, WM_KEEPL, 256}, {249, WM_KEEPL, 512}, {4096, 0, 4096}, {4097, 0, 4352},
+  };
+  for (auto &c : cases) {
+    WMPOOL *p = make(0, 8192, 0);
+    char *a = (char *)vmalloc_handler(p, c.req, c.flags);
+    ASSERT_NE(nullptr, a) << c.req;
+    EXPECT_EQ((int32_t)c.taken, p->inuse) << c.req;
+    if (c.flags & WM_KEEPL) {
+      EXPECT_EQ(c.taken, ((word *)a)[-2]) << c.req;
+    }
+    memset(a, 0x5A, c.req);
+    vmfree_handler(p, a, c.req, c.flags);
+    EXPECT_EQ(0, p->inuse) << c.req;
+    EXPECT_EQ(0, wmpoold(p));
+  }
+}
+
+TEST_F(Pools, SixteenBytesFromAnEmptyPoolSplitsA256ByteBlock) {
+  WMPOOL *p = make(0, 1024, 0);
+  word a = qw(vmalloc_handler(p, 16, 0));
+  ASSERT_NE(0u, a);
+  EXPECT_EQ(a + 16, p->kib[0]);
+  EXPECT_EQ(a + 32, p->kib[1]);
+  EXPECT_EQ(a + 64, p->kib[2]);
+  EXPECT_EQ(a + 128, p->kib[3]);
+  EXPECT_EQ(0u, p->kib[4]);
+  EXPECT_EQ(240u, p->kibbytes);
+  // The rest of the 1,024-byte puddle lies on the chain.
+  EXPECT_EQ(768u, vm_chain_bytes(p->chain));
+  // The next 16 bytes come off list 0; 64 bytes off list 2.
+  EXPECT_EQ(a + 16, qw(vmalloc_handler(p, 10, 0)));
+  EXPECT_EQ(a + 64, qw(vmalloc_handler(p, 50, 0)));
+  EXPECT_EQ(160u, p->kibbytes);
+}
+
+TEST_F(Pools, SplitOfALargerKibbleKeepsAddressOrder) {
+  WMPOOL *p = make(0, 1024, 0);
+  word big = qw(vmalloc_handler(p, 256, 0));
+  vmfree_handler(p, qp<void>(big), 256, 0);
+  ASSERT_EQ(big, p->kib[4]);
+  word a = qw(vmalloc_handler(p, 30, 0));  // 32-byte class from the 256 block
+  EXPECT_EQ(big, a);
+  EXPECT_EQ(big + 32, p->kib[1]);
+  EXPECT_EQ(big + 64, p->kib[2]);
+  EXPECT_EQ(big + 128, p->kib[3]);
+}
+
+TEST_F(Pools, ZeroLengthAndMarkerAddresses) {
+  WMPOOL *k = make(1024, 1024, 0), *n = make(1024, 1024, WM_NOFRE), *f = make(1024, 1024, 0, 20);
+  EXPECT_EQ((void *)1, vmalloc_handler(k, 0, 0));
+  EXPECT_EQ((void *)1, vmalloc_handler(n, 0, 0));
+  void *e = vmalloc_handler(f, 0, 0);
+  EXPECT_GT(qw(e), 1u);
+  EXPECT_EQ(20, f->inuse);
+  for (WMPOOL *p : {k, f}) {
+    int32_t before = p->inuse;
+    vmfree_handler(p, nullptr, 16, 0);
+    vmfree_handler(p, (void *)1, 16, 0);
+    EXPECT_EQ(before, p->inuse);
+  }
+  vm_harness::console.clear();
+  vmfree_handler(n, (void *)1, 8, 0);
+  EXPECT_TRUE(vm_harness::console.empty());
+}
+
+TEST_F(Pools, FixedElementsInAddressOrderAndReuse) {
+  WMPOOL *p = nullptr;
+  ASSERT_EQ(0, wmtpcf(&p, 5, 10, 4, 0, (void *)1));
+  EXPECT_EQ(12u, p->elsize);
+  EXPECT_EQ(1024u, p->isa);
+  EXPECT_EQ(1024u, p->osa);
+  EXPECT_EQ((word)WMS_FIXED, p->strategy);
+  word first = qp<VMPUDL>(p->pudfirst)->addr;
+  word a = qw(vmalloc_handler(p, 100, 0)), b = qw(vmalloc_handler(p, 1, 0));
+  EXPECT_EQ(first, a);
+  EXPECT_EQ(first + 12, b);
+  vmfree_handler(p, qp<void>(a), 12, 0);
+  EXPECT_EQ(a, qw(vmalloc_handler(p, 12, WM_ZERO)));
+  // The 1,024-byte puddle holds 85 elements; the 86th needs a new puddle.
+  for (int i = 2; i < 85; i++) ASSERT_NE(nullptr, vmalloc_handler(p, 12, 0));
+  EXPECT_EQ(1u, p->pudcount);
+  ASSERT_NE(nullptr, vmalloc_handler(p, 12, 0));
+  EXPECT_EQ(2u, p->pudcount);
+  // Reset cuts every puddle from its start again.
+  EXPECT_EQ(0, wmpoolr(p));
+  EXPECT_EQ(0, p->inuse);
+  EXPECT_EQ(first, qw(vmalloc_handler(p, 12, 0)));
+  EXPECT_EQ(first + 12, qw(vmalloc_handler(p, 12, 0)));
+}
+
+TEST_F(Pools, NofreeBumpsMovesOnAndResets) {
+  WMPOOL *p = make(1024, 4096, WM_NOFRE);
+  word base = qp<VMPUDL>(p->pudfirst)->addr;
+  EXPECT_EQ(base, qw(vmalloc_handler(p, 3, 0)));
+  EXPECT_EQ(base + 8, qw(vmalloc_handler(p, 9, 0)));
+  EXPECT_EQ(base + 24, qw(vmalloc_handler(p, 1000, 0)));
+  EXPECT_EQ(1024u - 1024u, p->left);
+  // No room left: a later puddle becomes current.
+  word c = qw(vmalloc_handler(p, 16, WM_ZERO));
+  EXPECT_EQ(qp<VMPUDL>(p->pudlast)->addr, c);
+  EXPECT_EQ(2u, p->pudcount);
+  EXPECT_EQ(0u, ((word *)qp<void>(c))[0]);
+  EXPECT_EQ(0, wmpoolr(p));
+  EXPECT_EQ(base, qw(vmalloc_handler(p, 8, 0)));
+  // Freeing into a nofree pool is refused with the pool's message.
+  vm_harness::console.clear();
+  vmfree_handler(p, qp<void>(base), 8, 0);
+  EXPECT_EQ("%n%n|Invalid wmfree() attempt to WM_NOFRE pool!|", vm_harness::console_text());
+}
+
+TEST_F(Pools, DeleteTwiceAndStalePointers) {
+  WMPOOL *p = make(1024, 1024, 0);
+  EXPECT_EQ(0, wmpoold(p));
+  EXPECT_EQ((word)WMSBDPID, (word)wmpoold(p));
+  EXPECT_EQ(VM_DELETED_MARK, p->pudfirst);
+  EXPECT_EQ(0, wmpoold(nullptr));
+  EXPECT_EQ((word)WMSBDPID, (word)wmpoold(gcb_ptr<WMPOOL>(GCB_HEAP)));
+  vm_harness::console.clear();
+  EXPECT_EQ(nullptr, vmalloc_handler(p, 10, 0));
+  vmfree_handler(p, (void *)0x1000, 10, 0);
+  EXPECT_EQ("%n%n|Invalid wmalloc() attempt on deleted pool|%n%n|Invalid free() attempt to deleted pool|",
+            vm_harness::console_text());
+  // A later creation reuses the block.
+  WMPOOL *q = make(0, 1024, 0);
+  EXPECT_EQ(p, q);
+  EXPECT_NE(nullptr, vmalloc_handler(q, 10, 0));
+}
+
+TEST_F(Pools, DeletedThreadSafePoolIsRefusedWithoutItsMutex) {
+  vminit();
+  WMPOOL *p = make(1024, 1024, WM_THRDSAFE);
+  ASSERT_NE(0u, p->mutex);
+  EXPECT_EQ(0, wmpoold(p));
+  EXPECT_EQ(0u, p->mutex);
+  EXPECT_EQ((word)WMSBDPID, (word)wmpoold(p));
+  vmterm();
+}
+
+TEST_F(Pools, ThreadSafeRequestAlwaysLandsInTheThreadSafeOcean) {
+  struct { uint32_t flags, ocean; } cases[] = {
+      {0, VMO_TRNSIENT}, {WM_SYSTEM, VMO_SYSTEM}, {WM_HOST, VMO_HOST},
+      {WM_THRDSAFE, VMO_THRDSAFE}, {WM_THRDSAFE | WM_SYSTEM, VMO_THRDSAFE},
+      {WM_THRDSAFE | WM_HOST, VMO_THRDSAFE},
+  };
+  for (auto &c : cases) {
+    WMPOOL *p = make(0, 1024, c.flags);
+    EXPECT_EQ(c.ocean, p->ocean) << std::hex << c.flags;
+    if (c.flags & WM_THRDSAFE) {
+      EXPECT_EQ(WM_NORECL | WM_TSEXTRA, p->flags & (WM_NORECL | WM_TSEXTRA));
+      EXPECT_EQ(1u, p->cacheset);
+    }
+    wmpoold(p);
+  }
+}
+
+TEST_F(Pools, ZeroedAllocationAfterADirtyFree) {
+  // A WM_ZERO pool whose freed runs were written to must still hand out zeros.
+  WMPOOL *p = make(8192, 8192, WM_ZERO);
+  for (uint32_t n : {512u, 300u, 4096u, 100u}) {
+    unsigned char *a = (unsigned char *)vmalloc_handler(p, n, 0);
+    ASSERT_NE(nullptr, a);
+    for (uint32_t i = 0; i < n; i++) ASSERT_EQ(0, a[i]) << n << " " << i;
+    memset(a, 0xFF, n);
+    vmfree_handler(p, a, n, 0);
+  }
+  unsigned char *b = (unsigned char *)vmalloc_handler(p, 8192, 0);
+  ASSERT_NE(nullptr, b);
+  for (uint32_t i = 0; i < 8192; i++) ASSERT_EQ(0, b[i]) << i;
+}
+
+TEST_F(Pools, CheckedFreesReportForeignAndOverlappingRuns) {
+  g()->dbgsw |= VMD_SCANFREES;
+  WMPOOL *p = make(4096, 4096, 0);
+  char *a = (char *)vmalloc_handler(p, 512, 0), *b = (char *)vmalloc_handler(p, 512, 0);
+  ASSERT_EQ(a + 512, b);
+  vmfree_handler(p, a, 512, 0);
+  vmfree_handler(p, b, 512, 0);
+  EXPECT_TRUE(vm_harness::messages.empty());
+  uint32_t bytes = vm_chain_bytes(p->chain), runs = vm_chain_count(p->chain);
+  struct { long off; uint32_t len; int msg; } cases[] = {
+      {256, 512, 35},    // starts inside a free run, ends before the next: a double free
+      {0, 512, 35},      // the same run again
+      {-64, 512, 34},    // outside every puddle of the pool
+  };
+  for (auto &c : cases) {
+    vm_harness::messages.clear();
+    vmfree_handler(p, c.off < 0 ? (void *)0x10000 : a + c.off, c.len, 0);
+    ASSERT_EQ(1u, vm_harness::messages.size()) << c.off;
+    EXPECT_EQ(c.msg, vm_harness::messages[0]) << c.off;
+    EXPECT_EQ(bytes, vm_chain_bytes(p->chain)) << c.off;
+    EXPECT_EQ(runs, vm_chain_count(p->chain)) << c.off;
+    EXPECT_TRUE(vm_chain_check(p->chain));
+  }
+  vm_harness::messages.clear();
+  vmfree_handler(p, (void *)0x10000, 16, 0);
+  EXPECT_EQ(std::vector<int>{34}, vm_harness::messages);
+}
+
+TEST_F(Pools, HeapPseudoPoolForwardsButNeverToItself) {
+  WMPOOL *heap = gcb_ptr<WMPOOL>(GCB_HEAP);
+  WMPOOL *sys = gcb_ptr<WMPOOL>(GCB_REBPOOL);
+  int32_t before = sys->inuse;
+  void *a = vmalloc_handler(heap, 40, 0);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(before + 64, sys->inuse);
+  vmfree_handler(heap, a, 40, 0);
+  EXPECT_EQ(before, sys->inuse);
+  gcb_word(GCB_REBPOOL) = qw(heap);
+  EXPECT_EQ(nullptr, vmalloc_handler(heap, 40, 0));
+  vmfree_handler(heap, a, 40, 0);
+  gcb_word(GCB_REBPOOL) = qw(sys);
+}
+
+TEST_F(Pools, DeficitAndFailureReaction) {
+  EXPECT_EQ(0, wmsetdef((void *)1, -5));
+  EXPECT_EQ(0x7FFFFFFF, wmgetdef((void *)1));
+  EXPECT_EQ(0, wmsetdef((void *)1, 0));
+  WMPOOL *p = make(1024, 0, 0);
+  ASSERT_NE(nullptr, vmalloc_handler(p, 900, 0));
+  EXPECT_EQ(nullptr, vmalloc_handler(p, 2000, WM_DEFICIT));
+  EXPECT_EQ(2000, wmgetdef((void *)1));
+  EXPECT_EQ(nullptr, vmalloc_handler(p, 2000, 0));
+  EXPECT_EQ(2000, wmgetdef((void *)1));
+  // A creation that cannot get its first puddle leaves nothing linked.
+  g()->memsize = 1 << 20;
+  word pools = g()->pools, first = vm_harness::main.poollist[0];
+  WMPOOL *q = nullptr;
+  EXPECT_EQ((word)W_ENOMEM, (word)wmtpc(&q, 64 << 20, 0, WM_DEFICIT, (void *)1));
+  EXPECT_EQ(nullptr, q);
+  EXPECT_EQ(pools, g()->pools);
+  EXPECT_EQ(first, vm_harness::main.poollist[0]);
+  EXPECT_EQ(2000 + (64 << 20), wmgetdef((void *)1));
+}
+
+TEST_F(Pools, SmallServices) {
+  EXPECT_EQ(3, wmmodel());
+  EXPECT_EQ(0, wmglve());
+  EXPECT_EQ(0, wmopts());
+  EXPECT_EQ(0, vmtstatl());
+  char buf[64];
+  EXPECT_EQ(34, vmtstat(buf));
+  EXPECT_STREQ("WM statistics were not collected.\n", buf);
+  WMPOOL *p = make(0, 1024, WM_KEEPL);
+  uint32_t f = 0;
+  EXPECT_EQ(0, wminfo(p, &f));
+  EXPECT_EQ(WM_KEEPL, f);
+  EXPECT_EQ(0, vmtinit((void *)1));
+  EXPECT_EQ(WMPL_TASKMARK, vm_harness::main.poollist[3]);
+}
+
+TEST_F(Pools, KibbleResetPutsEveryPuddleBackWhole) {
+  WMPOOL *p = make(1024, 2048, 0);
+  for (int i = 0; i < 40; i++) ASSERT_NE(nullptr, vmalloc_handler(p, 16 + i * 20, 0));
+  ASSERT_GT(p->pudcount, 1u);
+  uint32_t held = 0;
+  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  EXPECT_EQ(0, wmpoolr(p));
+  EXPECT_EQ(0, p->inuse);
+  EXPECT_EQ(0u, p->kibbytes);
+  for (int k = 0; k < 5; k++) EXPECT_EQ(0u, p->kib[k]);
+  EXPECT_EQ(held, vm_chain_bytes(p->chain));
+  EXPECT_TRUE(vm_chain_check(p->chain));
+}
+
+TEST_F(Pools, MergeOfStrandedKibbles) {
+  WMPOOL *p = make(4096, 0, 0);
+  std::vector<void *> v;
+  void *a;
+  while ((a = vmalloc_handler(p, 16, 0)) != nullptr) v.push_back(a);
+  EXPECT_EQ(256u, v.size());
+  for (void *x : v) vmfree_handler(p, x, 16, 0);
+  EXPECT_EQ(4096u, p->kibbytes);
+  // Nothing on the chain and the lists hold only 16-byte kibbles: a 64-byte
+  // request merges them back into runs first.
+  EXPECT_NE(nullptr, vmalloc_handler(p, 64, 0));
+  EXPECT_EQ(4096u - 64u, p->kibbytes + vm_chain_bytes(p->chain));
+}
+
+TEST_F(Pools, TaskAndEnvironmentPoolsDieWithTheirOwners) {
+  WTTCB *t = vm_make_task();
+  WTREB *r = vm_make_reb(t);
+  WMPOOL *tp = nullptr, *tp2 = nullptr, *rp = nullptr, *rf = nullptr;
+  ASSERT_EQ(0, wmtpc(&tp, 2048, 1024, 0, t));
+  ASSERT_EQ(0, wmtpc(&tp2, 0, 1024, WM_NOFRE, t));
+  ASSERT_EQ(0, wmrpc(&rp, 1024, 1024, 0, r));
+  ASSERT_EQ(0, wmrpcf(&rf, 28, 30, 30, 0, r));
+  EXPECT_EQ(qw(t), tp->owner);
+  EXPECT_EQ(qw(t), tp->ownertask);
+  EXPECT_EQ(qw(r), rp->owner);
+  EXPECT_EQ(qw(t), rp->ownertask);
+  EXPECT_EQ(qw(tp2), t->poollist[0]);
+  EXPECT_EQ(2048u, t->poollist[1]);
+  EXPECT_EQ(qw(rf), r->poolchain[0]);
+  EXPECT_EQ(1024u + 1024u, r->poolchain[1]);
+  vmtterm(t);
+  EXPECT_EQ((word)WMS_DELETED, tp->strategy);
+  EXPECT_EQ((word)WMS_DELETED, tp2->strategy);
+  EXPECT_EQ(0u, t->poollist[0]);
+  EXPECT_EQ(0u, t->poollist[1]);
+  EXPECT_EQ((word)WMS_KIBBLES, rp->strategy);
+  EXPECT_EQ((word)WMS_FIXED, rf->strategy);
+  vmrterm(r);
+  EXPECT_EQ((word)WMS_DELETED, rp->strategy);
+  EXPECT_EQ((word)WMS_DELETED, rf->strategy);
+  EXPECT_EQ(0u, r->poolchain[0]);
+  EXPECT_EQ(0u, r->poolchain[1]);
+  // Neither is on the list of all pools any more.
+  for (WMPOOL *p = qp<WMPOOL>(g()->pools); p; p = qp<WMPOOL>(p->next))
+    for (WMPOOL *d : {tp, tp2, rp, rf}) EXPECT_NE(d, p);
+}
+
+TEST_F(Pools, SystemTaskPoolsGoToTheSystemOcean) {
+  WTTCB *sys = vm_make_task(WTC_SYSTEM), *plain = vm_make_task();
+  struct { WTTCB *t; uint32_t flags, ocean; } cases[] = {
+      {sys, 0, VMO_SYSTEM}, {sys, WM_TRNSIENT, VMO_TRNSIENT}, {sys, WM_HOST, VMO_HOST},
+      {plain, 0, VMO_TRNSIENT}, {plain, WM_SYSTEM, VMO_SYSTEM},
+  };
+  for (auto &c : cases) {
+    WMPOOL *p = nullptr;
+    ASSERT_EQ(0, wmtpc(&p, 0, 1024, c.flags, c.t));
+    EXPECT_EQ(c.ocean, p->ocean);
+  }
+}
+
+}  // namespace
