@@ -114,7 +114,7 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
       }
       if (!a) a = from_puddle(pool, 256, f);
       if (!a) goto fail;
-      split(pool, a, k, 5);
+      split(pool, a, k, 4);  // a 256-byte block is class 4
       pool->kibbytes += 256 - sz;
       break;
     }

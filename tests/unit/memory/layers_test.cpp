@@ -113,7 +113,8 @@ struct Lakes : ::testing::Test {
   word inuse() { return vm_harness::meminuse; }
   WMPOOL *make(uint32_t isa, uint32_t osa, uint32_t flags) {
     WMPOOL *p = nullptr;
-    EXPECT_EQ(0, vm_make_owned(&p, isa, osa, flags, 0, qw(&vm_harness::main), nullptr));
+    // No owner task: the pools stay in the ocean their flags name.
+    EXPECT_EQ(0, vm_make_owned(&p, isa, osa, flags, 0, 0, nullptr));
     return p;
   }
   VMLAKE *lake_of(WMPOOL *p) { return qp<VMLAKE>(qp<VMPUDL>(p->pudfirst)->lake); }
@@ -121,7 +122,7 @@ struct Lakes : ::testing::Test {
 
 TEST_F(Lakes, PuddleOf300KMapsTwoChunks) {
   word before = inuse();
-  WMPOOL *p = make(300 * 1024, 0, WM_SYSTEM);
+  WMPOOL *p = make(300 * 1024, 0, 0);
   ASSERT_NE(nullptr, p);
   VMLAKE *k = lake_of(p);
   EXPECT_EQ(524288u, k->length);
@@ -147,8 +148,8 @@ TEST_F(Lakes, BigRequestTakesALakeOfItsOwn) {
 }
 
 TEST_F(Lakes, AdjacentMappingsMergeAndTrimBySegment) {
-  WMPOOL *a = make(256 * 1024, 0, WM_SYSTEM);
-  WMPOOL *b = make(256 * 1024, 0, WM_SYSTEM);
+  WMPOOL *a = make(256 * 1024, 0, 0);
+  WMPOOL *b = make(256 * 1024, 0, 0);
   VMLAKE *ka = lake_of(a), *kb = lake_of(b);
   if (ka != kb) GTEST_SKIP() << "the host did not map the two lakes next to each other";
   EXPECT_NE(ka->segfirst, ka->seglast);
@@ -167,7 +168,7 @@ TEST_F(Lakes, ChargeMatchesWhatIsMappedWhenOnlyTheRequestFits) {
   word before = inuse();
   // Room for 300K but not for the two chunks the lake would round up to.
   g()->memsize = before + 400 * 1024;
-  WMPOOL *p = make(300 * 1024, 0, WM_SYSTEM);
+  WMPOOL *p = make(300 * 1024, 0, 0);
   ASSERT_NE(nullptr, p);
   VMLAKE *k = lake_of(p);
   EXPECT_EQ(300u * 1024, k->length);
@@ -179,7 +180,7 @@ TEST_F(Lakes, ChargeMatchesWhatIsMappedWhenOnlyTheRequestFits) {
 TEST_F(Lakes, QuotaRefusalFailsTheRequest) {
   g()->memsize = inuse() + 100 * 1024;
   WMPOOL *p = nullptr;
-  EXPECT_EQ((word)W_ENOMEM, (word)vm_make_owned(&p, 300 * 1024, 0, WM_SYSTEM, 0, 0, nullptr));
+  EXPECT_EQ((word)W_ENOMEM, (word)vm_make_owned(&p, 300 * 1024, 0, 0, 0, 0, nullptr));
 }
 
 TEST(LakesNoCell, MissingInUseCellFallsBackToAPrivateCounter) {
@@ -188,7 +189,7 @@ TEST(LakesNoCell, MissingInUseCellFallsBackToAPrivateCounter) {
   EXPECT_EQ(0u, g->inuseaddr);
   word before = g->privinuse;
   WMPOOL *p = nullptr;
-  ASSERT_EQ(0, vm_make_owned(&p, 300 * 1024, 0, WM_SYSTEM, 0, 0, nullptr));
+  ASSERT_EQ(0, vm_make_owned(&p, 300 * 1024, 0, 0, 0, 0, nullptr));
   EXPECT_EQ(before + 524288, g->privinuse);
   wmpoold(p);
   EXPECT_EQ(before, g->privinuse);

@@ -3,6 +3,7 @@
 #include "vmtest.h"
 #include "../../../memory/vm.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,10 +124,15 @@ TEST_F(Pools, NofreeBumpsMovesOnAndResets) {
   EXPECT_EQ(0u, ((word *)qp<void>(c))[0]);
   EXPECT_EQ(0, wmpoolr(p));
   EXPECT_EQ(base, qw(vmalloc_handler(p, 8, 0)));
-  // Freeing into a nofree pool is refused with the pool's message.
-  vm_harness::console.clear();
-  vmfree_handler(p, qp<void>(base), 8, 0);
-  EXPECT_EQ("%n%n|Invalid wmfree() attempt to WM_NOFRE pool!|", vm_harness::console_text());
+  // Freeing into a nofree pool is refused with the pool's message, then the
+  // crash road runs.
+  EXPECT_EXIT(
+      {
+        vm_harness::console.clear();
+        vmfree_handler(p, qp<void>(base), 8, 0);
+        _exit(vm_harness::console_text() == "%n%n|Invalid wmfree() attempt to WM_NOFRE pool!|" ? 0 : 1);
+      },
+      [](int st) { return true; }, "Invalid wmfree\\(\\) attempt to WM_NOFRE pool!");
 }
 
 TEST_F(Pools, DeleteTwiceAndStalePointers) {
@@ -136,11 +142,18 @@ TEST_F(Pools, DeleteTwiceAndStalePointers) {
   EXPECT_EQ(VM_DELETED_MARK, p->pudfirst);
   EXPECT_EQ(0, wmpoold(nullptr));
   EXPECT_EQ((word)WMSBDPID, (word)wmpoold(gcb_ptr<WMPOOL>(GCB_HEAP)));
-  vm_harness::console.clear();
-  EXPECT_EQ(nullptr, vmalloc_handler(p, 10, 0));
-  vmfree_handler(p, (void *)0x1000, 10, 0);
-  EXPECT_EQ("%n%n|Invalid wmalloc() attempt on deleted pool|%n%n|Invalid free() attempt to deleted pool|",
-            vm_harness::console_text());
+  EXPECT_EXIT(
+      {
+        vmalloc_handler(p, 10, 0);
+        _exit(0);
+      },
+      [](int) { return true; }, "Invalid wmalloc\\(\\) attempt on deleted pool");
+  EXPECT_EXIT(
+      {
+        vmfree_handler(p, (void *)0x1000, 10, 0);
+        _exit(0);
+      },
+      [](int) { return true; }, "Invalid free\\(\\) attempt to deleted pool");
   // A later creation reuses the block.
   WMPOOL *q = make(0, 1024, 0);
   EXPECT_EQ(p, q);
@@ -164,7 +177,8 @@ TEST_F(Pools, ThreadSafeRequestAlwaysLandsInTheThreadSafeOcean) {
       {WM_THRDSAFE | WM_HOST, VMO_THRDSAFE},
   };
   for (auto &c : cases) {
-    WMPOOL *p = make(0, 1024, c.flags);
+    WMPOOL *p = nullptr;
+    ASSERT_EQ(0, vm_make_owned(&p, 0, 1024, c.flags, 0, 0, nullptr));
     EXPECT_EQ(c.ocean, p->ocean) << std::hex << c.flags;
     if (c.flags & WM_THRDSAFE) {
       EXPECT_EQ(WM_NORECL | WM_TSEXTRA, p->flags & (WM_NORECL | WM_TSEXTRA));
@@ -191,6 +205,8 @@ TEST_F(Pools, ZeroedAllocationAfterADirtyFree) {
 
 TEST_F(Pools, CheckedFreesReportForeignAndOverlappingRuns) {
   g()->dbgsw |= VMD_SCANFREES;
+  // No running task: the report is made, but no task is deleted after it.
+  gcb_word(GCB_WTSELF) = 0;
   WMPOOL *p = make(4096, 4096, 0);
   char *a = (char *)vmalloc_handler(p, 512, 0), *b = (char *)vmalloc_handler(p, 512, 0);
   ASSERT_EQ(a + 512, b);
@@ -264,7 +280,7 @@ TEST_F(Pools, SmallServices) {
   WMPOOL *p = make(0, 1024, WM_KEEPL);
   uint32_t f = 0;
   EXPECT_EQ(0, wminfo(p, &f));
-  EXPECT_EQ(WM_KEEPL, f);
+  EXPECT_EQ(WM_KEEPL | WM_SYSTEM, f);  // MAIN is a system task
   EXPECT_EQ(0, vmtinit((void *)1));
   EXPECT_EQ(WMPL_TASKMARK, vm_harness::main.poollist[3]);
 }

@@ -2,6 +2,8 @@
 #include "zn.h"
 #include <stdarg.h>
 #include <string.h>
+#include <stdio.h>
+#include <unistd.h>
 
 word vm_harness::gcb[GCB_WORDS];
 word vm_harness::printv[59];
@@ -14,6 +16,7 @@ std::vector<int> vm_harness::messages;
 
 static int32_t cap_console(const char *format, ...) {
   vm_harness::console.push_back(format);
+  fprintf(stderr, "%s\n", format);
   return 0;
 }
 static int32_t cap_message(int32_t comp, int32_t num, ...) {

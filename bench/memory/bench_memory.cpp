@@ -1,0 +1,272 @@
+// Pools against glibc malloc, jemalloc and mimalloc, in one run:
+//   W1 alloc/free churn at small sizes (kibbles);
+//   W2 mixed sizes 1-4,096 bytes with live sets of 1,000 and 100,000;
+//   W3 fixed-size elements;
+//   W4 bump allocation then reset (nofree pool against arenas reset);
+//   W5 a pool's whole life: create, 200 mixed allocations, delete.
+// glibc is called through its own entry points, so that a linked allocator
+// that replaces malloc does not hide it; the others through their own APIs
+// with sized frees. Prints ns per operation and the ratio pool/baseline.
+#include "memory.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <stdio.h>
+#include <string.h>
+#include <vector>
+#if HAVE_JEMALLOC
+#include <jemalloc/jemalloc.h>
+#endif
+#if HAVE_MIMALLOC
+#include <mimalloc.h>
+#endif
+
+extern "C" void *__libc_malloc(size_t);
+extern "C" void __libc_free(void *);
+
+static word bench_gcb[GCB_WORDS];
+static volatile uint32_t sink;
+
+struct alloc_if {
+  const char *name;
+  void *(*start)();                  // a heap or arena for W4/W5, may be null
+  void (*end)(void *h);              // destroy it (frees everything)
+  void *(*get)(void *h, uint32_t n);
+  void (*put)(void *h, void *p, uint32_t n);
+};
+
+// ---- pools ----
+static WMPOOL *cur_pool;
+static void *pool_make(uint32_t isa, uint32_t osa, uint32_t flags, uint32_t el);
+static void *pool_start2() { return pool_make(1024, 8192, 0, 0); }
+static void pool_end(void *h) { wmpoold((WMPOOL *)h); }
+static void *pool_get(void *h, uint32_t n) { WMPOOL *p = h ? (WMPOOL *)h : cur_pool; return p->alloc(p, n, 0); }
+static void pool_put(void *h, void *a, uint32_t n) { WMPOOL *p = h ? (WMPOOL *)h : cur_pool; p->free(p, a, n, 0); }
+
+// ---- glibc ----
+static void *g_get(void *, uint32_t n) { return __libc_malloc(n); }
+static void g_put(void *, void *p, uint32_t) { __libc_free(p); }
+
+#if HAVE_JEMALLOC
+static void *je_get(void *h, uint32_t n) {
+  return h ? mallocx(n, MALLOCX_ARENA((unsigned)(uintptr_t)h - 1) | MALLOCX_TCACHE_NONE) : mallocx(n, 0);
+}
+static void je_put(void *h, void *p, uint32_t n) {
+  if (h) sdallocx(p, n, MALLOCX_ARENA((unsigned)(uintptr_t)h - 1) | MALLOCX_TCACHE_NONE);
+  else sdallocx(p, n, 0);
+}
+static void *je_start() {
+  unsigned a;
+  size_t sz = sizeof a;
+  if (mallctl("arenas.create", &a, &sz, nullptr, 0)) return nullptr;
+  return (void *)(uintptr_t)(a + 1);
+}
+static void je_end(void *h) {
+  char cmd[64];
+  snprintf(cmd, sizeof cmd, "arena.%u.destroy", (unsigned)(uintptr_t)h - 1);
+  mallctl(cmd, nullptr, nullptr, nullptr, 0);
+}
+#endif
+#if HAVE_MIMALLOC
+static void *mi_get(void *h, uint32_t n) { return h ? mi_heap_malloc((mi_heap_t *)h, n) : mi_malloc(n); }
+static void mi_put(void *, void *p, uint32_t n) { mi_free_size(p, n); }
+static void *mi_start() { return mi_heap_new(); }
+static void mi_end(void *h) { mi_heap_destroy((mi_heap_t *)h); }
+#endif
+
+static void *pool_make(uint32_t isa, uint32_t osa, uint32_t flags, uint32_t el) {
+  WMPOOL *p = nullptr;
+  vmkpool(&p, isa, osa, flags, nullptr, el);
+  return p;
+}
+
+static std::vector<alloc_if> allocators() {
+  std::vector<alloc_if> v;
+  v.push_back({"pool", pool_start2, pool_end, pool_get, pool_put});
+  v.push_back({"glibc", nullptr, nullptr, g_get, g_put});
+#if HAVE_JEMALLOC
+  v.push_back({"jemalloc", je_start, je_end, je_get, je_put});
+#endif
+#if HAVE_MIMALLOC
+  v.push_back({"mimalloc", mi_start, mi_end, mi_get, mi_put});
+#endif
+  return v;
+}
+
+static double now() {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Median of five runs of fn, in ns per operation.
+template <class F> static double measure(F fn, uint64_t ops) {
+  std::vector<double> t;
+  fn();  // warm-up
+  for (int i = 0; i < 5; i++) {
+    double a = now();
+    fn();
+    t.push_back((now() - a) / (double)ops);
+  }
+  std::sort(t.begin(), t.end());
+  return t[2];
+}
+
+static void row(const char *what, const std::vector<double> &ns, const std::vector<alloc_if> &al) {
+  printf("%-34s", what);
+  for (size_t i = 0; i < ns.size(); i++) printf(" %9.1f", ns[i]);
+  printf("  |");
+  for (size_t i = 1; i < ns.size(); i++) printf(" %s %.2f", al[i].name, ns[0] / ns[i]);
+  printf("\n");
+}
+
+// Sizes log-uniform over 1..max.
+static std::vector<uint32_t> mixed_sizes(size_t n, uint32_t max, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> d(0, std::log2((double)max));
+  std::vector<uint32_t> v(n);
+  for (auto &s : v) {
+    s = (uint32_t)std::exp2(d(rng));
+    if (s < 1) s = 1;
+    if (s > max) s = max;
+  }
+  return v;
+}
+
+int main() {
+  v_global_gcb_anchor = bench_gcb;
+  vminitbc();
+  auto al = allocators();
+  printf("ns per operation (median of 5); ratio = pool / baseline (below 1: the pool is faster)\n");
+  printf("%-34s", "workload");
+  for (auto &a : al) printf(" %9s", a.name);
+  printf("\n");
+
+  // W1: churn over a ring of 256 live blocks.
+  for (uint32_t sz : {8u, 16u, 24u, 48u, 100u, 200u, 256u}) {
+    const int ring = 256, ops = 400000;
+    std::vector<double> ns;
+    for (auto &a : al) {
+      cur_pool = (WMPOOL *)pool_make(0, 65536, 0, 0);
+      std::vector<void *> slot(ring, nullptr);
+      ns.push_back(measure([&] {
+        for (int i = 0; i < ops; i++) {
+          void *&s = slot[i & (ring - 1)];
+          if (s) a.put(nullptr, s, sz);
+          s = a.get(nullptr, sz);
+          *(volatile char *)s = (char)i;
+        }
+      }, ops));
+      for (auto &s : slot) if (s) { a.put(nullptr, s, sz); s = nullptr; }
+      wmpoold(cur_pool);
+    }
+    char name[64];
+    snprintf(name, sizeof name, "W1 churn %u bytes", sz);
+    row(name, ns, al);
+  }
+
+  // W2: mixed sizes, random replacement in a live set.
+  double growth[8] = {0};
+  for (size_t live : {1000u, 100000u}) {
+    const size_t ops = 400000;
+    auto sizes = mixed_sizes(live + ops, 4096, 11);
+    std::mt19937 rng(3);
+    std::vector<uint32_t> pick(ops);
+    for (auto &p : pick) p = rng() % live;
+    std::vector<double> ns;
+    for (auto &a : al) {
+      cur_pool = (WMPOOL *)pool_make(0, 262144, 0, 0);
+      std::vector<void *> blk(live);
+      std::vector<uint32_t> len(live);
+      for (size_t i = 0; i < live; i++) { len[i] = sizes[i]; blk[i] = a.get(nullptr, len[i]); }
+      size_t k = live;
+      ns.push_back(measure([&] {
+        for (size_t i = 0; i < ops; i++) {
+          uint32_t j = pick[i];
+          a.put(nullptr, blk[j], len[j]);
+          len[j] = sizes[k++ % sizes.size()];
+          blk[j] = a.get(nullptr, len[j]);
+          *(volatile char *)blk[j] = 1;
+        }
+      }, ops));
+      for (size_t i = 0; i < live; i++) a.put(nullptr, blk[i], len[i]);
+      wmpoold(cur_pool);
+    }
+    char name[64];
+    snprintf(name, sizeof name, "W2 mixed 1-4096, live %zu", live);
+    row(name, ns, al);
+    for (size_t i = 0; i < ns.size(); i++) growth[i] = live == 1000 ? ns[i] : ns[i] / growth[i];
+  }
+  printf("%-34s", "W2 growth 1k -> 100k live");
+  for (size_t i = 0; i < al.size(); i++) printf(" %8.2fx", growth[i]);
+  printf("\n");
+
+  // W3: fixed-size elements, 1,000 live, LIFO churn.
+  for (uint32_t e : {12u, 64u, 200u, 4096u}) {
+    const int ops = 200000, live = 1000;
+    std::vector<double> ns;
+    for (auto &a : al) {
+      bool pool = &a == &al[0];
+      cur_pool = pool ? (WMPOOL *)pool_make(e * 100, e * 100, 0, e) : nullptr;
+      std::vector<void *> v(live);
+      ns.push_back(measure([&] {
+        for (int r = 0; r < ops / live; r++) {
+          for (int i = 0; i < live; i++) v[i] = a.get(nullptr, e);
+          for (int i = live - 1; i >= 0; i--) a.put(nullptr, v[i], e);
+        }
+      }, ops));
+      if (pool) wmpoold(cur_pool);
+    }
+    char name[64];
+    snprintf(name, sizeof name, "W3 fixed %u-byte elements", e);
+    row(name, ns, al);
+  }
+
+  // W4: bump allocation of 10,000 blocks of 8-128 bytes, then reset.
+  {
+    const int n = 10000, rounds = 50;
+    auto sizes = mixed_sizes(n, 128, 5);
+    std::vector<double> ns;
+    for (auto &a : al) {
+      bool pool = &a == &al[0];
+      std::vector<void *> v(n);
+      WMPOOL *nf = pool ? (WMPOOL *)pool_make(65536, 65536, WM_NOFRE, 0) : nullptr;
+      ns.push_back(measure([&] {
+        for (int r = 0; r < rounds; r++) {
+          if (pool) {
+            for (int i = 0; i < n; i++) v[i] = nf->alloc(nf, sizes[i], 0);
+            wmpoolr(nf);
+          } else if (a.start) {
+            void *h = a.start();
+            for (int i = 0; i < n; i++) v[i] = a.get(h, sizes[i]);
+            a.end(h);
+          } else {
+            for (int i = 0; i < n; i++) v[i] = a.get(nullptr, sizes[i]);
+            for (int i = 0; i < n; i++) a.put(nullptr, v[i], sizes[i]);
+          }
+        }
+      }, (uint64_t)n * rounds));
+      if (nf) wmpoold(nf);
+    }
+    row("W4 bump 10,000 then reset", ns, al);
+  }
+
+  // W5: a pool's whole life.
+  {
+    const int cycles = 2000, n = 200;
+    auto sizes = mixed_sizes(n, 512, 9);
+    std::vector<double> ns;
+    for (auto &a : al) {
+      std::vector<void *> v(n);
+      ns.push_back(measure([&] {
+        for (int c = 0; c < cycles; c++) {
+          void *h = a.start ? a.start() : nullptr;
+          for (int i = 0; i < n; i++) v[i] = a.get(h, sizes[i]);
+          if (a.end) a.end(h);
+          else for (int i = 0; i < n; i++) a.put(nullptr, v[i], sizes[i]);
+        }
+      }, (uint64_t)cycles * n));
+    }
+    row("W5 pool life, per allocation", ns, al);
+  }
+  return 0;
+}
