@@ -299,9 +299,11 @@ void callback_path(PARSE &p, TOK &t, const WYR_OPTION *rec, word tc, word ix, ch
     cb.vlen = (word)((uint64_t)v >> 32);
   } else if (kind == WYR_KTEXT) {
     if ((rec->flag2 & WYR_F2STRIPQ) && vlen >= 2 && (value[0] == '"' || value[0] == '\'')) {
-      memmove(value, value + 1, (size_t)vlen - 2);
+      // A copy of the exact length, so that the node's text is freed with its own length.
+      char *inner = copy_token(p, value + 1, vlen - 2);
+      vyr_free(p.reb, value, (uint32_t)vlen + 1);
+      value = inner;
       vlen -= 2;
-      value[vlen] = 0;
     }
     if (rec->flag2 & WYR_F2UPCASE) normalize(p, value, vlen);
     if (rec->maxlen > 0 && rec->maxlen < vlen) mark = (wrcode)WYEBOPVX;
