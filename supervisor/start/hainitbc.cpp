@@ -2,6 +2,7 @@
 // whether the system runs in the background (no terminal, or a terminal
 // whose foreground process group is not ours).
 #include "supervisor.h"
+#include "memory.h"
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,6 +10,9 @@
 int hainitbc(void) {
   word *vagc = gcb_ptr<word>(GCB_VAGC);
   if (!qel_eye_is(vagc, "VAGC", 4)) return 0;
+  VM_GCB *vm = gcb_ptr<VM_GCB>(GCB_VMGCB);
+  long page = sysconf(_SC_PAGESIZE);
+  if (vm) vm->pagesize = (word)(page > 0 ? page : 4096);
   pid_t fg = -1;
   if (ioctl(0, TIOCGPGRP, &fg) != 0) {
     fg = -1;

@@ -2,6 +2,11 @@
 // word whose contents the layout owns points at its block; the VAGC gets its
 // eye-catcher and start values, the utilities block its five session tables.
 #include "supervisor.h"
+#include "memory.h"
+#include "tasks.h"
+
+static_assert(sizeof(VM_GCB) <= VV_ROOM_VMGCB * 4, "VM_GCB outgrows its room");
+static_assert(sizeof(WTTGCB) <= VV_ROOM_TGCB * 4, "the TGCB outgrows its room");
 
 void vvlayout(VV_FIXED *a) {
   memset(a, 0, sizeof *a);
@@ -36,6 +41,12 @@ void vvlayout(VV_FIXED *a) {
   g[GCB_UNUSED76] = qw(a->blk76);
   // The utilities block points at the five session tables.
   for (int i = 0; i < VV_SESSION_TABLES; i++) a->vzgcb[VZ_TABLE_PTRS + i] = qw(a->session[i]);
+  // The task manager's block points at the static storage of MAIN's task
+  // block, its work area and the run environment "HOST".
+  WTTGCB *tg = (WTTGCB *)a->tgcb;
+  tg->mainstore = qw(a->main_tcb);
+  tg->workarea = qw(a->main_work);
+  tg->hoststore = qw(a->host_reb);
   // VAGC: eye-catcher, the main image name blank until vainit sets it,
   // run-time trace lines queued from the start.
   qel_eye_set(a->vagc, "VAGC", 4);

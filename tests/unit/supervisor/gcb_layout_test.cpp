@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 #include "supervisor.h"
+#include "tasks.h"
 
 namespace {
 
@@ -83,6 +84,11 @@ TEST_F(Layout, WordsPointAtTheirBlocks) {
   // The utilities block points at the five session tables, in order.
   for (int i = 0; i < 5; i++) EXPECT_EQ(area->vzgcb[VZ_TABLE_PTRS + i], qw(area->session[i]));
   EXPECT_EQ(g[GCB_POW10], qw(vvzpow10));
+  // The task manager's block points at MAIN's and HOST's static storage.
+  WTTGCB *tg = (WTTGCB *)area->tgcb;
+  EXPECT_EQ(tg->mainstore, qw(area->main_tcb));
+  EXPECT_EQ(tg->workarea, qw(area->main_work));
+  EXPECT_EQ(tg->hoststore, qw(area->host_reb));
 }
 
 TEST_F(Layout, VagcHasItsStartValues) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <unistd.h>
 #include "supervisor.h"
+#include "memory.h"
 
 extern "C" int vvytocons(const char *format, ...);
 extern "C" int vvypslog(const char *format, ...);
@@ -86,6 +87,7 @@ TEST(Hainitbc, WithoutTerminalTheSystemRunsInTheBackground) {
   if (tty >= 0) { close(tty); GTEST_SKIP() << "a controlling terminal is present"; }
   EXPECT_EQ(hainitbc(), 0);
   EXPECT_TRUE(area->vagc[VAGC_HOSTFLAGS] & VAGC9_BACKGROUND);
+  EXPECT_EQ(((VM_GCB *)area->vmgcb)->pagesize, (word)sysconf(_SC_PAGESIZE));
   vvvsgcb(saved);
 }
 
