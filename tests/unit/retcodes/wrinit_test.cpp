@@ -1,0 +1,116 @@
+// Start-up and shut-down of the return-code lists over the real memory
+// manager (booted by the memory tests' harness), and a task's list from its
+// merge to its end in pools of that manager.
+#include "wrint.h"
+#include "vmtest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The transcoding block does not publish the session's converters yet: the
+// test gives the converter that wrinit takes (this definition stands in for
+// the library's).
+bool have_conv = true;
+int fake_conv;
+}  // namespace
+
+void *wr_session_outconv() { return have_conv ? &fake_conv : nullptr; }
+
+namespace {
+
+int fake_nls;
+
+int pool_count() {
+  int n = 0;
+  for (WMPOOL *p = qp<WMPOOL>(vm_gcb()->pools); p; p = qp<WMPOOL>(p->next)) n++;
+  return n;
+}
+
+class WrInit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vm_harness::boot();
+    have_conv = true;
+    qp<zn_handle>(vm_harness::gcb[GCB_ZNHANDLE])->nls = &fake_nls;
+  }
+};
+
+TEST_F(WrInit, StartsAndEnds) {
+  int before = pool_count();
+  ASSERT_EQ(wrinit(), 0);
+  WR_GCB *g = wr_gcb();
+  ASSERT_NE(g, nullptr);
+  EXPECT_NE(g->pool, nullptr);
+  EXPECT_NE(g->statepool, nullptr);
+  EXPECT_EQ(g->nls, &fake_nls);
+  EXPECT_EQ(g->outconv, &fake_conv);
+  // The library has no registry service yet: the lists run without one.
+  EXPECT_EQ(g->registry[0], nullptr);
+  EXPECT_EQ(g->registry[1], nullptr);
+  EXPECT_EQ(pool_count(), before + 2);
+  wrterm();
+  EXPECT_EQ(wr_gcb(), nullptr);
+  EXPECT_EQ(pool_count(), before);
+  wrterm();  // a second end finds nothing to do
+}
+
+TEST_F(WrInit, MissingLanguageObjectOrConverterLeavesNothing) {
+  int before = pool_count();
+  qp<zn_handle>(vm_harness::gcb[GCB_ZNHANDLE])->nls = nullptr;
+  EXPECT_EQ(wrinit(), (wrcode)W_ENOMEM);
+  EXPECT_EQ(wr_gcb(), nullptr);
+  EXPECT_EQ(pool_count(), before);
+
+  qp<zn_handle>(vm_harness::gcb[GCB_ZNHANDLE])->nls = &fake_nls;
+  have_conv = false;
+  EXPECT_EQ(wrinit(), (wrcode)W_ENOMEM);
+  EXPECT_EQ(wr_gcb(), nullptr);
+  EXPECT_EQ(pool_count(), before);
+}
+
+// A task's list in pools of the memory manager, from merge to deletion.
+TEST_F(WrInit, TaskListInRealPools) {
+  ASSERT_EQ(wrinit(), 0);
+  WTTCB *t = vm_make_task();
+  WMPOOL *heap = nullptr;
+  ASSERT_EQ(wmtpc(&heap, 1024, 1024, 0, t), 0);
+  t->heappool = qw(heap);
+  ASSERT_EQ(wrtinit(t), 0);
+  vm_harness::gcb[GCB_WTSELF] = qw(t);
+
+  for (int k = 0; k < 50; k++) {
+    char text[32];
+    int n = snprintf(text, sizeof text, "insert number %d", k);
+    wrmksub(2, text, (uint32_t)n, &k, 4u);
+    wradle(k == 0 ? (wrcode)0x80001000 : (wrcode)(0xC0001000 + k));
+  }
+  int32_t last;
+  ASSERT_EQ(wrlstlt(&last), 0);
+  EXPECT_EQ(last, 50);
+  WR_ENTINFO *e;
+  ASSERT_EQ(wrgtlet(49, &e), 0);
+  const void *a;
+  int32_t len;
+  ASSERT_EQ(wrgtsub(e, 0, &a, &len), 0);
+  EXPECT_EQ(std::string((const char *)a, len), "insert number 49");
+
+  WTREB *r = vm_make_reb(t);
+  WMPOOL *rp = nullptr;
+  ASSERT_EQ(wmrpc(&rp, 1024, 8192, 0, r), 0);
+  r->pool = qw(rp);
+  WRFL *f;
+  ASSERT_EQ(wrinlf(&f, 3, r), 0);
+  EXPECT_EQ(wrcpl(0xC0002000, f), 0);
+  EXPECT_EQ(wrlstlf(f, &last), 0);
+  EXPECT_EQ(last, 50);
+  wrrterm(r);
+  EXPECT_EQ(r->slots0[WTK_FRAMES], 0u);
+
+  wrtterm(t);
+  EXPECT_EQ(wr_anchor(t), 0u);
+  vm_harness::gcb[GCB_WTSELF] = qw(&vm_harness::main);
+  wrterm();
+}
+
+}  // namespace
