@@ -79,8 +79,8 @@ void vm_badfree(WMPOOL *pool, int32_t msg);
 bool vm_in_puddle(WMPOOL *pool, uint32_t addr);
 
 // Locks.
-void vm_plock(WMPOOL *pool);
-void vm_punlock(WMPOOL *pool);
+void vm_plock_slow(WMPOOL *pool);
+void vm_punlock_slow(WMPOOL *pool);
 void vm_mlock(void);
 void vm_munlock(void);
 
@@ -110,6 +110,19 @@ uint32_t vm_chain_count(word chain);
 bool vm_chain_check(word chain);
 void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, word a, uint32_t l),
                          void *ctx);
+}
+
+// The pool's own mutex, for thread-safe pools only.
+static inline void vm_plock(WMPOOL *pool) {
+  if (pool->mutex) vm_plock_slow(pool);
+}
+static inline void vm_punlock(WMPOOL *pool) {
+  if (pool->mutex) vm_punlock_slow(pool);
+}
+
+// Kibble class of a request of 1 to 256 bytes: vm_klogs[(n - 1) >> 4].
+static inline int vm_klog(uint32_t n) {
+  return n <= 16 ? 0 : (31 - __builtin_clz(n - 1)) - 3;
 }
 
 static inline uint32_t vm_round(uint32_t n, uint32_t m) { return (n + m - 1) / m * m; }

@@ -33,12 +33,18 @@ inline uint32_t prio(word a) {
   return x;
 }
 
-uint32_t nmax(word w) {
+uint32_t nmax_small(word w);
+
+inline uint32_t nmax(word w) {
   if (!w) return 0;
   node *n = N(w);
-  uint32_t l = len(n);
-  if (l >= HDR) return n->mx;
-  uint32_t a = nmax(n->l), b = nmax(n->r);
+  return len(n) >= HDR ? n->mx : nmax_small(w);
+}
+
+// A 12-byte run keeps no maximum of its own.
+uint32_t nmax_small(word w) {
+  node *n = N(w);
+  uint32_t a = nmax(n->l), b = nmax(n->r), l = len(n);
   uint32_t m = a > b ? a : b;
   return m > l ? m : l;
 }

@@ -57,12 +57,8 @@ extern "C" bool vm_in_puddle(WMPOOL *pool, uint32_t addr) {
   return false;
 }
 
-extern "C" void vm_plock(WMPOOL *pool) {
-  if (pool->mutex) htprmtxlck(pool->mutex);
-}
-extern "C" void vm_punlock(WMPOOL *pool) {
-  if (pool->mutex) htprmtxulk(pool->mutex);
-}
+extern "C" void vm_plock_slow(WMPOOL *pool) { htprmtxlck(pool->mutex); }
+extern "C" void vm_punlock_slow(WMPOOL *pool) { htprmtxulk(pool->mutex); }
 extern "C" void vm_mlock(void) {
   VM_GCB *g = vm_gcb();
   if (g->mutex) htprmtxlck(g->mutex);

@@ -77,8 +77,20 @@ extern "C" void merge_kibbles(WMPOOL *pool) {
 }
 
 extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) {
-  if (length == 0) return (void *)1;
   uint32_t f = flags | pool->flags;
+  // Fast path: a small block from its own list, no header, no lock.
+  if (length - 1 < 256 && !(f & (WM_KEEPL | WM_ZERO)) && !pool->mutex) {
+    int k = vm_klog(length);
+    word a = pool->kib[k];
+    if (a) {
+      VM_UNPOISON(qp<void>(a), 16u << k);
+      pool->kib[k] = qp<word>(a)[0];
+      pool->kibbytes -= 16u << k;
+      raise(pool, 16u << k);
+      return qp<void>(a);
+    }
+  }
+  if (length == 0) return (void *)1;
   vm_plock(pool);
   uint32_t n = length + ((f & WM_KEEPL) ? 8 : 0);
   if (n < length) goto fail;
@@ -92,7 +104,7 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
     if (!a) a = from_puddle(pool, sz, f);
     if (!a) goto fail;
   } else {
-    int k = vm_klogs[(n - 1) >> 4];
+    int k = vm_klog(n);
     sz = 16u << k;
     bool merged = false;
     for (;;) {
@@ -137,6 +149,14 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
   word a = qw(addr);
   if (a <= 1) return;
   uint32_t f = flags | pool->flags;
+  VM_GCB *g = vm_gcb();
+  if (length - 1 < 256 && !(f & WM_KEEPL) && !pool->mutex && !(g->dbgsw & VMD_SCANFREES)) {
+    int k = vm_klog(length);
+    push(pool, k, a);
+    pool->kibbytes += 16u << k;
+    pool->inuse -= (int32_t)(16u << k);
+    return;
+  }
   vm_plock(pool);
   if (f & WM_KEEPL) {
     a -= 8;
@@ -144,14 +164,14 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
   }
   if (length == 0) length = 1;
   uint32_t sz;
-  bool check = !pool->debug && (vm_gcb()->dbgsw & VMD_SCANFREES);
+  bool check = !pool->debug && (g->dbgsw & VMD_SCANFREES);
   if (length <= 256) {
     if (check && !vm_in_puddle(pool, a)) {
       vm_punlock(pool);
       vm_badfree(pool, VM_MSG_NOTINPOOL);
       return;
     }
-    int k = vm_klogs[(length - 1) >> 4];
+    int k = vm_klog(length);
     sz = 16u << k;
     push(pool, k, a);
     pool->kibbytes += sz;

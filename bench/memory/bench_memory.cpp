@@ -135,6 +135,11 @@ static std::vector<uint32_t> mixed_sizes(size_t n, uint32_t max, unsigned seed) 
 int main() {
   v_global_gcb_anchor = bench_gcb;
   vminitbc();
+  // As in a running system, the transient ocean also holds pools that live
+  // on (the heap pools of other tasks), so that its lake is not unmapped and
+  // mapped again with every pool's life.
+  WMPOOL *resident = (WMPOOL *)pool_make(1024, 8192, 0, 0);
+  (void)resident;
   auto al = allocators();
   printf("ns per operation (median of 5); ratio = pool / baseline (below 1: the pool is faster)\n");
   printf("%-34s", "workload");

@@ -360,3 +360,9 @@ TEST_F(Pools, SystemTaskPoolsGoToTheSystemOcean) {
 }
 
 }  // namespace
+
+namespace {
+TEST(KibbleClasses, ClassOfEveryLengthMatchesTheTable) {
+  for (uint32_t n = 1; n <= 256; n++) EXPECT_EQ(vm_klogs[(n - 1) >> 4], vm_klog(n)) << n;
+}
+}  // namespace
