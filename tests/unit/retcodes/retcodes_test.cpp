@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdarg.h>
+#include <stdio.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -133,11 +136,15 @@ TEST_F(RetCodes, InsertBlockLayout) {
   // the padding is zero either way.
   for (const char *before : {"", "0123456789abcdefghijklmn"}) {
     SCOPED_TRACE(before);
-    if (*before) ASSERT_EQ(wrmksub(1, before, (uint32_t)strlen(before)), 0);
+    if (*before) {
+      ASSERT_EQ(wrmksub(1, before, (uint32_t)strlen(before)), 0);
+    }
     word was = a.st()->current->info.insblk;
     ASSERT_EQ(wrmksub(2, "bb", 2u, "ccc", 3u), 0);
     WR_ENTRY *cur = a.st()->current;
-    if (*before) EXPECT_EQ(cur->info.insblk, was);
+    if (*before) {
+      EXPECT_EQ(cur->info.insblk, was);
+    }
     EXPECT_EQ(cur->info.inslen, 24u);
     EXPECT_EQ(cur->blksize, *before ? 36u : 28u);
     const uint8_t want[28] = {2, 0, 0, 0, 0, 0, 0, 0, 'b', 'b', 0, 0, 3, 0,
@@ -534,11 +541,32 @@ TEST_F(RetCodes, NoStateRecordsNothingAndDoesNotCrash) {
   EXPECT_EQ(wrholds(2), 0);
 }
 
+// A console writer (print-vector slot 58) that shows the fatal exit's
+// values on standard error: {code, module, text} follow its format.
+int32_t stderr_console(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  wrcode rc = va_arg(ap, wrcode);
+  const char *module = va_arg(ap, const char *);
+  const char *text = va_arg(ap, const char *);
+  va_end(ap);
+  fprintf(stderr, "%s|%08x|%s|%s\n", format, (unsigned)rc, module ? module : "",
+          text ? text : "");
+  return 0;
+}
+
 using RetCodesDeathTest = RetCodes;
 TEST_F(RetCodesDeathTest, IllegalHoldModeEndsTheSystem) {
   Task &a = task();
   run(a);
-  EXPECT_DEATH(wrholds(3), "WRHOLDS - ILLEGAL ARGUMENT");
+  word printv[59] = {};
+  printv[58] = (word)(uintptr_t)&stderr_console;
+  gcb[GCB_PRINTV] = qw(printv);
+  for (int mode : {3, -1}) {
+    SCOPED_TRACE(mode);
+    EXPECT_DEATH(wrholds(mode), "FATAL ERROR.*WRHOLDS - ILLEGAL ARGUMENT");
+  }
+  gcb[GCB_PRINTV] = 0;
 }
 
 }  // namespace
