@@ -2,6 +2,7 @@
 // pre-initialisation (the VAGC's start values and the host state) and takes
 // the main image's name; the other subsystems' steps come with them.
 #include "supervisor.h"
+#include "memory.h"
 
 void vainit(int argc, char **argv, const char *main_image) {
   word *vagc = gcb_ptr<word>(GCB_VAGC);
@@ -15,6 +16,8 @@ void vainit(int argc, char **argv, const char *main_image) {
   vagc[VAGC_RTLAST] = 0;
   vagc[VAGC_RTSTATE] = VAGC11_QUEUED;
   hainitbc();
+  vminitbc();
+  vminit();
   // The main image's name: at most 8 characters, blank padded.
   char *name = (char *)&vagc[VAGC_MAINIMG];
   for (int i = 0; i < 8 && main_image && main_image[i]; i++) name[i] = main_image[i];

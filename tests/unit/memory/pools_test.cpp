@@ -366,3 +366,20 @@ TEST(KibbleClasses, ClassOfEveryLengthMatchesTheTable) {
   for (uint32_t n = 1; n <= 256; n++) EXPECT_EQ(vm_klogs[(n - 1) >> 4], vm_klog(n)) << n;
 }
 }  // namespace
+
+#if defined(QEL_SANITIZE) && QEL_SANITIZE
+namespace {
+// The sanitizer sees inside the pools: a freed block is poisoned.
+TEST(SanitizedPools, WriteIntoAFreedBlockIsReported) {
+  vm_harness::boot();
+  WMPOOL *p = nullptr;
+  ASSERT_EQ(0, vm_make_owned(&p, 4096, 4096, 0, 0, 0, nullptr));
+  for (uint32_t n : {64u, 1024u}) {
+    char *a = (char *)vmalloc_handler(p, n, 0);
+    a[n - 1] = 1;
+    vmfree_handler(p, a, n, 0);
+    EXPECT_DEATH(((volatile char *)a)[32] = 1, "use-after-poison") << n;
+  }
+}
+}  // namespace
+#endif
