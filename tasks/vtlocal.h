@@ -39,8 +39,6 @@ int vtmerge_finish_rc(WTTCB *t);
 extern "C" {
 int wyrnget(const char *name, int len, word u1, word u2, word flags, double *value, void *reb);
 void vacrash(void);
-int vitterm(void *task);
-int virterm(void *reb);
 int vqtterm(void *task);
 int vqrterm(void *reb);
 int whtterm(void *task);

@@ -5,9 +5,6 @@
 #include "extio.h"
 #include "datalib.h"
 
-extern "C" int wiinfo(void *use, word *out10);
-extern "C" int viidb2g(void *use, word *entry);
-extern "C" word vigcntlc(void *use);
 
 // Steps 3 to 9 of the merge, once the task has a run environment.
 static int finish(WTTCB *t) {
@@ -18,13 +15,13 @@ static int finish(WTTCB *t) {
   word info[10] = {0};
   word cntlc = 0;
   if (t->image) {
-    int rc = wiinfo(qp<void>(t->image), info);
+    int rc = wiinfo(qp<IDB>(t->image), info);
     if (rc < 0) return rc;
     word entry = 0;
-    rc = viidb2g(qp<void>(t->image), &entry);
+    rc = viidb2g(qp<IDB>(t->image), &entry);
     if (rc < 0) return rc;
     t->entry = entry;
-    cntlc = vigcntlc(qp<void>(t->image));
+    cntlc = vigcntlc(qp<IDB>(t->image));
   }
   if (const char *e = getenv("QEL_CNTLCWAIT")) {
     char buf[9];

@@ -1,0 +1,7 @@
+// vtheap: a task's heap pool (1: the running task).
+#include "tasks.h"
+
+extern "C" void *vtheap(word task) {
+  WTTCB *t = vt_task(task);
+  return t ? qp<void>(t->heappool) : nullptr;
+}

@@ -1,0 +1,5 @@
+// Termination of the message queues.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "tasks.h"
+
+extern "C" void whterm(void) {}

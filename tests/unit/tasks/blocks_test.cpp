@@ -1,0 +1,252 @@
+// Task blocks, run environments, events and stacks: layouts and the edge
+// cases of single services.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include "world.h"
+#include "../../../tasks/vtlocal.h"
+
+using namespace world;
+
+namespace {
+
+TEST(Layout, BlocksKeepTheirWordOffsets) {
+  EXPECT_EQ(20u, sizeof(WTECB));
+  EXPECT_EQ(12u, sizeof(WTSEM));
+  EXPECT_EQ(36u, sizeof(WTSHR));
+  EXPECT_EQ(0u, offsetof(WTTCB, self));
+  EXPECT_EQ(4u, offsetof(WTTCB, name));
+  EXPECT_EQ(31u * 4, offsetof(WTREB, slots0));
+}
+
+TEST(Stacks, SizeIsAtLeastOneMegabyteInStepsOf128K) {
+  struct { uint32_t minstack, size; } cases[] = {
+      {0, 1048576}, {100000, 1048576}, {1048576, 1048576}, {1200000, 1310720}, {1310721, 1441792}};
+  for (auto &c : cases) EXPECT_EQ(c.size, ht_stack_size(c.minstack)) << c.minstack;
+}
+
+struct Booted : ::testing::TestWithParam<int> {
+  void SetUp() override {
+    boot(GetParam());
+    vt_tgcb()->errlevel = 1;
+  }
+  void TearDown() override { shutdown(); }
+};
+
+TEST_P(Booted, KernelTasksAfterStartUp) {
+  std::vector<std::string> names;
+  for (word t = wtnext(0); t; t = wtnext(t)) {
+    WTTCB *x = qp<WTTCB>(t);
+    names.push_back(std::string(x->name, 8) + "/" + std::to_string(x->priority));
+  }
+  std::vector<std::string> want = {"MAIN    /5", "IDLETASK/9", "EVENTTSK/0", "qelxkern/5"};
+  EXPECT_EQ(want, names);
+  EXPECT_EQ(vthstid(), wtnext(0));
+  EXPECT_EQ(65536u, vt_tgcb()->minstack);
+  WTTCB *k = qp<WTTCB>(vt_tgcb()->kerneltask);
+  EXPECT_EQ((word)WT_NOT_INIT, k->state);
+  WTREB *kreb = qp<WTREB>(vt_tgcb()->kernelreb);
+  EXPECT_EQ(0, memcmp(kreb->name, "Kernel  ", 8));
+  EXPECT_EQ(qw(kreb), gcb_ptr<WTTCB>(GCB_WTSELF)->curreb);
+  EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, gcb_word(GCB_THREADMODE));
+  EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, vt_tgcb()->tcbkey);
+}
+
+TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
+  std::string n31(31, 'a'), n32(32, 'b');
+  word a = 0, b = 0;
+  ASSERT_EQ(0, wtcreat(&a, n31.c_str(), 31, 1, 0));
+  ASSERT_EQ(0, wtcreat(&b, n32.c_str(), 32, 1, 0));
+  WTTCB *ta = qp<WTTCB>(a), *tb = qp<WTTCB>(b);
+  EXPECT_EQ(qw(ta->namebuf), ta->fullname);
+  EXPECT_NE(qw(tb->namebuf), tb->fullname);
+  word info[11];
+  ASSERT_EQ(0, wtinfo(b, info));
+  EXPECT_EQ(n32, std::string(qp<char>(info[0]), info[1]));
+  EXPECT_EQ(0, memcmp(tb->name, "bbbbbbbb", 8));
+  EXPECT_EQ((int)WTSBDTSK, wtinfo(qw(&info), info));
+  EXPECT_EQ((int)WTENOTSK, wtcreat(&a, "x", 1, 0, 0));
+  EXPECT_EQ(b, wtchild(1));
+  EXPECT_EQ(a, wtsiblng(b));
+  wtdelet(a, 0, 0);
+  wtdelet(b, 0, 0);
+}
+
+TEST_P(Booted, ResourceKeysComeInFourArrays) {
+  WTREB *r = nullptr;
+  ASSERT_EQ(0, wtrcrt(1, qp<WTREB>(vt_tgcb()->kernelreb), "KEYS", 4, 0, 0, 0, &r));
+  WMPOOL *p = qp<WMPOOL>(r->pool);
+  EXPECT_EQ(1024u, p->isa);
+  EXPECT_EQ(8192u, p->osa);
+  word key = 0, first = 0, k26 = 0;
+  int rc = 0, n = 0;
+  while ((rc = wtrscrt(r, &key, (word)n, nullptr)) == 0) {
+    if (n == 0) first = key;
+    if (n == 25) k26 = key;
+    n++;
+  }
+  EXPECT_EQ(0x10000u, first);
+  EXPECT_EQ(0x20000u, k26);
+  EXPECT_EQ(6475, n);
+  EXPECT_EQ((int)W_ENOMEM, rc);
+  EXPECT_EQ(6474u, *wtrslot(r, 0x40000 + 5399));
+  wtrdel(r);
+}
+
+TEST_P(Booted, CleanUpRoutinesReplaceAndRemove) {
+  WTREB *r = nullptr;
+  ASSERT_EQ(0, wtrcrt(1, qp<WTREB>(vt_tgcb()->kernelreb), "CLN", 3, 0, 0, 0, &r));
+  wtr_cleanup_fn f1 = [](WTREB *, word) { note("f1"); };
+  wtr_cleanup_fn f2 = [](WTREB *, word) { note("f2"); };
+  wtr_cleanup_fn prev = (wtr_cleanup_fn)1;
+  EXPECT_EQ(0, wtrscln(r, 7, f1, &prev));
+  EXPECT_EQ(nullptr, prev);
+  EXPECT_EQ(0, wtrscln(r, 7, f2, &prev));
+  EXPECT_EQ(f1, prev);
+  EXPECT_EQ(0, wtrscln(r, 7, nullptr, &prev));
+  EXPECT_EQ(f2, prev);
+  EXPECT_EQ(0, wtrscln(r, 7, nullptr, &prev));
+  EXPECT_EQ(nullptr, prev);
+  wtrsset(r, 8, 99);
+  wtrscln(r, 8, f1, &prev);
+  EXPECT_EQ(0, wtrsdel(r, 8));
+  EXPECT_EQ(0u, r->slots0[8]);
+  EXPECT_EQ("f1", joined());
+  wtrdel(r);
+  EXPECT_EQ("f1", joined());  // the removed routine is not called again
+}
+
+TEST_P(Booted, DeletingTheCurrentReb) {
+  WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
+  WTREB *parent = qp<WTREB>(self->curreb), *r = nullptr;
+  ASSERT_EQ(0, wtrcrt(1, parent, "CUR", 3, 0, 0, 0, &r));
+  int code;
+  vtrcset(1, r, &code);
+  EXPECT_EQ(r->pool, gcb_word(GCB_REBPOOL));
+  wtrdel(r);
+  EXPECT_EQ(qw(parent), self->curreb);
+  EXPECT_EQ(parent->pool, gcb_word(GCB_REBPOOL));
+}
+
+TEST_P(Booted, EcbEdges) {
+  WTECB e{};
+  WTECB *l[1] = {&e};
+  wtgpost(&e, 5);
+  int idx = -2;
+  EXPECT_EQ(0, wtgwait(&idx, 1, 1, l));
+  EXPECT_EQ(0, idx);
+  EXPECT_EQ(1u, e.posted);  // a wait never consumes a post
+  word frame = 1;
+  EXPECT_EQ((int)WTWISPST, wtgtstl(&e, &frame));
+  EXPECT_EQ(0u, frame);
+  e.waiter = qw(&e);  // as if a task waited on it
+  EXPECT_EQ((int)WTEGBUSY, wtgwait(nullptr, 1, 1, l));
+  EXPECT_EQ((int)WTEGBUSY, wtgclr(&e));
+  e.waiter = 0;
+  EXPECT_EQ(0, wtgclr(&e));
+  EXPECT_EQ(0, wtgtstl(&e, &frame));
+}
+
+TEST_P(Booted, MisusedSemaphoresAreReported) {
+  WTSEM s;
+  wtsini(&s);
+  EXPECT_EQ((int)WTEAHERR, vtsfr(&s));
+  EXPECT_EQ(0, vtsgt(&s, WTSEM_SHARED));
+  EXPECT_EQ((int)WTSEMSME, wtstid(&s, 1));
+  EXPECT_EQ((int)WTSEMBSY, vtsgt(&s, WTSEM_NOWAIT));  // exclusive no-wait against a shared hold
+  EXPECT_EQ((int)WTSEMSME, wtstid(&s, 1));
+  EXPECT_EQ(0, vtsfr(&s));
+  EXPECT_EQ(0, wtstid(&s, 1));
+  EXPECT_EQ(0u, s.master);
+  // The fast path takes a free semaphore and gives it back.
+  EXPECT_EQ(0u, vtsfast_get(&s));
+  EXPECT_EQ((int)WTSEMXME, wtstid(&s, 1));
+  EXPECT_EQ((int)WTSEMXME, wtstid(nullptr, 1));
+  vtsfast_free(&s);
+  EXPECT_EQ(0u, s.master);
+  EXPECT_EQ(0, wtstid(nullptr, 1));
+}
+
+TEST_P(Booted, MergeWithoutRebWaitsForOne) {
+  Task t;
+  word id = 0;
+  ASSERT_EQ(0, wtcreat(&id, "LATE", 4, 1, 0));
+  WTTCB *x = qp<WTTCB>(id);
+  x->entry = qw((void *)(void (*)(word, word))[](word, word) { note("late runs"); });
+  ASSERT_EQ(0, wtmerge(id, nullptr, 0, nullptr, &t.end, 0, 0, nullptr));
+  EXPECT_EQ((word)WT_NOT_INIT, x->state);
+  EXPECT_TRUE(x->deferred & WTD_MERGE);
+  int code = -1;
+  vtrcset(id, qp<WTREB>(vt_tgcb()->kernelreb), &code);
+  EXPECT_EQ(0, code);
+  EXPECT_EQ((word)WT_READY, x->state);
+  join({&t});
+  EXPECT_EQ("late runs", joined());
+}
+
+TEST_P(Booted, SystemTasksSurviveDefaultActions) {
+  WTTGCB *tg = vt_tgcb();
+  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->idletask), 1));
+  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->eventtask), 14));
+  EXPECT_TRUE(vt_default_deletes(qp<WTTCB>(tg->kerneltask), 1));
+  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->kerneltask), 2));
+}
+
+TEST_P(Booted, EveryTaskButMainHasAGuardedStackInContextMode) {
+  WTTGCB *tg = vt_tgcb();
+  WTTCB *idle = qp<WTTCB>(tg->idletask);
+  if (GetParam() == WT_MODE_CONTEXTS) {
+    EXPECT_NE(0u, idle->stackblock);
+    EXPECT_EQ(0u, idle->stackbase % 4096);
+    EXPECT_EQ(0u, qp<WTTCB>(tg->maintask)->stackblock);
+  } else {
+    EXPECT_EQ(0u, idle->stackblock);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
+                         });
+
+// A write just below the usable base of a task's stack hits the guard page
+// and faults at once instead of corrupting the neighbouring storage.
+TEST(GuardPage, OverflowIsCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        boot(WT_MODE_CONTEXTS);
+        Task t;
+        spawn(t, "DEEP", 5, [] {
+          volatile char *below = qp<char>(gcb_ptr<WTTCB>(GCB_WTSELF)->stackbase) - 1;
+          *below = 1;
+          note("not reached");
+        });
+        join({&t});
+        exit(0);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+TEST(GuardPage, RunawayRecursionIsCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        boot(WT_MODE_CONTEXTS);
+        Task t;
+        spawn(t, "RECURSE", 5, [] {
+          struct R {
+            static int down(int n) {
+              volatile char pad[512];
+              pad[0] = (char)n;
+              return n > 1000000 ? pad[0] : down(n + 1) + pad[0];
+            }
+          };
+          note(std::to_string(R::down(0)));
+        });
+        join({&t});
+        exit(0);
+      },
+      ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Test harness of the task manager: a task world booted in either vehicle in
+// this process (the test's thread is MAIN), with a small kernel-library
+// double, and helpers to run tasks whose bodies are lambdas and that write to
+// one shared event log.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "tasks.h"
+#include "supervisor.h"
+#include "memory.h"
+
+namespace world {
+
+// Boots a fresh world: fixed blocks, memory, task manager start-up.
+void boot(int mode);
+// Ends it: vtterm, then the release of what ended.
+void shutdown();
+
+extern std::vector<std::string> log;
+void note(const std::string &s);
+std::string joined();
+
+// A task running fn, created under the running task, at a priority, with
+// its end ECB (zeroed by spawn) so that the creator can wait for it.
+struct Task {
+  word id = 0;
+  WTECB end{};
+};
+word spawn(Task &t, const char *name, int priority, std::function<void()> fn, word parent = 1);
+// Waits for the end ECBs of all the given tasks.
+void join(std::vector<Task *> tasks);
+
+std::string hex(word v);
+}  // namespace world
