@@ -148,20 +148,33 @@ TEST_F(Lakes, BigRequestTakesALakeOfItsOwn) {
 }
 
 TEST_F(Lakes, AdjacentMappingsMergeAndTrimBySegment) {
-  WMPOOL *a = make(256 * 1024, 0, 0);
-  WMPOOL *b = make(256 * 1024, 0, 0);
-  VMLAKE *ka = lake_of(a), *kb = lake_of(b);
-  if (ka != kb) GTEST_SKIP() << "the host did not map the two lakes next to each other";
-  EXPECT_NE(ka->segfirst, ka->seglast);
-  EXPECT_EQ(524288u, ka->length);
+  // Pools of 200K, each in a lake of one chunk that stays available, until
+  // the host maps one lake next to an earlier one (it fills the holes that
+  // earlier tests left first).
+  std::vector<WMPOOL *> v;
+  WMPOOL *merged = nullptr;
+  for (int i = 0; i < 32 && !merged; i++) {
+    WMPOOL *p = make(200 * 1024, 0, 0);
+    ASSERT_NE(nullptr, p);
+    VMLAKE *k = lake_of(p);
+    if (k->segfirst != k->seglast) merged = p;
+    v.push_back(p);
+  }
+  if (!merged) GTEST_SKIP() << "the host mapped no two lakes next to each other";
+  VMLAKE *k = lake_of(merged);
+  EXPECT_EQ(524288u, k->length);
+  EXPECT_EQ(2u * 56 * 1024, k->free);
   word before = inuse();
-  word bstart = qp<VMPUDL>(b->pudfirst)->addr;
-  wmpoold(b);
-  EXPECT_EQ(262144u, ka->length);
-  EXPECT_EQ(ka->segfirst, ka->seglast);
+  word start = qp<VMPUDL>(merged->pudfirst)->addr;
+  wmpoold(merged);
+  // Only the segment of the deleted pool goes; the other stays mapped.
+  EXPECT_EQ(262144u, k->length);
+  EXPECT_EQ(k->segfirst, k->seglast);
   EXPECT_EQ(before - 262144, inuse());
-  EXPECT_FALSE(mapped(bstart));
-  EXPECT_TRUE(mapped(qp<VMPUDL>(a->pudfirst)->addr));
+  EXPECT_FALSE(mapped(start));
+  EXPECT_TRUE(mapped(k->base));
+  for (WMPOOL *p : v)
+    if (p != merged) wmpoold(p);
 }
 
 TEST_F(Lakes, ChargeMatchesWhatIsMappedWhenOnlyTheRequestFits) {
