@@ -201,26 +201,90 @@ bool walk_check(word t, word lo, word hi, word *last_end) {
 
 }  // namespace
 
+// First fit with the path to it: links[i] is the word that points at the
+// i-th node of the path, links[0] the chain word. Returns the depth, or -1
+// when no run fits (or the path is deeper than the table).
+enum { MAXPATH = 96 };
+static int firstfit_path(word *chain, uint32_t n, word **links) {
+  if (nmax(*chain) < n) return -1;
+  int d = 0;
+  links[0] = chain;
+  for (;;) {
+    word t = *links[d];
+    node *x = N(t);
+    if (nmax(x->l) >= n) {
+      if (d + 1 >= MAXPATH) return -1;
+      links[++d] = &x->l;
+    } else if (len(x) >= n) {
+      return d;
+    } else {
+      if (d + 1 >= MAXPATH) return -1;
+      links[++d] = &x->r;
+    }
+  }
+}
+
+// Maxima along the path, from depth d up to the root.
+static void fix_path(word **links, int d) {
+  for (int i = d; i >= 0; i--)
+    if (*links[i]) fix(*links[i]);
+}
+
 extern "C" void *vvmcget(word *chain, uint32_t length, uint32_t flags, uint32_t *leftover) {
   if (leftover) *leftover = 0;
   if (length < 4) length = 4;
   length = vm_round(length, 4);
-  word a = firstfit(*chain, length);
-  if (!a) return nullptr;
-  uint32_t l = len(N(a)), z = kz(N(a));
+  word *links[MAXPATH];
+  int d = firstfit_path(chain, length, links);
+  word a;
+  if (d < 0) {
+    a = firstfit(*chain, length);  // only when the path is unusually deep
+    if (!a) return nullptr;
+    d = -1;
+  } else {
+    a = *links[d];
+  }
+  node *x = N(a);
+  uint32_t l = len(x), z = kz(x);
+  word left = x->l, right = x->r;
   VM_UNPOISON(qp<void>(a), l);
-  *chain = erase(*chain, a);
   uint32_t rest = l - length, taken = length;
-  if (rest >= VM_CHAINMIN) {
-    *chain = insert(*chain, newnode(a + length, rest, z));
-    VM_POISON(qp<void>(a + length + hdr(rest)), rest - hdr(rest));
-  } else if (rest) {
-    if (!leftover) {
-      *chain = insert(*chain, newnode(a, l, z));
-      wynever(VM_ENEVER, "vvmcget", "Unexpected remainder too small for free chain");
+  if (rest >= VM_CHAINMIN && d >= 0) {
+    // The rest keeps the run's place in the tree when its priority allows.
+    word b = a + length;
+    uint32_t pb = prio(b);
+    bool fits = (d == 0 || pb <= prio(*links[d - 1])) && (!left || prio(left) <= pb) &&
+                (!right || prio(right) <= pb);
+    if (fits) {
+      newnode(b, rest, z);
+      N(b)->l = left;
+      N(b)->r = right;
+      *links[d] = b;
+      fix_path(links, d);
+    } else {
+      *links[d] = join(left, right);
+      fix_path(links, d);
+      *chain = insert(*chain, newnode(b, rest, z));
     }
-    *leftover = rest;
-    taken = l;
+    VM_POISON(qp<void>(b + hdr(rest)), rest - hdr(rest));
+  } else {
+    if (d >= 0) {
+      *links[d] = join(left, right);
+      fix_path(links, d);
+    } else {
+      *chain = erase(*chain, a);
+    }
+    if (rest >= VM_CHAINMIN) {
+      *chain = insert(*chain, newnode(a + length, rest, z));
+      VM_POISON(qp<void>(a + length + hdr(rest)), rest - hdr(rest));
+    } else if (rest) {
+      if (!leftover) {
+        *chain = insert(*chain, newnode(a, l, z));
+        wynever(VM_ENEVER, "vvmcget", "Unexpected remainder too small for free chain");
+      }
+      *leftover = rest;
+      taken = l;
+    }
   }
   if (flags & WM_ZERO) {
     if (z) memset(qp<void>(a), 0, hdr(l) < taken ? hdr(l) : taken);
