@@ -114,7 +114,7 @@ enum : int {
   VV_ROOM_HXGCB = 128,     // host I/O
   VV_ROOM_HCGCB = 128,     // member engines
   VV_ROOM_PIDB = 40,       // the executable's image descriptor (34 words)
-  VV_ROOM_DEMAND = 350,    // the demand vector
+  VV_ROOM_DEMAND = 515,    // the demand vector (slots 0 to 511)
   VV_ROOM_BLK54 = 16,      // laid out, read by nobody
   VV_ROOM_BLK76 = 8,       // laid out, read by nobody
   VV_ROOM_MAIN_TCB = 512,  // storage of the kernel thread's task block "MAIN"
@@ -314,9 +314,235 @@ wrcode cpyle(const WR_ENTRY *entry, wrcode code, WRFL *frame);
 // ---- end of return-code lists ----
 
 // ---- Service vectors, stubs, demand loading and images ----
+// A service vector as stored: three header words, then slot 0, 1, ...; the
+// vector table (GCB word 0) holds each module's base, the address behind the
+// header. Slot 1 is the module's termination routine.
+struct WTTCB;
+struct WTREB;
+struct WMPOOL;
+enum : int {
+  VI_VHEADER = 3,          // header words before slot 0
+  VI_WTBL_SLOTS = 410,     // wtbl: slots 0 to 409
+  VI_VTBL_SLOTS = 54,      // vtbl: slots 0 to 53
+  VI_DEMAND_SLOTS = 512,   // the demand vector leads slots 0 to 511 to hidmand
+  VI_DEMAND_WORDS = VI_DEMAND_SLOTS + 3,  // two zero words, the spare slot -1, the slots
+};
+static_assert((int)VV_ROOM_DEMAND >= (int)VI_DEMAND_WORDS, "the demand vector must fit its room");
+
+// Image information record: the 96 bytes an image's mcn_main returns.
+#define VI_INFO_MARKER "QEL_Image_Information="
+enum : uint32_t { VI_INFO_MAGIC = 0xB0BDEBEDu, VI_INFO_MODLIST = 8u };
+struct VI_MODENTRY;
+struct VI_INFO {
+  char marker[24];          // 0 the marker text, zero-filled
+  uint32_t magic;           // 24
+  uint32_t flags;           // 28 VI_INFO_MODLIST required
+  char version[6];          // 32
+  char release[18];         // 38
+  char date[28];            // 56
+  VI_MODENTRY **modules;    // 84 module entries, ended by 0
+  uint32_t zero[2];         // 88
+};
+static_assert(sizeof(VI_INFO) == 96 && offsetof(VI_INFO, magic) == 24 &&
+              offsetof(VI_INFO, release) == 38 && offsetof(VI_INFO, date) == 56 &&
+              offsetof(VI_INFO, modules) == 84);
+
+// A module's entry point: called with (0, 0) it exports the module's vector.
+typedef int (*vi_modentry_fn)(word a, word b);
+// Module entry, in the image's memory.
+struct VI_MODENTRY {
+  word w0, w1, w2;          // 0-2 the image's own
+  char name[8];             // 3-4 lower case, blank padded
+  word flags;               // 5 0x20 unloadable; all bits go to the descriptor's flags
+  vi_modentry_fn entry;     // 6
+  word apptype;             // 7
+  word w8, w9;              // 8-9
+  word cntlc;               // 10 value for the task manager (vigcntlc)
+};
+static_assert(sizeof(VI_MODENTRY) == 44 && offsetof(VI_MODENTRY, entry) == 24 &&
+              offsetof(VI_MODENTRY, cntlc) == 40);
+
+// Application (load) types; 5 to 7 are plain shared libraries.
+enum : word { VI_CAP = 1, VI_ENG = 2, VI_PROC = 3, VI_CAPUS = 4, VI_OS = 5, VI_OSALT = 6, VI_RES = 7 };
+static inline bool vi_plain(word type) { return type >= VI_OS && type <= VI_RES; }
+
+struct IDB;
+// Image descriptor, one per loaded image, per module of an image and per
+// named sub-image; handed to every image's mcn_main, so its words are fixed.
+struct PIDB {
+  PIDB *prev, *next;        // 0-1 the chain
+  char *path;               // 2 the image file's path (path pool)
+  word codestart;           // 3 first byte of the image's mapped segments
+  word codesize;            // 4
+  word w5, w6;              // 5-6
+  char name[8];             // 7-8 lower case for ordinary images
+  word w9, w10;             // 9-10
+  PIDB *sub;                // 11 first sub-image (main) or next sibling (sub-image)
+  PIDB *subprev;            // 12 previous sibling (sub-image)
+  PIDB *main;               // 13 main descriptor of a sub-image, 0 in a main one
+  IDB *uses;                // 14
+  vi_modentry_fn entry;     // 15 the module's entry point
+  word flags;               // 16 VI_P* below and the module entry's flags
+  word sem[3];              // 17-19 the load semaphore
+  word w20, w21, w22;       // 20-22
+  VI_INFO *info;            // 23
+  word w24;                 // 24
+  VI_MODENTRY *modentry;    // 25 the module entry that matched the name
+  word w26, w27, w28, w29;  // 26-29
+  void *loader;             // 30 the loader handle
+  VI_INFO *(*mcn_main)(word *gcb, PIDB *pidb);  // 31
+  word w32;                 // 32
+  word type;                // 33 the application type asked for
+};
+static_assert(sizeof(PIDB) == 34 * 4 && offsetof(PIDB, name) == 28 && offsetof(PIDB, uses) == 56 &&
+              offsetof(PIDB, flags) == 64 && offsetof(PIDB, info) == 92 &&
+              offsetof(PIDB, modentry) == 100 && offsetof(PIDB, loader) == 120 &&
+              offsetof(PIDB, type) == 132);
+static_assert((size_t)VV_ROOM_PIDB * 4 >= sizeof(PIDB));
+enum : word { VI_PPERM = 2, VI_PDEMAND = 4, VI_PSUBNAME = 16, VI_PUNLOAD = 32, VI_MUNLOAD = 0x20 };
+
+// Use record: ties a descriptor to a task or a run environment.
+struct IDB {
+  PIDB *pidb;               // 0
+  word owner;               // 1 task id (1 the running task) or run environment
+  word module;              // 2 0 when not tied to one
+  IDB *dnext;               // 3 next use of the same descriptor
+  IDB *onext;               // 4 next use of the same owner
+  word kind;                // 5 VI_K* below
+};
+static_assert(sizeof(IDB) == 24);
+enum : word { VI_KLOAD = 0, VI_KTASKADDR = 0x10001, VI_KREBADDR = 0x20001 };
+
+// Search-path node: the directory text with "/" and room for a name behind it.
+struct VI_PATHNODE {
+  VI_PATHNODE *next;
+  uint16_t len;
+  uint16_t room;
+  char text[4];             // runs on: the text, then room for 8 characters and a zero
+};
+
+// The image management block (GCB word 22).
+struct VI_GCB {
+  WMPOOL *pidbpool;         // 0 descriptors
+  WMPOOL *idbpool;          // 1 use records
+  WMPOOL *pathpool;         // 2 paths and the search-path list
+  PIDB *chain;              // 3 the executable's own first
+  word loadmem;             // 4 total memory of loaded images
+  word loadmemsize;         // 5 the LOADMEMSIZE limit
+  VI_PATHNODE *paths;       // 6
+  word flags;               // 7 VI_F* below
+  word w8, w9;              // 8-9
+  WMPOOL *bundlepool;       // 10
+  word nloaded;             // 11 images loaded with the dynamic loader
+  word bundles;             // 12
+  word listflags;           // 13
+};
+static_assert(sizeof(VI_GCB) == 14 * 4 && offsetof(VI_GCB, paths) == 24 &&
+              offsetof(VI_GCB, nloaded) == 44);
+static_assert((size_t)VV_ROOM_VIGCB * 4 >= sizeof(VI_GCB));
+enum : word { VI_FIMGUNLOAD = 1, VI_FNOIMGUNLOAD = 2, VI_FTTERMROLLOUT = 4 };
+static inline VI_GCB *vi_gcb() { return gcb_ptr<VI_GCB>(GCB_VIGCB); }
+
+// Return codes of image management (component 5).
+enum : uint32_t {
+  WIWINUSE = 0x2801u,   // still in use (warning)
+  WIWNFND = 0x2802u,    // not found (warning)
+  WIENFND = 0x80002802u,
+  WIESUBEX = 0x80002803u,
+  WIENOMOD = 0x80002804u,
+  WIENOIDB = 0x80002805u,
+  WIENOSYM = 0x80002806u,
+  WIEOTHER = 0x80002807u,
+  WIETYPE = 0x80002808u,
+  WIENCOMP = 0x80002809u,
+  WIEINUSE = 0x8000280Au,
+  WIEMFILE = 0x8000280Bu,
+  WIELOAD = 0x8000880Cu,
+  WIELOADC = 0xC0002804u,
+  WTEBRIDGE = 0x80003001u,  // a call into a module without an installed image
+};
+
+// Fixed module numbers.
+enum : int {
+  VI_MWTBL = 0, VI_MVTBL = 1, VI_MWZX = 2, VI_MWZS = 4, VI_MHTTP = 20, VI_MWZTX = 21,
+  VI_MCODEGEN = 29, VI_MWOB = 326, VI_MWGP = 346, VI_MWQS = 443,
+};
+
+extern "C" {
+// The two vectors of the executable, as stored (header words first).
+extern word wtbl[VI_VHEADER + VI_WTBL_SLOTS];
+extern word vtbl[VI_VHEADER + VI_VTBL_SLOTS];
+// The demand bridge: the routine in every slot of the demand vector. It is
+// entered from a stub or a vector call with the module in %eax and the slot
+// in %edx, and is not callable from C.
+void hidmand(void);
+
+int hiexprt(int module, word *vector, PIDB *pidb);                          // wtbl 71
+int wideprt(int module);                                                    // wtbl 79
+int viinbc(void);
+int hiinbc(void);
+int vvidlod(int module, const char *service);
+[[noreturn]] void vvisigb(const char *name, int module, wrcode code);
+int httpStart(void *argument);
+int httpStop(void);
+
+int wiloadv(IDB **out, const char *name, word unused, word type, word module, word task);  // 85
+int wiinstl(int module, const char *name, word flags);                      // wtbl 84
+int wifind(const char *name, word unused);                                  // wtbl 80
+int wisfind(const char *name);                                              // wtbl 88
+int wis2idb(IDB **out, int module);                                         // wtbl 87
+int vid2g(word address, word *out, word task, PIDB *pidb);                  // wtbl 72
+int vidv2g(const word *src, word *out, int count, word task, PIDB *pidb);   // wtbl 74
+int vir2g(word address, word *out, WTREB *reb, PIDB *pidb);                 // wtbl 76
+int virv2g(const word *src, word *out, int count, WTREB *reb, PIDB *pidb);  // wtbl 77
+int viidb2g(IDB *use, word *entry);                                         // wtbl 81
+int viname(const char *name, vi_modentry_fn entry, VI_MODENTRY *modentry, PIDB *main);  // 75
+int widelet(IDB *use, word flag);                                           // wtbl 78
+int wiinfo(IDB *use, word *out10);                                          // wtbl 83
+int hiidb2f(IDB *use, const char *symbol, void **address);                  // vtbl 12
+int hiidb2h(IDB *use, void **handle);                                       // vtbl 13
+char *hipath(const char *name, int *length, int *fd, word type, wrcode *code);  // vtbl 14
+word vigcntlc(IDB *use);
+int vipcinpidb(PIDB *pidb, word address);
+PIDB *vipcgtpidb(word address);
+int viinit(void);
+int hiinit(void);
+int hiinit2(void);
+void viterm(void);
+int vitterm(void *task);
+int virterm(void *reb);
+int virthf(int kind);
+int vio_loadmemsize(word *callback);
+// Internals shared by the image files.
+int hiload(const char *path, PIDB *pidb, VI_INFO *(**entry)(word *, PIDB *));
+int hipurge(PIDB *pidb);
+int vviunld(PIDB *pidb, word flag);
+int vvipurg(PIDB *pidb);
+void vvilder(PIDB *pidb);
+PIDB *vvilkup(const char *name8);
+PIDB *vvifake(PIDB *main, VI_MODENTRY *m);
+// The executable's own image entry and record.
+VI_INFO *mcn_main(word *gcb, PIDB *pidb);
+}
 
 // ---- end of service vectors and images ----
 
 // ---- Start-up and shut-down orders, crash road ----
+// vainit, vamain and vaterm are declared with the process start above.
+enum : uint32_t {
+  VA_EPREINIT = 0x80007001u,  // a step failed for want of memory (or the host layer's pre-initialisation)
+  VA_EMSGLIB = 0x80007019u,   // the message library did not initialise
+};
+// Exit codes of the orders.
+enum : int { VA_XNOIMAGE = 12, VA_XSTARTUP = 13, VA_XMERGE = 14, VA_XCRASH = 5, VA_XKTASK57 = 57 };
+extern "C" {
+void vainitbc(int argc, char **argv);
+int wobinit(void);
+void vacrash(void);
+[[noreturn]] void vacrash_no_tb(void);
+// The object image's termination (module 326, slot 25), through its stub.
+int wobterm(void);
+int _wobterm_326_25(void);
+}
 
 // ---- end of start-up and shut-down orders ----

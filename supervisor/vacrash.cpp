@@ -1,11 +1,65 @@
-// vacrash: the crash road. Until the orderly road through the event task
-// and the kernel task is part of the supervisor, a crash replays the queued
-// log text and ends the process with exit code 5, the code of every
-// immediate end of the crash road.
+// vacrash: the crash road, for a task that meets a condition it cannot
+// survive. The first crash writes the task's traceback and asks for the
+// orderly shut-down; a crash while one is in progress, a crash of MAIN, or
+// the fifth crash of the process ends it at once with exit code 5.
 #include "supervisor.h"
+#include "tasks.h"
 #include "options.h"
 
+extern "C" {
+void htsetshutdown_timeout(void);
+int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
+void vtlogerrmsg(const char *format, ...);
+}
+
+namespace {
+enum : word { WTG_CRASHING = 1u << 23 };  // TGCB flags: a crash is in progress
+uint8_t crash_depth;
+
+// In every task of the ring the task's own semaphore is released, so that
+// the deletions of the shut-down never wait on a crashed holder.
+void release_own_semaphores(WTTGCB *tg) {
+  WTTCB *main = qp<WTTCB>(tg->maintask);
+  WTTCB *t = main;
+  do {
+    t->delsem.status = 0;
+    t->delsem.master = 0;
+    t = qp<WTTCB>(t->ringnext);
+  } while (t && t != main);
+}
+}  // namespace
+
+// Asks for the orderly shut-down: the kernel task ends, vamain returns and
+// vaterm runs. The event task is woken; since it does not carry out
+// shutdown requests itself, the kernel task is deleted here.
+void va_shutdown_request(WTTGCB *tg, WTTCB *self) {
+  wtgpost(&tg->evecb, 0);
+  if (tg->kerneltask && tg->kerneltask != qw(self)) wtdelet(tg->kerneltask, 0, 1);
+}
+
 extern "C" void vacrash(void) {
+  WTTGCB *tg = vt_tgcb();
+  htsetshutdown_timeout();
+  if (++tg->crashcount >= 5) haexit(VA_XCRASH);
+  WTTCB *self = vt_current();
+  if (tg->flags & WTG_CRASHING) {
+    if (qw(self) == tg->eventtask) return;
+    haexit(VA_XCRASH);
+  }
+  tg->flags |= WTG_CRASHING;
+  release_own_semaphores(tg);
   vypsync();
-  haexit(5);
+  vttrcbk(qw(self), "Traceback", 50, "vacrash", 0, 0);
+  if (yp_log_fn f = yp_slot<yp_log_fn>(YP_SCONS)) f("");
+  vtlogerrmsg("QEL is aborting through vacrash() ");
+  if (qw(self) == tg->maintask) haexit(VA_XCRASH);
+  if (qw(self) == tg->eventtask && tg->kerneltask) wtdelet(tg->kerneltask, 0, 1);
+  if (++crash_depth != 1) wtdelet(qw(self), 0, 1);
+  va_shutdown_request(tg, self);
+  // The task sleeps until the shut-down deletes it.
+  WTECB never = {};
+  WTECB *list[1] = {&never};
+  wtgwait(nullptr, 1, 1, list);
+  if (qw(self) == tg->kerneltask) wtdelet(qw(self), 0, 1);
+  for (;;) haexit(VA_XCRASH);
 }

@@ -1,24 +1,142 @@
-// vainit: the start-up order. This early form does the supervisor's own
-// pre-initialisation (the VAGC's start values and the host state) and takes
-// the main image's name; the other subsystems' steps come with them.
+// vainit: the start-up order. Pre-initialisation, configuration and the
+// initialisation of every subsystem, in a fixed order; the first checked step
+// that fails shows its text and ends the system with exit code 13. Then the
+// main image's name is taken from option LOAD.
 #include "supervisor.h"
+#include "tasks.h"
 #include "memory.h"
+#include "options.h"
+#include "extio.h"
+#include "datalib.h"
+#include "codegen.h"
+#include "util.h"
+
+extern "C" {
+void vzinitbc(void);
+int vzinit(void);
+int hyrcfg(int argc, char **argv);
+void vtfixir(void);
+void vatrres(void);
+int wkinit(void);
+int vartrcs(void);
+int vuinit(void);
+int vqinit(void);
+int whinit(void);
+wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, void *reb);
+wrcode wurdstr(const char *text);
+void hyr_verbose(void);
+}
+// The core option message (two words), under a name of its own here so
+// that this file does not depend on the form of its declaration.
+extern "C" void *va_core_msg(void) __asm__("vyr_create_core_msg");
+
+namespace {
+
+// The failure road of a checked step: the message library's text of the
+// code when it has one, else the step's fixed text. A code that the order
+// made up itself for a step that reports no code of its own (own = false)
+// is not looked up: its library text would name another failure.
+[[noreturn]] void failed(wrcode c, const char *text, bool own = true) {
+  if (c == (wrcode)W_ENOMEM) {
+    c = (wrcode)VA_EPREINIT;
+    own = true;
+  }
+  char buf[201];
+  char *p = buf;
+  int32_t len = 200;
+  const char *show = text;
+  if (own && wkrread((int32_t)wrc_component((uint32_t)c), (int32_t)wrc_number((uint32_t)c), &p, &len,
+                     nullptr) == 0 &&
+      p && len > 0) {
+    if (len > 200) len = 200;
+    if (p != buf) memcpy(buf, p, (size_t)len);
+    buf[len] = 0;
+    show = buf;
+  }
+  if (wurdstr(show) != 0) wynever(c, "VA", text);
+  vaterm(VA_XSTARTUP);
+}
+
+inline void check(int rc, const char *text) {
+  if (rc != 0) failed((wrcode)rc, text);
+}
+
+// The host layer's steps count any failure as 0x80007001; only a real
+// shortage of memory shows the library's text of that code.
+inline void check_host(int rc, const char *text) {
+  if (rc != 0) failed((wrcode)VA_EPREINIT, text, rc == (int)W_ENOMEM);
+}
+
+}  // namespace
 
 void vainit(int argc, char **argv, const char *main_image) {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  qel_eye_set(vagc, "VAGC", 4);
-  memset(&vagc[VAGC_MAINIMG], ' ', 8);
-  vagc[VAGC_CLOSEMSG] = 0;
-  vagc[VAGC_SYSRC] = 0;
-  vagc[VAGC_ARGC] = (word)argc;
-  vagc[VAGC_ARGV] = qw(argv);
-  vagc[VAGC_RTFIRST] = 0;
-  vagc[VAGC_RTLAST] = 0;
-  vagc[VAGC_RTSTATE] = VAGC11_QUEUED;
-  hainitbc();
+  // Pre-initialisation.
+  vainitbc(argc, argv);
+  vzinitbc();
+  vyinitbc();
+  vtinitbc();
   vminitbc();
+  check(viinbc(), "IMAGE MANAGEMENT SUBSYSTEM NOT PRE-INITIALIZED");
+  check(vxinitbc(), "EXTERNAL I/O SUBSYSTEM NOT PRE-INITIALIZED");
+  check(vcinitbc(), "INTERNAL I/O SUBSYSTEM NOT PRE-INITIALIZED");
+  check_host(hxinitbc(), "LOW-LEVEL I/O SUBSYSTEM NOT PRE-INITIALIZED");
+  check(hxtinit(qw(vt_current())), "LOW-LEVEL I/O SUBSYSTEM NOT TASK INITIALIZED");
+  gcb_ptr<word>(GCB_CGCB)[11] = 0;
+
+  // Configuration and the early task set-up.
+  hyrcfg(argc, argv);
+  vtfixir();
+  vynoterm();
+  vatrres();
+  vtusethr();
+
+  // Initialisation.
+  check_host(hxinit(), "LOW-LEVEL I/O SUBSYSTEM NOT INITIALIZED");
   vminit();
-  // The main image's name: at most 8 characters, blank padded.
-  char *name = (char *)&vagc[VAGC_MAINIMG];
-  for (int i = 0; i < 8 && main_image && main_image[i]; i++) name[i] = main_image[i];
+  check(wrinit(), "RETURN CODE SUBSYSTEM NOT INITIALIZED");
+  check(viinit(), "IMAGE MANAGEMENT SUBSYSTEM NOT INITIALIZED");
+  vzinit();
+  vyinit();
+  vyinitad();
+  check(wiinstl(VI_MWQS, "QELWQS  ", 2), "SOCKET SUBSYSTEM NOT INSTALLED");
+  vtinit();
+  check(vxinit(), "EXTERNAL I/O SUBSYSTEM NOT INITIALIZED");
+  int rc = wkinit();
+  if (rc != 0) failed(rc == (int)W_ENOMEM ? (wrcode)VA_EPREINIT : (wrcode)VA_EMSGLIB,
+                      "MESSAGE SUBSYSTEM NOT INITIALIZED");
+  // The UTF-8 form of the string services serves a UTF-8 session; the
+  // session encoding is ISO 8859-1 until transcoding sets another.
+  check(wiinstl(VI_MWZS, "QELWZSD ", 2), "QELWZSS SUBSYSTEM NOT INSTALLED");
+  check(vartrcs(), "INVALID RTRACELOC");
+  check(hxinit2(), "HX LOW LEVEL I/O SUBSYSTEM NOT POST INITIALIZED");
+  check(vuinit(), "DISPLAY SUBSYSTEM NOT INITIALIZED");
+  check(vcinit(), "INTERNAL I/O SUBSYSTEM NOT INITIALIZED");
+  check(vqinit(), "COMMUNICATIONS SUBSYSTEM NOT INITIALIZED");
+  check(vginit(), "CODE GENERATOR SUBSYSTEM NOT INITIALIZED");
+  check(whinit(), "MESSAGING SUBSYSTEM NOT INITIALIZED");
+  vminitad();
+  check(wobinit(), "OBJECT SUBSYSTEM NOT INITIALIZED");
+
+  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  vagc[VAGC_FLAGS] |= VAGC10_STARTED;
+
+  // The main image's name: option LOAD, else the default; at most 8
+  // characters, blank padded.
+  char *value = nullptr;
+  int32_t vlen = 256;
+  const char *name = main_image;
+  int32_t nlen = main_image ? (int32_t)strlen(main_image) : 0;
+  wrcode q = wyrcget("LOAD", 4, 0, 0, WYR_GET_MEMORY, &value, &vlen, nullptr);
+  if ((q == 0 || q == (wrcode)WYWDEFVL) && value && vlen > 0) {
+    name = value;
+    nlen = vlen;
+  }
+  char *img = (char *)&vagc[VAGC_MAINIMG];
+  memset(img, ' ', 8);
+  for (int32_t i = 0; i < 8 && i < nlen && name[i]; i++) img[i] = name[i];
+  if (value) wyrfree(nullptr, value);
+
+  vagc[VAGC_COREMSG] = qw(va_core_msg());
+  double verbose = 0;
+  if (wyrnget("VERBOSE", 7, 0, 0, 0, &verbose, nullptr) == 0 && verbose != 0) hyr_verbose();
 }

@@ -1,15 +1,37 @@
-// vamain: the main road. This early form runs no image: it only takes the
-// system return code from the placeholder's own variable QEL_PLACEHOLDER_RC
-// (a decimal number; absent or unreadable: 0), so that whole-process tests
-// can choose the exit status of an orderly end.
+// vamain: the main road. The main image named in the VAGC is loaded for the
+// kernel task "qelxkern", which is given the image and started; the
+// supervisor then waits until the kernel task ends.
 #include "supervisor.h"
-#include <stdlib.h>
+#include "tasks.h"
+#include "options.h"
+
+extern "C" void *vtheap(word task);
 
 void vamain(void) {
   word *vagc = gcb_ptr<word>(GCB_VAGC);
-  const char *rc = getenv("QEL_PLACEHOLDER_RC");
-  if (!rc || !*rc) return;
-  char *end = nullptr;
-  long v = strtol(rc, &end, 10);
-  if (*end == 0) vagc[VAGC_SYSRC] = (word)v;
+  WTTGCB *tg = vt_tgcb();
+  IDB *use = nullptr;
+  if (wiloadv(&use, (const char *)&vagc[VAGC_MAINIMG], 256, VI_CAP, 0, tg->kerneltask) != 0) {
+    void *h = qp<void>(vt_current()->curreb);
+    if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH)) {
+      f(h, "ERROR: Unable to load ... ");
+      f(h, "%.8s", qw(&vagc[VAGC_MAINIMG]));
+    }
+    vaterm(VA_XNOIMAGE);
+  }
+  WTECB end = {}, start = {};
+  vagc[VAGC_KTENDECB] = qw(&end);
+  word *coremsg = qp<word>(vagc[VAGC_COREMSG]);
+  if (coremsg) coremsg[1] = qw(vtheap(1));
+  WTREB *kreb = qp<WTREB>(tg->kernelreb);
+  if (kreb) gcb_word(GCB_KPOOL) = kreb->pool;
+  word msgblock = vagc[VAGC_COREMSG];
+  if (wtmerge(tg->kerneltask, use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
+    vaterm(VA_XMERGE);
+  wtgpost(&start, 0);
+  WTECB *list[1] = {&end};
+  int index = 0;
+  wtgwait(&index, 1, 1, list);
+  vagc[VAGC_KTENDECB] = 0;
+  if (end.code == VA_XKTASK57) haexit(1);
 }

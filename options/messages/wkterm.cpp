@@ -1,0 +1,5 @@
+// Termination of the message library.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "options.h"
+
+extern "C" void wkterm(void) {}

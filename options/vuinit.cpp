@@ -1,0 +1,5 @@
+// Initialisation of the display.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "options.h"
+
+extern "C" int vuinit(void) { return 0; }

@@ -1,0 +1,21 @@
+// hiidb2f: looks a symbol up in the image of a use record.
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdio.h>
+#include "vi.h"
+
+int hiidb2f(IDB *use, const char *symbol, void **address) {
+  *address = nullptr;
+  PIDB *p = use && use->pidb ? (use->pidb->main ? use->pidb->main : use->pidb) : nullptr;
+  void *a = p && p->loader ? dlsym(p->loader, symbol) : nullptr;
+  if (!a) {
+    const char *why = dlerror();
+    perror(why ? why : symbol);
+    int e = errno;
+    wrmksub(1, &e, 4);
+    wradle((wrcode)0x80007017u);
+    return (int)WIENOSYM;
+  }
+  *address = a;
+  return 0;
+}

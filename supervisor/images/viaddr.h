@@ -1,0 +1,12 @@
+// Uses of addresses inside an image, recorded once per owner.
+#pragma once
+#include "vi.h"
+
+// Records a use of kind by owner of the descriptor (once per owner); 0 or
+// the code of a missing record.
+static inline int vi_addr_use(PIDB *p, word owner, word kind) {
+  if (!p) return 0;
+  for (IDB *u = p->uses; u; u = u->dnext)
+    if (u->owner == owner && u->kind == kind) return 0;
+  return vi_new_use(p, owner, 0, kind) ? 0 : (int)W_ENOMEM;
+}

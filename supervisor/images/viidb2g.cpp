@@ -1,0 +1,12 @@
+// viidb2g: the entry point of the module a use record names.
+#include "vi.h"
+
+int viidb2g(IDB *use, word *entry) {
+  if (entry) *entry = 0;
+  if (!use || !use->pidb) return (int)WIENOIDB;
+  PIDB *p = use->pidb;
+  PIDB *m = p->main ? p->main : p;
+  if (vi_plain(m->type)) return (int)WIETYPE;
+  if (entry) *entry = qw((void *)p->entry);
+  return 0;
+}

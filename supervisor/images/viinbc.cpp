@@ -1,0 +1,4 @@
+// viinbc: pre-initialisation of image management.
+#include "vi.h"
+
+int viinbc(void) { return hiinbc(); }

@@ -1,0 +1,10 @@
+// vio_loadmemsize: the callback of option LOADMEMSIZE: the limit of loaded
+// image memory, below 4 GB.
+#include "vi.h"
+
+int vio_loadmemsize(word *cb) {
+  WYR_CALLBACK *c = (WYR_CALLBACK *)cb;
+  if (c->vlen != 0) return (int)WYEBOPVL;  // the high word: 4 GB or more
+  vi_gcb()->loadmemsize = c->value;
+  return 0;
+}

@@ -1,0 +1,66 @@
+/* vtbl: the host vector, module 1, host-dependent services images call by
+   slot number. Unnamed slots hold 0, and so does the slot of a service
+   whose subsystem is not built yet (its name stands beside it) until that
+   subsystem lands. */
+        .data
+        .align  4
+        .globl  vtbl
+        .type   vtbl, @object
+vtbl:
+        .long   0, 0, 0                 /* header words, cleared at export */
+        .long   0                       /* slot 0 is always empty */
+        .long   vaterm                  /* 1 */
+        .long   0                       /* 2 */
+        .long   0                       /* 3 */
+        .long   0                       /* 4 */
+        .long   0                       /* 5 */
+        .long   0                       /* 6 */
+        .long   0                       /* 7 */
+        .long   0                       /* 8 */
+        .long   0                       /* 9 */
+        .long   0                       /* 10 */
+        .long   0                       /* 11 */
+        .long   hiidb2f                 /* 12 */
+        .long   hiidb2h                 /* 13 */
+        .long   hipath                  /* 14 */
+        .long   0                       /* 15 */
+        .long   0                       /* 16 */
+        .long   0                       /* 17 vmsnap, not built yet */
+        .long   0                       /* 18 */
+        .long   0                       /* 19 */
+        .long   0                       /* 20 */
+        .long   0                       /* 21 */
+        .long   vtrcset                 /* 22 */
+        .long   vttrcbk                 /* 23 */
+        .long   0                       /* 24 */
+        .long   0                       /* 25 */
+        .long   hx_disk_access          /* 26 */
+        .long   0                       /* 27 */
+        .long   0                       /* 28 */
+        .long   0                       /* 29 */
+        .long   0                       /* 30 */
+        .long   0                       /* 31 */
+        .long   0                       /* 32 */
+        .long   0                       /* 33 varecmp, not built yet */
+        .long   0                       /* 34 vareexe, not built yet */
+        .long   0                       /* 35 varefre, not built yet */
+        .long   0                       /* 36 vvztrbk, not built yet */
+        .long   0                       /* 37 hvverfy, not built yet */
+        .long   0                       /* 38 vuwbdm, not built yet */
+        .long   hx_expand_path          /* 39 */
+        .long   vcgtwrk                 /* 40 */
+        .long   hx_split_path           /* 41 */
+        .long   0                       /* 42 vtfdclr, not built yet */
+        .long   vartcor                 /* 43 */
+        .long   varthst                 /* 44 */
+        .long   0                       /* 45 hyrmode, not built yet */
+        .long   hx_expand_path_free     /* 46 */
+        .long   hz_expand_env           /* 47 */
+        .long   hz_expand_env_free      /* 48 */
+        .long   0                       /* 49 vzosset, not built yet */
+        .long   hx_build_path           /* 50 */
+        .long   0                       /* 51 htsvini, not built yet */
+        .long   0                       /* 52 htsvrun, not built yet */
+        .long   0                       /* 53 htsvtrm, not built yet */
+        .size   vtbl, .-vtbl
+        .section .note.GNU-stack,"",@progbits

@@ -1,0 +1,5 @@
+// Releases the diagnostic trace after the configuration.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "supervisor.h"
+
+extern "C" void vatrres(void) {}

@@ -1,0 +1,5 @@
+// Early set-up of the utilities.
+// Entry point with the result its callers rely on until the subsystem is built.
+#include "util.h"
+
+extern "C" void vzinitbc(void) {}
