@@ -414,5 +414,112 @@ QEL_EXTERN_C wrcode vyr_parse_string(char *text, int32_t len, word source, void 
 // ---- end of option registry and option services ----
 
 // ---- Configuration: converters, parser, callbacks, host sources, run mode ----
+//
+// The value converters share one notation (MIN, MAX, hexadecimal ending in
+// X, multipliers K, M, G, T). The tokenizer gives the syntax of option
+// strings and configuration files; the parser stores what it reads and runs
+// the option callbacks. hyrcfg applies every configuration source in order;
+// wyrmode decides the run mode from the pass list.
+
+// Value converters (wtbl 274, 278, 273, 277).
+QEL_EXTERN_C wrcode wyrst2l(const char *text, int32_t len, int32_t *value);
+QEL_EXTERN_C wrcode wyrst26(const char *text, int32_t len, int64_t *value);
+QEL_EXTERN_C wrcode wyrst2d(const char *text, int32_t len, double *value);
+QEL_EXTERN_C wrcode wyrspin(word bits, void *reb);
+enum : uint32_t { WYWDMIN = 0x2015u, WYWDMAX = 0x2016u };  // wyrst2d: MIN, MAX
+
+// Source state of the tokenizer (four words).
+struct WYR_SRCSTATE {
+  char *start;   // start of the text
+  char *pos;     // current position
+  char *end;     // end of the text
+  word last;     // WYWNSPOP before the first token, 0 after one, WYWPCEOV, WYWPCEOT
+};
+static_assert(sizeof(WYR_SRCSTATE) == 16);
+// Token context (four words).
+struct WYR_TOKCTX {
+  char *text;          // the token
+  int32_t len;
+  word flags;          // WYR_TKFORWARD: every call goes to print-vector slot 44
+  WYR_SRCSTATE *src;
+};
+static_assert(sizeof(WYR_TOKCTX) == 16);
+enum : word { WYR_TKFORWARD = 0x02, WYR_TKPARSER = 0x01 };
+enum : int { YP_STOKEN = 44 };  // print-vector slot of a session layer's tokenizer
+// The next token (wtbl 272): 0 with the token, or WYWPCEOV / WYWPCEOT with an
+// empty token.
+QEL_EXTERN_C wrcode wyrgttk(WYR_TOKCTX *ctx);
+// Starts a token context over a text.
+QEL_EXTERN_C void wyr_tkinit(WYR_TOKCTX *ctx, WYR_SRCSTATE *src, char *text, int32_t len);
+// Why a text ends early: 0 it does not; 1 a quoted string is not closed;
+// 2 a comment is not closed. *at receives the offset where it begins.
+QEL_EXTERN_C int32_t wyr_tkcheck(const char *text, int32_t len, int32_t *at);
+// Upper-cases a value in place outside quoted stretches when the record asks
+// it (a negative index: always). An unclosed quote ends the start-up.
+QEL_EXTERN_C wrcode vyr_normalize(char *text, int32_t len, word tabcode, int32_t index);
+
+// Option callbacks of the registry (box_cb_routines has 58 rows).
+enum : int32_t { WYR_NHOSTCB = 58 };
+// box_cb_routines: the host table's rows, their indexes looked up by name.
+QEL_EXTERN_C const WYR_CBROW *hyr_box_cb_routines(void);
+QEL_EXTERN_C wrcode vyr_many_args(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vyr_add_path(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vyr_handle_ins(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vyr_insert(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vyr_set_parse(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vyr_log(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vyr_print(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hx_sslcalistloc(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hx_sslcertloc(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hx_sslcrlloc(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hx_sslpvtkeyloc(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hx_sslpvtkeypass(WYR_CALLBACK *cb);
+// Text in the host encoding of file names as a new zero-terminated string of
+// 32-bit characters (4 x length + 4 bytes from the system pool).
+QEL_EXTERN_C wrcode os2tk(void *handle, const char *text, int32_t len, uint32_t **out);
+QEL_EXTERN_C void os2tk_free(uint32_t *s, int32_t len);
+enum : uint32_t { WYENOCONV = 0x80005878u };
+
+// Host option callbacks: program file, log and listing names, SET, ECHO, FILELOCKS.
+QEL_EXTERN_C wrcode hyr_sysin(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hyr_expand(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hyr_store_set(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hyr_echo(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hc_filelocks(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hyr_config_notify(WYR_CALLBACK *cb);
+QEL_EXTERN_C void host_nonpc_options(void);
+QEL_EXTERN_C void hyrStripQuotes(const char **text, int32_t *len);
+// Lock modes that FILELOCKS gives the member engines and the host file layer.
+QEL_EXTERN_C word hc_lockmode_engines, hc_lockmode_host;
+
+// Host configuration: applies every source in order (called by vainit).
+QEL_EXTERN_C wrcode hyrcfg(int argc, char **argv);
+// The parser's hook for a token that names no option: 0 taken, -1 not.
+QEL_EXTERN_C int32_t hyr_unknown_option(const char *token, int32_t len, WYR_TOKCTX *ctx,
+                                        word source, void *reb);
+// Set when any argument is "-objectserver".
+QEL_EXTERN_C word objectServermode;
+// Set when configuration has finished: options a restricted file set are
+// refused to later sets.
+QEL_EXTERN_C word hyr_locked;
+// Encoding, locale and DBCS resolution at the end of the configuration.
+QEL_EXTERN_C wrcode wyrnel(void);
+
+// Run mode.
+enum : int32_t {
+  WYR_MOBJSRV = 16, WYR_MDMR = 1, WYR_MBATCH = 8, WYR_MWINDOW = 2, WYR_MLINE = 4,
+};
+QEL_EXTERN_C wrcode wyrmode(WYR_PNODE **list, int32_t *mode, WYR_PNODE **node);  // wtbl 270
+QEL_EXTERN_C wrcode hyrmode(int32_t *mode, const char *sysin, int32_t len);       // vtbl 45
+
+// Core option message: the option table descriptor and MAIN's heap pool.
+struct WYR_COREMSG {
+  WYR_DESC *desc;
+  void *heap;
+};
+static_assert(sizeof(WYR_COREMSG) == 8);
+QEL_EXTERN_C void vyr_add_to_core(const char *name, int32_t nlen, const char *value, int32_t vlen);
+QEL_EXTERN_C WYR_COREMSG *vyr_create_core_msg(void);
+
 
 // ---- end of configuration ----

@@ -1,0 +1,9 @@
+// vmo_query: option callback.
+// Entry point with the result its callers rely on until its owner builds it:
+// the value is accepted as it is.
+#include "options.h"
+
+extern "C" wrcode vmo_query(WYR_CALLBACK *cb) {
+  (void)cb;
+  return 0;
+}

@@ -1,0 +1,56 @@
+// wyrst2l: option text to a signed 32-bit number.
+//
+// Besides decimal numbers the text may be MIN or MAX (the caller takes the
+// record's limit), hexadecimal ending in X, or a number with a multiplier
+// suffix K, M, G or T. A multiplied number is bounded on both sides alike,
+// so that a negative size cannot wrap around.
+#include "vyrconv.h"
+#include "util.h"
+#include <math.h>
+
+using namespace vyrconv;
+
+extern "C" wrcode wyrst2l(const char *text, int32_t len, int32_t *value) {
+  *value = 0;
+  if (!text) return (wrcode)WYEBOPVL;
+  while (len > 0 && text[len - 1] == ' ') len--;
+  if (len < 1) return (wrcode)WYEBOPVL;
+  while (len > 0 && *text == ' ') text++, len--;
+  if (word3(text, len, "MIN")) return (wrcode)WYWMINVL;
+  if (word3(text, len, "MAX")) return (wrcode)WYWMAXVL;
+  char lastc = text[len - 1];
+  if (lastc == 'X' || lastc == 'x') {
+    uint64_t v;
+    if (read_hex(text, len, 8, &v)) return (wrcode)WYEBOPVL;
+    *value = (int32_t)v;
+    return 0;
+  }
+  if (memchr(text, '.', (size_t)len)) {
+    int sh = shift_of(lastc);
+    if (sh < 0) return (wrcode)WYEBOPVL;
+    for (int32_t i = 0; i < len - 2; i++)
+      if (!isdig(text[i]) && text[i] != '.') return (wrcode)WYEBOPVL;
+    double x;
+    if (!read_fraction(text, len - 1, &x)) return (wrcode)WYEBOPVL;
+    double r = floor(ldexp(x, sh) + 0.5);
+    if (r > 2147483647.0 || r < -2147483647.0) return (wrcode)WYEBOPVL;
+    *value = (int32_t)r;
+    return 0;
+  }
+  int32_t used = 0, n = 0;
+  if (wzrlchr(text, len, 1, &used, &n)) return (wrcode)WYEBOPVL;
+  if (used == len) {
+    *value = n;
+    return 0;
+  }
+  int32_t i = used;
+  while (i < len - 1 && text[i] == ' ') i++;
+  if (i != len - 1) return (wrcode)WYEBOPVL;
+  int sh = shift_of(text[i]);
+  if (sh < 0) return (wrcode)WYEBOPVL;
+  // The largest magnitude that the shift keeps within 31 bits, for either sign.
+  int64_t lim = sh >= 31 ? 0 : (int64_t)(INT32_MAX >> sh);
+  if (n > lim || n < -lim) return (wrcode)WYEBOPVL;
+  *value = (int32_t)((int64_t)n * ((int64_t)1 << sh));
+  return 0;
+}
