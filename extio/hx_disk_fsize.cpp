@@ -1,8 +1,13 @@
 // Size of an open host file.
-// Entry point with the result its callers rely on until the subsystem is built.
-#include "extio.h"
+#include "hxsimple.h"
 
 extern "C" int hx_disk_fsize(void *block, int64_t *size) {
-  if (size) *size = -1;
-  return -1;
+  HX_SIMPLE *b = (HX_SIMPLE *)block;
+  struct stat st;
+  if (!b || fstat((int)b->fd, &st)) {
+    if (size) *size = -1;
+    return -1;
+  }
+  if (size) *size = (int64_t)st.st_size;
+  return 0;
 }

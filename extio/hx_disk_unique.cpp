@@ -1,7 +1,11 @@
-// Identity of a host file.
-// Entry point with the result its callers rely on until the subsystem is built.
-#include "extio.h"
+// Identity of a host file: its 64-bit device and inode numbers.
+#include "hxsimple.h"
 
 extern "C" int hx_disk_unique(const char *path, int len, void *identity) {
-  return -1;
+  char p[1025];
+  struct stat st;
+  if (!identity || !hx_cpath(p, path, len) || stat(p, &st)) return -1;
+  uint64_t id[2] = {(uint64_t)st.st_dev, (uint64_t)st.st_ino};
+  memcpy(identity, id, sizeof id);
+  return 0;
 }

@@ -17,13 +17,14 @@ inline bool white(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 bool vyr_isdigit(char c) {
   const uint8_t *cls = v_global_gcb_anchor ? gcb_ptr<const uint8_t>(GCB_CLASS) : nullptr;
-  if (cls) return cls[(uint8_t)c] & 0x04;
+  // The session tables once the utilities have set them up.
+  if (cls && (cls['0'] & 0x04)) return cls[(uint8_t)c] & 0x04;
   return c >= '0' && c <= '9';
 }
 
 char vyr_upper(char c) {
   const uint8_t *t = v_global_gcb_anchor ? gcb_ptr<const uint8_t>(GCB_UPCASE) : nullptr;
-  if (t) return (char)t[(uint8_t)c];
+  if (t && t['a'] == 'A') return (char)t[(uint8_t)c];
   return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c;
 }
 
