@@ -16,7 +16,7 @@ extern "C" int hx_build_path(const char *dir, int dlen, const char *name, int nl
   char *out = *result;
   if (!out) {
     WMPOOL *p = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
-    out = p ? (char *)vmalloc_handler(p, (uint32_t)total + 1, WM_KEEPL) : nullptr;
+    out = p ? (char *)vmalloc_handler(p, (uint32_t)total + 1, 0) : nullptr;
     if (!out) return 12;
   }
   int n = 0;

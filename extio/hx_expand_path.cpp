@@ -89,11 +89,23 @@ extern "C" int hx_expand_path(const char *path, int len, char **result, int *rle
   } else {
     char cwd[4097];
     if (!getcwd(cwd, sizeof cwd)) return errno ? errno : -1;
-    if (!add(out, o, cwd, (int)strlen(cwd)) || !add(out, o, "/", 1) || !add(out, o, ex, n)) return -1;
+    int cl = (int)strlen(cwd);
+    const char *rest = ex;
+    int rl = n;
+    // A leading "." or ".." is taken against the current directory or its parent.
+    if (rl >= 2 && rest[0] == '.' && rest[1] == '.' && (rl == 2 || rest[2] == '/')) {
+      while (cl > 1 && cwd[cl - 1] != '/') cl--;
+      if (cl > 1) cl--;
+      rest += 2, rl -= 2;
+    } else if (rest[0] == '.' && (rl == 1 || rest[1] == '/')) {
+      rest += 1, rl -= 1;
+    }
+    if (rl > 0 && rest[0] == '/') rest++, rl--;
+    if (!add(out, o, cwd, cl) || (rl > 0 && (!add(out, o, "/", 1) || !add(out, o, rest, rl)))) return -1;
   }
   while (o > 0 && out[o - 1] == ' ') o--;
   WMPOOL *p = pool_of(owner);
-  char *c = p ? (char *)vmalloc_handler(p, (uint32_t)o + 1, WM_KEEPL) : nullptr;
+  char *c = p ? (char *)vmalloc_handler(p, (uint32_t)o + 1, 0) : nullptr;
   if (!c) return 12;
   memcpy(c, out, (size_t)o);
   c[o] = 0;

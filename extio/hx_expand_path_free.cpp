@@ -4,8 +4,7 @@
 
 extern "C" int hx_expand_path_free(char *result, int len, void *owner) {
   (void)owner;
-  (void)len;
   WMPOOL *p = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
-  if (result && p) vmfree_handler(p, result, 0, WM_KEEPL);
+  if (result && p) vmfree_handler(p, result, (uint32_t)(len >= 0 ? len : (int)strlen(result)) + 1, 0);
   return 0;
 }
