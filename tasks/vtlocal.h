@@ -39,6 +39,11 @@ int vtmerge_finish_rc(WTTCB *t);
 extern "C" {
 int wyrnget(const char *name, int len, word u1, word u2, word flags, double *value, void *reb);
 void vacrash(void);
+int vitterm(void *task);
+int virterm(void *reb);
+int wiinfo(struct IDB *use, word *out10);
+int viidb2g(struct IDB *use, word *entry);
+word vigcntlc(struct IDB *use);
 int vqtterm(void *task);
 int vqrterm(void *reb);
 int whtterm(void *task);

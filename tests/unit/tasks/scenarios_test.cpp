@@ -235,11 +235,13 @@ void child_deletes_parent() {
     WTECB *l[1] = {&never};
     wtgwait(nullptr, 1, 1, l);
   });
-  join({&p, &c});
-  note("P " + hex(p.end.code) + " C " + hex(c.end.code));
+  join({&p});  // C's end ECB is the creator's business until C exists
+  note("P " + hex(p.end.code) + " C " + hex(c.end.code) + " posted " + std::to_string(c.end.posted));
 }
 
 void two_deleters() {
+  // Both deleters are queued on the deletion before it ends, and both
+  // return only once the task is gone.
   static Task t, d1, d2;
   spawn(t, "T", 5, [] {
     WTECB never{};
@@ -247,12 +249,14 @@ void two_deleters() {
     note("T waits");
     wtgwait(nullptr, 1, 1, l);
   });
-  spawn(d1, "D1", 5, [] {
-    note("D1 " + hex((word)wtdelet(t.id, 0, 0)) + " " + hex((word)wtinfo(t.id, nullptr)));
-  });
-  spawn(d2, "D2", 5, [] {
-    note("D2 " + hex((word)wtdelet(t.id, 0, 0)) + " " + hex((word)wtinfo(t.id, nullptr)));
-  });
+  vtdoit();
+  for (Task *d : {&d1, &d2})
+    spawn(*d, d == &d1 ? "D1" : "D2", 1, [d] {
+      word info[11];
+      int rc = wtdelet(t.id, 0, 0);
+      int after = wtinfo(t.id, info);
+      note(std::string(d == &d1 ? "D1 " : "D2 ") + hex((word)rc) + " " + hex((word)after));
+    });
   join({&t, &d1, &d2});
 }
 
@@ -260,7 +264,9 @@ void never_started() {
   word id = 0;
   wtcreat(&id, "NEVER", 5, 1, 0);
   qp<WTTCB>(id)->entry = qw((void *)(void (*)(word, word))[](word, word) { note("ran"); });
-  note("delete " + hex((word)wtdelet(id, 0, 0)) + " info " + hex((word)wtinfo(id, nullptr)));
+  word info[11];
+  int rc = wtdelet(id, 0, 0);
+  note("delete " + hex((word)rc) + " info " + hex((word)wtinfo(id, info)));
 }
 
 struct Scenario {
@@ -285,7 +291,7 @@ const Scenario scenarios[] = {
      "codes P 0 C1 8000300c C2 8000300c G 8000300c,again 8000301e"},
     {"cleanup_order", cleanup_order, "exit1 0,child dyn,dyn,reb exit,fixed 6,exit2 0"},
     {"child_deletes_parent", child_deletes_parent,
-     "C deletes P,P 80001234 C 80003029"},
+     "C deletes P,P 80001234 C 80003029 posted 1"},
     {"two_deleters", two_deleters, "T waits,D1 0 8000301e,D2 0 8000301e"},
     {"never_started", never_started, "delete 0 info 8000301e"},
 };

@@ -1,0 +1,109 @@
+// Two tasks hand the run token back and forth through wtgpost and wtgwait,
+// in user-context mode against a bare swapcontext ping-pong and in thread
+// mode against a bare mutex and condition-variable ping-pong between two
+// threads. Each pair is measured in the same run; the ratio is printed.
+#include <pthread.h>
+#include <ucontext.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include "world.h"
+
+using clk = std::chrono::steady_clock;
+static const int ROUNDS = 200000;
+
+// ---- Bare swapcontext ----
+static ucontext_t uc_main, uc_a, uc_b;
+static int uc_left;
+static void uc_body_a() {
+  while (uc_left > 0) swapcontext(&uc_a, &uc_b);
+  swapcontext(&uc_a, &uc_main);
+}
+static void uc_body_b() {
+  for (;;) {
+    uc_left--;
+    swapcontext(&uc_b, &uc_a);
+  }
+}
+static double bare_contexts() {
+  static char sa[65536], sb[65536];
+  getcontext(&uc_a);
+  uc_a.uc_stack = {sa, 0, sizeof sa};
+  makecontext(&uc_a, uc_body_a, 0);
+  getcontext(&uc_b);
+  uc_b.uc_stack = {sb, 0, sizeof sb};
+  makecontext(&uc_b, uc_body_b, 0);
+  uc_left = ROUNDS;
+  auto t0 = clk::now();
+  swapcontext(&uc_main, &uc_a);
+  return std::chrono::duration<double>(clk::now() - t0).count();
+}
+
+// ---- Bare mutex and condition variables ----
+static double bare_threads() {
+  pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t ca = PTHREAD_COND_INITIALIZER, cb = PTHREAD_COND_INITIALIZER;
+  int turn = 0;  // 0: A runs, 1: B runs
+  auto t0 = clk::now();
+  std::thread b([&] {
+    pthread_mutex_lock(&m);
+    for (int i = 0; i < ROUNDS; i++) {
+      while (turn != 1) pthread_cond_wait(&cb, &m);
+      turn = 0;
+      pthread_cond_signal(&ca);
+    }
+    pthread_mutex_unlock(&m);
+  });
+  pthread_mutex_lock(&m);
+  for (int i = 0; i < ROUNDS; i++) {
+    turn = 1;
+    pthread_cond_signal(&cb);
+    while (turn != 0) pthread_cond_wait(&ca, &m);
+  }
+  pthread_mutex_unlock(&m);
+  b.join();
+  return std::chrono::duration<double>(clk::now() - t0).count();
+}
+
+// ---- The task manager ----
+static WTECB ea, eb;
+static double tasks(int mode) {
+  world::boot(mode);
+  memset(&ea, 0, sizeof ea);
+  memset(&eb, 0, sizeof eb);
+  world::Task a, b;
+  double secs = 0;
+  world::spawn(b, "PONG", 5, [] {
+    WTECB *l[1] = {&eb};
+    for (int i = 0; i < ROUNDS; i++) {
+      wtgwait(nullptr, 1, 1, l);
+      wtgclr(&eb);
+      wtgpost(&ea, 0);
+    }
+  });
+  world::spawn(a, "PING", 5, [&secs] {
+    WTECB *l[1] = {&ea};
+    auto t0 = clk::now();
+    for (int i = 0; i < ROUNDS; i++) {
+      wtgpost(&eb, 0);
+      wtgwait(nullptr, 1, 1, l);
+      wtgclr(&ea);
+    }
+    secs = std::chrono::duration<double>(clk::now() - t0).count();
+  });
+  world::join({&a, &b});
+  world::shutdown();
+  return secs;
+}
+
+int main() {
+  double bc = bare_contexts(), tc = tasks(WT_MODE_CONTEXTS);
+  double bt = bare_threads(), tt = tasks(WT_MODE_THREADS);
+  printf("ping-pong, %d rounds (two hand-overs each)\n", ROUNDS);
+  printf("user contexts: bare swapcontext %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f\n",
+         bc / ROUNDS * 1e9, tc / ROUNDS * 1e9, tc / bc);
+  printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f\n",
+         bt / ROUNDS * 1e9, tt / ROUNDS * 1e9, tt / bt);
+  printf("goal: ratio at most 1.30 in each mode\n");
+  return 0;
+}
