@@ -31,10 +31,12 @@ void release_own_semaphores(WTTGCB *tg) {
 
 // Asks for the orderly shut-down: the kernel task ends, vamain returns and
 // vaterm runs. The event task is woken; since it does not carry out
-// shutdown requests itself, the kernel task is deleted here.
+// shutdown requests itself, the kernel task is deleted here (when the
+// kernel task is the one crashing, this deletion does not return).
 void va_shutdown_request(WTTGCB *tg, WTTCB *self) {
   wtgpost(&tg->evecb, 0);
-  if (tg->kerneltask && tg->kerneltask != qw(self)) wtdelet(tg->kerneltask, 0, 1);
+  if (tg->kerneltask) wtdelet(tg->kerneltask, 0, 1);
+  (void)self;
 }
 
 extern "C" void vacrash(void) {
@@ -60,6 +62,5 @@ extern "C" void vacrash(void) {
   WTECB never = {};
   WTECB *list[1] = {&never};
   wtgwait(nullptr, 1, 1, list);
-  if (qw(self) == tg->kerneltask) wtdelet(qw(self), 0, 1);
   for (;;) haexit(VA_XCRASH);
 }

@@ -1,5 +1,9 @@
-// Early set-up of the utilities.
+// Early set-up of the utilities: the session tables take their ISO 8859-1
+// defaults, so that case and class lookups work from the start.
 // Entry point with the result its callers rely on until the subsystem is built.
 #include "util.h"
+#include "supervisor.h"
 
-extern "C" void vzinitbc(void) {}
+extern "C" void vzinitbc(void) {
+  if (vv_fixed_area) vzsetab((VZ_TABLES *)vv_fixed_area->session);
+}

@@ -1,0 +1,224 @@
+/* QELXKERN, the stand-in main image: runs the program file named by option
+   SYSIN statement by statement in the kernel task. Each statement calls
+   services of the system through the vectors of GCB word 0 and writes what
+   came back to the log. The statements are described in README.md. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <ctype.h>
+#include "image.h"
+
+int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
+
+/* Supervisor vector slots. */
+enum {
+  S_VATERM = 1, S_VACRASH = 2, S_HIEXPRT = 71, S_VINAME = 75, S_WIDELET = 78, S_WIFIND = 80,
+  S_WIINSTL = 84, S_WILOADV = 85, S_WTCREAT = 158, S_WTGWAIT = 171, S_WTMERGE = 175,
+  S_WYRCGET = 265, S_WYRFREE = 268,
+};
+
+static int run(char *stmt);
+
+/* The task entry of the subtasks of "tasks": runs one statement. */
+static int task_entry(word arg1, word arg2) {
+  (void)arg2;
+  char *s = (char *)(uintptr_t)arg1;
+  for (;;) {
+    char *semi = strchr(s, ';');
+    if (semi) *semi = 0;
+    if (run(s) || !semi) break;
+    s = semi + 1;
+  }
+  return 0;
+}
+
+static struct qi_mod task_mod = {0, 0, 0, {'q', 'e', 'l', 'x', 't', 'a', 's', 'k'}, 0,
+                                 task_entry, 1, 0, 0, 0};
+
+static void log_line(const char *text) { qi_log("%s", text); }
+
+static void logf_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
+#include <stdarg.h>
+static void logf_line(const char *format, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  log_line(buf);
+}
+
+static void name8(char *out, const char *s) {
+  memset(out, ' ', 8);
+  for (int i = 0; i < 8 && s[i]; i++) out[i] = s[i];
+}
+
+static void *current_reb(void) {
+  word *self = (word *)(uintptr_t)qi_gcb[QI_GCB_WTSELF];
+  return self ? (void *)(uintptr_t)self[13] : NULL;
+}
+
+/* An option's text value, or NULL; release with option_free. */
+static char *option_text(const char *name, int32_t *len) {
+  char *buf = NULL;
+  *len = 0;
+  int rc = QI_SVC(int (*)(const char *, int32_t, word, word, word, char **, int32_t *, void *),
+                  S_WYRCGET)(name, (int32_t)strlen(name), 0, 0, 0x100, &buf, len, NULL);
+  if (rc < 0) return NULL;
+  return buf;
+}
+static void option_free(char *text) {
+  if (text) QI_SVC(int (*)(void *, char *), S_WYRFREE)(NULL, text);
+}
+
+static int run_tasks(int n, char *stmt) {
+  static int registered;
+  if (!registered) {
+    int rc = QI_SVC(int (*)(const char *, void *, void *, void *), S_VINAME)("qelxtask", (void *)task_entry,
+                                                                          &task_mod, qi_pidb);
+    if (rc) {
+      logf_line("tasks: viname %08X", (unsigned)rc);
+      return rc;
+    }
+    registered = 1;
+  }
+  if (n < 1 || n > 16) n = 1;
+  static char text[16][256];
+  word ecb[16][5];
+  word *list[16];
+  memset(ecb, 0, sizeof ecb);
+  for (int i = 0; i < n; i++) {
+    word id = 0;
+    char tname[9];
+    snprintf(tname, sizeof tname, "QELTASK%d", i + 1 < 10 ? i + 1 : 9);
+    int rc = QI_SVC(int (*)(word *, const char *, int, word, word), S_WTCREAT)(&id, tname, 8, 1, 0);
+    if (rc) {
+      logf_line("tasks: wtcreat %08X", (unsigned)rc);
+      return rc;
+    }
+    void *use = NULL;
+    rc = QI_SVC(int (*)(void **, const char *, word, word, word, word), S_WILOADV)(&use, "qelxtask", 256, 1, 0, id);
+    if (rc) {
+      logf_line("tasks: wiloadv %08X", (unsigned)rc);
+      return rc;
+    }
+    snprintf(text[i], sizeof text[i], "%s", stmt);
+    rc = QI_SVC(int (*)(word, void *, word, void *, void *, word, word, void *), S_WTMERGE)(
+        id, use, 0, NULL, ecb[i], (word)(uintptr_t)text[i], 0, current_reb());
+    if (rc) {
+      logf_line("tasks: wtmerge %08X", (unsigned)rc);
+      return rc;
+    }
+    list[i] = ecb[i];
+  }
+  int index = 0;
+  QI_SVC(int (*)(int *, int, int, word **), S_WTGWAIT)(&index, n, n, list);
+  logf_line("tasks: %d ended", n);
+  return 0;
+}
+
+/* Runs one statement; returns non-zero when the program must stop. */
+static int run(char *stmt) {
+  while (isspace((unsigned char)*stmt)) stmt++;
+  char *end = stmt + strlen(stmt);
+  while (end > stmt && isspace((unsigned char)end[-1])) *--end = 0;
+  if (*stmt == 0 || *stmt == '#') return 0;
+  char verb[16];
+  int vl = 0;
+  while (stmt[vl] && !isspace((unsigned char)stmt[vl]) && vl < 15) vl++;
+  memcpy(verb, stmt, (size_t)vl);
+  verb[vl] = 0;
+  char *rest = stmt + vl;
+  while (isspace((unsigned char)*rest)) rest++;
+
+  if (strcmp(verb, "put") == 0) {
+    log_line(rest);
+  } else if (strcmp(verb, "option") == 0) {
+    int32_t len = 0;
+    char *v = option_text(rest, &len);
+    logf_line("%s=%.*s", rest, v ? (int)len : 0, v ? v : "");
+    option_free(v);
+  } else if (strcmp(verb, "call") == 0) {
+    int m = 0, k = 0;
+    long a = 0;
+    if (sscanf(rest, "%d %d %ld", &m, &k, &a) < 2 || m < 0 || m > 521 || k < 0 || k > 511) {
+      logf_line("call: bad statement: %s", rest);
+      return 0;
+    }
+    unsigned char *bytes = (unsigned char *)(uintptr_t)qi_gcb[QI_GCB_TSSVEC];
+    if (bytes) bytes[m] = 0;
+    int r = qi_callv(qi_slot(m, k), m, k, (word)a, 0, 0, 0, 0, 0);
+    logf_line("call %d %d: %d", m, k, r);
+  } else if (strcmp(verb, "load") == 0 || strcmp(verb, "find") == 0) {
+    char nm[64] = "";
+    int type = 1;
+    sscanf(rest, "%63s %d", nm, &type);
+    char n8[8];
+    name8(n8, nm);
+    int rc;
+    if (verb[0] == 'l') {
+      void *use = NULL;
+      rc = QI_SVC(int (*)(void **, const char *, word, word, word, word), S_WILOADV)(&use, n8, 256, (word)type, 0, 1);
+    } else {
+      rc = QI_SVC(int (*)(const char *, word), S_WIFIND)(n8, 0);
+    }
+    logf_line("%s %s: %08X", verb, nm, (unsigned)rc);
+  } else if (strcmp(verb, "install") == 0) {
+    int m = 0;
+    char nm[64] = "";
+    sscanf(rest, "%d %63s", &m, nm);
+    char n8[8];
+    name8(n8, nm);
+    int rc = QI_SVC(int (*)(int, const char *, word), S_WIINSTL)(m, n8, 0);
+    logf_line("install %d %s: %08X", m, nm, (unsigned)rc);
+  } else if (strcmp(verb, "rc") == 0) {
+    word *vagc = (word *)(uintptr_t)qi_gcb[QI_GCB_VAGC];
+    vagc[5] = (word)strtol(rest, NULL, 0);
+  } else if (strcmp(verb, "exit") == 0) {
+    QI_SVC(void (*)(int), S_VATERM)((int)strtol(rest, NULL, 0));
+  } else if (strcmp(verb, "crash") == 0) {
+    QI_SVC(void (*)(void), S_VACRASH)();
+  } else if (strcmp(verb, "fault") == 0) {
+    *(volatile int *)(uintptr_t)(rest[0] ? strtoul(rest, NULL, 0) : 0) = 1;
+  } else if (strcmp(verb, "tasks") == 0) {
+    char *p = NULL;
+    long n = strtol(rest, &p, 10);
+    while (p && isspace((unsigned char)*p)) p++;
+    run_tasks((int)n, p ? p : (char *)"");
+  } else {
+    logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
+    return 1;
+  }
+  return 0;
+}
+
+/* The kernel task's entry: (1, a word holding the core option message). */
+static int kern_main(word arg1, word arg2) {
+  (void)arg1, (void)arg2;
+  int32_t len = 0;
+  char *sysin = option_text("SYSIN", &len);
+  if (!sysin || len == 0) {
+    option_free(sysin);
+    log_line("NOTE: QELXKERN: no program file.");
+    return 0;
+  }
+  char path[1024];
+  snprintf(path, sizeof path, "%.*s", (int)len, sysin);
+  option_free(sysin);
+  FILE *f = fopen(path, "r");
+  if (!f) {
+    logf_line("ERROR: QELXKERN: cannot open program file %s.", path);
+    word *vagc = (word *)(uintptr_t)qi_gcb[QI_GCB_VAGC];
+    vagc[5] = 8;
+    return 0;
+  }
+  char line[1024];
+  while (fgets(line, sizeof line, f))
+    if (run(line)) break;
+  fclose(f);
+  return 0;
+}
+
+static struct qi_mod kern_mod = {0, 0, 0, {'q', 'e', 'l', 'x', 'k', 'e', 'r', 'n'}, 0, kern_main, 1, 0, 0, 0};
+static struct qi_mod *mods[] = {&kern_mod, NULL};
+QI_INFO(info, QI_MAGIC, QI_MODLIST, mods);
+QI_MAIN(info)
