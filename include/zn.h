@@ -133,14 +133,51 @@ struct zn_pool_request {
   uint32_t initial;
 };
 
+// Encoding numbers the library's converters know.
+enum : int {
+  ZN_ENC_UTF8 = 20,
+  ZN_ENC_UTF16BE = 24,
+  ZN_ENC_UTF16LE = 25,
+  ZN_ENC_UTF32BE = 26,
+  ZN_ENC_CHAR32 = 27,  // UTF-32LE: the library's 32-bit characters
+  ZN_ENC_ASCII = 28,
+  ZN_ENC_LATIN1 = 29,  // ISO 8859-1
+  ZN_ENC_HOST = 62,    // Windows-1252: the host encoding of file and user names
+};
+
 // A character converter between an encoding and 32-bit characters, or
-// between two encodings.
+// between two encodings. convert writes whole characters only and never a
+// terminating zero; *written is the number of bytes written. It answers 0,
+// ZN_CONV_ROOM when the target is too small (as much as fits is written), or
+// ZN_CONV_SUBST when input that cannot be converted (invalid in the source
+// encoding or not held by the target) was replaced by the target's
+// substitution character (0x1A in the single-byte encodings, U+FFFD in the
+// others); the rest of the text is still converted. Release: head word 2.
 struct zn_converter {
   zn_object head;
   int (*convert)(zn_converter *c, const void *src, uint32_t src_bytes, void *dst,
                  uint32_t dst_room, uint32_t *written, int flags);  // word 3
   int from, to;                                                   // words 4, 5
 };
+
+// A journal registry. Its operations are words of the object numbered by
+// their word: 7 configures it. Words 3 to 10 are operations; those the
+// library does not offer yet answer ZN_NOOP (formatting of messages at 4 and
+// of statuses at 6, and the registration of journals, are still to come).
+// Release: head word 2.
+struct zn_registry;
+typedef int (*zn_registry_fn)(zn_registry *r, ...);
+struct zn_registry {
+  zn_object head;                                  // words 0-2
+  zn_registry_fn op3;                              // word 3
+  zn_registry_fn format_message;                   // word 4
+  zn_registry_fn op5;                              // word 5
+  zn_registry_fn format_status;                    // word 6
+  int (*configure)(zn_registry *r, int a, int b);  // word 7: 0 when accepted
+  zn_registry_fn op8, op9, op10;                   // words 8-10
+};
+static_assert(offsetof(zn_registry, format_message) == 16 && offsetof(zn_registry, configure) == 28 &&
+              sizeof(zn_registry) == 44);
 
 // A file of the file-system extension: its third word is a record whose
 // word 0 is the descriptor.
@@ -192,6 +229,16 @@ struct zn_ops {
   int (*child_status)(zn_handle *h, int pid, int second);
   int (*child_cancel)(zn_handle *h, int pid);
   int (*child_unknown_notify)(zn_handle *h, void (*routine)(int pid, int status));
+  // National language: a converter from one encoding number to another (null
+  // for an encoding the library does not know), and the measure of a text:
+  // kind 27 gives the bytes that a zero-terminated text of 32-bit characters
+  // takes in the encoding, without a terminator (substitutions counted as
+  // convert writes them); a negative status when it cannot be measured.
+  zn_converter *(*converter_create)(zn_handle *h, int from, int to);
+  int (*nls_measure)(zn_handle *h, int kind, int encoding, const void *text);
+  // Journal registries: attributes of attr_bytes bytes (a multiple of 4, at
+  // most 64); null for attributes it cannot take.
+  zn_registry *(*registry_create)(zn_handle *h, const void *attrs, uint32_t attr_bytes);
 };
 
 // The library's memory descriptor: flags, two counters, two high-water marks.
@@ -214,7 +261,8 @@ struct zn_handle {
   void *loader_handle;    // word 3: the executable stores the library's dlopen handle here
   void *default_wait;     // word 4: wait object for threads the library did not create
   void *context;          // word 5: the library context passed to extensions and journals
-  void *nls;              // word 6: the national-language object
+  void *nls;              // word 6: the national-language object (tag "ZNLS"; it lives
+                          // as long as the handle: its word 2 releases nothing)
   const zn_ops *ops;      // word 7
 };
 static_assert(offsetof(zn_handle, loader_handle) == 12 && offsetof(zn_handle, ops) == 28);

@@ -9,6 +9,8 @@
 
 struct zn_cfg_entry;
 struct zn_pool_impl;
+struct zn_conv_impl;
+struct zn_reg_impl;
 
 // The wait object of threads the library did not create: shaped like a
 // thread so that its wait operation sits at word 4.
@@ -40,6 +42,9 @@ struct zn_handle_impl {
   void (*attention)(void);
   void (*unknown_child)(int pid, int status);
   zn_pool_impl *pools;         // every live pool, for the memory dump
+  zn_object nls;               // the national-language object (handle word 6)
+  zn_conv_impl *convs;         // every live converter, released with the handle
+  zn_reg_impl *regs;           // every live journal registry, released with the handle
   int live_threads;
   int threads_ready;           // the keys exist
 };
@@ -60,6 +65,9 @@ ZN_HIDDEN void zn_threads_term(zn_handle_impl *h);
 ZN_HIDDEN int zn_config_init(zn_handle_impl *h);
 ZN_HIDDEN void zn_config_term(zn_handle_impl *h);
 ZN_HIDDEN void zn_pools_term(zn_handle_impl *h);
+ZN_HIDDEN void zn_nls_init(zn_handle_impl *h);
+ZN_HIDDEN void zn_nls_term(zn_handle_impl *h);
+ZN_HIDDEN void zn_registries_term(zn_handle_impl *h);
 
 ZN_HIDDEN zn_thread *zn_thread_create(zn_handle *h, zn_thread_attrs *attrs, int flags, const char *name);
 ZN_HIDDEN zn_thread *zn_thread_current(zn_handle *h);
@@ -81,6 +89,9 @@ ZN_HIDDEN int zn_attention_notify(zn_handle *h, void (*routine)(void));
 ZN_HIDDEN int zn_child_status(zn_handle *h, int pid, int second);
 ZN_HIDDEN int zn_child_cancel(zn_handle *h, int pid);
 ZN_HIDDEN int zn_child_unknown_notify(zn_handle *h, void (*routine)(int pid, int status));
+ZN_HIDDEN zn_converter *zn_converter_create(zn_handle *h, int from, int to);
+ZN_HIDDEN int zn_nls_measure(zn_handle *h, int kind, int encoding, const void *text);
+ZN_HIDDEN zn_registry *zn_registry_create(zn_handle *h, const void *attrs, uint32_t attr_bytes);
 
 // Reads the typed value "name" (ASCII) for the library's own use.
 ZN_HIDDEN int zn_config_set_ascii(zn_handle_impl *h, const char *name, int type, const void *value, uint32_t size);

@@ -35,6 +35,9 @@ const zn_ops zn_ops_table = {
   zn_child_status,
   zn_child_cancel,
   zn_child_unknown_notify,
+  zn_converter_create,
+  zn_nls_measure,
+  zn_registry_create,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores
@@ -54,6 +57,8 @@ static int handle_destroy(void *obj) {
   if (!h || memcmp(h->pub.head.tag, "ZNH ", 4) != 0) return (int)ZN_BADARG;
   zn_log("destroy");
   zn_pools_term(h);
+  zn_registries_term(h);
+  zn_nls_term(h);
   zn_config_term(h);
   zn_threads_term(h);
   pthread_mutex_destroy(&h->lock);
@@ -119,6 +124,7 @@ zn_handle *znBoot(int argc, char **argv, char *errbuf, int *errlen) {
   h->pub.head.destroy = handle_destroy;
   h->pub.ops = &zn_ops_table;
   h->pub.context = h;
+  zn_nls_init(h);
   h->ops_copy = &zn_ops_table;
   pthread_mutex_init(&h->lock, nullptr);
   pthread_cond_init(&h->posted, nullptr);

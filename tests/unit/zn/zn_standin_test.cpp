@@ -435,4 +435,215 @@ TEST_F(Zn, HookFailsCreationsAndExtensions) {
   ev->head.destroy(ev);
 }
 
+// ---- national language: converters and measure ----
+
+using Bytes = std::vector<uint8_t>;
+using Text32 = std::vector<uint32_t>;
+
+Bytes as_bytes(const Text32 &t) {
+  Bytes b(t.size() * 4);
+  if (!t.empty()) memcpy(b.data(), t.data(), b.size());
+  return b;
+}
+
+struct ConvResult { int rc; Bytes out; };
+
+ConvResult run_conv(zn_converter *c, const Bytes &in, uint32_t room) {
+  ConvResult r;
+  r.out.assign(room + 8, 0xEE);
+  uint32_t written = 12345;
+  r.rc = c->convert(c, in.data(), (uint32_t)in.size(), r.out.data(), room, &written, 0);
+  EXPECT_LE(written, room);
+  EXPECT_EQ(r.out[room], 0xEE) << "nothing is written past the room";
+  r.out.resize(written);
+  return r;
+}
+
+struct ConvCase {
+  const char *what;
+  int from, to;
+  Bytes in;
+  Bytes out;
+  uint32_t rc;
+};
+
+void PrintTo(const ConvCase &k, std::ostream *os) { *os << k.what; }
+
+class ZnConv : public Zn, public ::testing::WithParamInterface<ConvCase> {};
+
+TEST_P(ZnConv, ConvertsAndRoundTrips) {
+  const ConvCase &k = GetParam();
+  ASSERT_NE(boot(), nullptr);
+  zn_converter *c = ops->converter_create(h, k.from, k.to);
+  ASSERT_NE(c, nullptr) << k.what;
+  EXPECT_EQ(memcmp(c->head.tag, "ZNCV", 4), 0);
+  EXPECT_EQ(c->head.handle, h);
+  EXPECT_EQ(c->from, k.from);
+  EXPECT_EQ(c->to, k.to);
+  ConvResult r = run_conv(c, k.in, 64);
+  EXPECT_EQ((uint32_t)r.rc, k.rc) << k.what;
+  EXPECT_EQ(r.out, k.out) << k.what;
+  // Exactly the room it needs is enough; one byte less is not.
+  ConvResult exact = run_conv(c, k.in, (uint32_t)k.out.size());
+  EXPECT_EQ((uint32_t)exact.rc, k.rc) << k.what;
+  if (!k.out.empty()) {
+    ConvResult shorter = run_conv(c, k.in, (uint32_t)k.out.size() - 1);
+    EXPECT_EQ((uint32_t)shorter.rc, ZN_CONV_ROOM) << k.what;
+    EXPECT_LT(shorter.out.size(), k.out.size());
+    EXPECT_EQ(Bytes(k.out.begin(), k.out.begin() + shorter.out.size()), shorter.out)
+        << k.what << ": whole characters, as far as they fit";
+  }
+  // Without substitutions the way back gives the input again.
+  if (k.rc == 0) {
+    zn_converter *back = ops->converter_create(h, k.to, k.from);
+    ASSERT_NE(back, nullptr);
+    ConvResult b = run_conv(back, r.out, 64);
+    EXPECT_EQ(b.rc, 0) << k.what;
+    EXPECT_EQ(b.out, k.in) << k.what;
+    EXPECT_EQ(back->head.destroy(back), 0);
+  }
+  EXPECT_EQ(c->head.destroy(c), 0);
+}
+
+const uint32_t SUBST = ZN_CONV_SUBST;
+INSTANTIATE_TEST_SUITE_P(Texts, ZnConv, ::testing::Values(
+    ConvCase{"utf-8", 27, 20, as_bytes({0x41, 0xE9, 0x20AC, 0x1F600}),
+             {0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}, 0},
+    ConvCase{"utf-16be", 27, 24, as_bytes({0x41, 0x20AC, 0x1F600}),
+             {0x00, 0x41, 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00}, 0},
+    ConvCase{"utf-16le", 27, 25, as_bytes({0x41, 0x20AC, 0x1F600}),
+             {0x41, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}, 0},
+    ConvCase{"utf-32be", 27, 26, as_bytes({0x41, 0xE9}), {0, 0, 0, 0x41, 0, 0, 0, 0xE9}, 0},
+    ConvCase{"32-bit characters", 27, 27, as_bytes({0x41, 0x10FFFF}),
+             {0x41, 0, 0, 0, 0xFF, 0xFF, 0x10, 0}, 0},
+    ConvCase{"ascii", 27, 28, as_bytes({'A', 'z', '~'}), {'A', 'z', '~'}, 0},
+    ConvCase{"iso 8859-1", 27, 29, as_bytes({0x41, 0xE9, 0xFF}), {0x41, 0xE9, 0xFF}, 0},
+    ConvCase{"windows-1252", 27, 62, as_bytes({0x20AC, 0x41, 0x2019}), {0x80, 0x41, 0x92}, 0},
+    ConvCase{"between two encodings", 29, 20, {0x63, 0xE9}, {0x63, 0xC3, 0xA9}, 0},
+    ConvCase{"utf-16le to windows-1252", 25, 62, {0xAC, 0x20, 0x41, 0x00}, {0x80, 0x41}, 0},
+    ConvCase{"empty text", 27, 20, {}, {}, 0},
+    // Substitutions: the rest is still converted.
+    ConvCase{"euro sign into iso 8859-1", 27, 29, as_bytes({0x41, 0x20AC, 0x42}), {0x41, 0x1A, 0x42}, SUBST},
+    ConvCase{"e acute into ascii", 27, 28, as_bytes({0xE9}), {0x1A}, SUBST},
+    ConvCase{"a surrogate pair is one character", 24, 29, {0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x41},
+             {0x1A, 0x41}, SUBST},
+    ConvCase{"a lone surrogate in 32-bit characters", 27, 24, as_bytes({0xD800, 0x41}),
+             {0xFF, 0xFD, 0x00, 0x41}, SUBST},
+    ConvCase{"invalid utf-8", 20, 27, {0x41, 0xFF, 0x42}, as_bytes({0x41, 0xFFFD, 0x42}), SUBST},
+    ConvCase{"utf-8 cut at the end", 20, 27, {0x41, 0xE2, 0x82}, as_bytes({0x41, 0xFFFD}), SUBST},
+    ConvCase{"a byte above 127 in ascii", 28, 20, {0x80, 0x41}, {0xEF, 0xBF, 0xBD, 0x41}, SUBST}));
+
+TEST_F(Zn, ConverterForAnUnknownEncodingIsNull) {
+  ASSERT_NE(boot(), nullptr);
+  for (auto pair : std::vector<std::pair<int, int>>{{27, 999}, {0, 27}, {27, -1}, {97, 27}, {27, 21}})
+    EXPECT_EQ(ops->converter_create(h, pair.first, pair.second), nullptr)
+        << pair.first << " to " << pair.second;
+}
+
+TEST_F(Zn, ConverterRefusesBadArguments) {
+  ASSERT_NE(boot(), nullptr);
+  zn_converter *c = ops->converter_create(h, 27, 20);
+  ASSERT_NE(c, nullptr);
+  uint32_t written = 7;
+  char out[8];
+  EXPECT_EQ((uint32_t)c->convert(c, nullptr, 4, out, 8, &written, 0), ZN_BADARG);
+  EXPECT_EQ(written, 0u);
+  uint32_t a = 'A';
+  EXPECT_EQ((uint32_t)c->convert(c, &a, 4, nullptr, 8, &written, 0), ZN_BADARG);
+  EXPECT_EQ((uint32_t)c->convert(c, &a, 4, out, 0, &written, 0), ZN_CONV_ROOM);
+  zn_converter fake{};
+  EXPECT_EQ((uint32_t)c->convert(&fake, &a, 4, out, 8, &written, 0), ZN_BADARG);
+  EXPECT_EQ(c->head.destroy(c), 0);
+  // A converter left alive goes with the handle.
+  EXPECT_NE(ops->converter_create(h, 62, 27), nullptr);
+}
+
+struct MeasureCase { int kind, encoding; Text32 text; int bytes; };
+void PrintTo(const MeasureCase &k, std::ostream *os) {
+  *os << "kind " << k.kind << " into " << k.encoding << ", " << k.text.size() << " characters";
+}
+class ZnMeasure : public Zn, public ::testing::WithParamInterface<MeasureCase> {};
+
+TEST_P(ZnMeasure, GivesTheBytesInTheEncoding) {
+  ASSERT_NE(boot(), nullptr);
+  Text32 t = GetParam().text;
+  t.push_back(0);
+  int n = ops->nls_measure(h, GetParam().kind, GetParam().encoding, t.data());
+  if (GetParam().bytes < 0) EXPECT_LT(n, 0);
+  else EXPECT_EQ(n, GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ZnMeasure, ::testing::Values(
+    MeasureCase{27, 20, {0x41, 0xE9, 0x20AC}, 6},
+    MeasureCase{27, 29, {0x41, 0xE9, 0x20AC}, 3},  // the substitution counts
+    MeasureCase{27, 24, {0x41, 0x1F600}, 6},
+    MeasureCase{27, 27, {0x41, 0x42}, 8},
+    MeasureCase{27, 20, {}, 0},
+    MeasureCase{27, 20, Text32(3000, 0x20AC), 9000},  // longer than one pass
+    MeasureCase{27, 999, {0x41}, -1},
+    MeasureCase{20, 29, {0x41}, -1}));
+
+TEST_F(Zn, LanguageObjectLivesWithTheHandle) {
+  ASSERT_NE(boot(), nullptr);
+  zn_object *n = (zn_object *)h->nls;
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(memcmp(n->tag, "ZNLS", 4), 0);
+  EXPECT_EQ(n->handle, h);
+  EXPECT_EQ((uint32_t)n->destroy(n), ZN_NOOP);
+  EXPECT_EQ(h->nls, n);
+  EXPECT_LT(ops->nls_measure(h, 27, 20, nullptr), 0);
+}
+
+// ---- journal registries ----
+
+TEST_F(Zn, RegistriesAreCreatedConfiguredAndDestroyed) {
+  ASSERT_NE(boot(), nullptr);
+  word attrs1[6] = {0x40010000u, 0, 0, 0, 0, 0};
+  word attrs2[4] = {0, 1, 1, 0x40000000u};
+  zn_registry *r1 = ops->registry_create(h, attrs1, sizeof attrs1);
+  zn_registry *r2 = ops->registry_create(h, attrs2, sizeof attrs2);
+  ASSERT_TRUE(r1 && r2);
+  EXPECT_NE(r1, r2);
+  EXPECT_EQ(r2->head.handle, h);
+  EXPECT_EQ(r2->configure(r2, 0, 1), 0);
+  const word *w = (const word *)r1;
+  EXPECT_EQ(w[7], (word)(uintptr_t)r1->configure) << "configure is operation 7";
+  EXPECT_EQ((uint32_t)r1->format_message(r1), ZN_NOOP);
+  EXPECT_EQ((uint32_t)r1->format_status(r1), ZN_NOOP);
+  zn_registry fake{};
+  EXPECT_EQ((uint32_t)r1->configure(&fake, 0, 1), ZN_BADARG);
+  EXPECT_EQ(r2->head.destroy(r2), 0);
+  EXPECT_EQ(r1->head.destroy(r1), 0);
+  EXPECT_EQ((uint32_t)r1->head.destroy(&fake), ZN_BADARG);
+  // One left alive goes with the handle.
+  EXPECT_NE(ops->registry_create(h, nullptr, 0), nullptr);
+}
+
+TEST_F(Zn, RegistryRefusesAttributesItCannotTake) {
+  ASSERT_NE(boot(), nullptr);
+  word attrs[20] = {};
+  EXPECT_EQ(ops->registry_create(h, attrs, 6), nullptr);
+  EXPECT_EQ(ops->registry_create(h, nullptr, 8), nullptr);
+  EXPECT_EQ(ops->registry_create(h, attrs, sizeof attrs), nullptr);
+  zn_registry *r = ops->registry_create(h, attrs, 64);
+  ASSERT_NE(r, nullptr);
+  r->head.destroy(r);
+}
+
+TEST_F(Zn, HookFailsConvertersAndRegistries) {
+  EnvVar e("ZNTEST_FAIL", "converter_create:1,registry_create:2,nls_measure");
+  ASSERT_NE(boot(), nullptr);
+  EXPECT_EQ(ops->converter_create(h, 27, 29), nullptr);
+  zn_converter *c = ops->converter_create(h, 27, 29);
+  ASSERT_NE(c, nullptr);
+  c->head.destroy(c);
+  word attrs[4] = {0, 1, 1, 0x40000000u};
+  zn_registry *r = ops->registry_create(h, attrs, sizeof attrs);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(ops->registry_create(h, attrs, sizeof attrs), nullptr);
+  r->head.destroy(r);
+  zn_char32 t[2] = {0x41, 0};
+  EXPECT_LT(ops->nls_measure(h, 27, 20, t), 0);
+}
+
 }  // namespace

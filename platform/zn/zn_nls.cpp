@@ -1,0 +1,225 @@
+// National language of the stand-in kernel library: the language object,
+// character converters between encoding numbers on glibc iconv, and the
+// measure of a text of 32-bit characters in an encoding.
+//
+// A converter never stops at a character it cannot convert: a sequence that
+// is invalid in the source encoding, or a character the target does not
+// hold, becomes the target's substitution character and the conversion goes
+// on; the answer ZN_CONV_SUBST tells the caller. A target that is too small
+// ends the conversion after the last whole character that fits
+// (ZN_CONV_ROOM).
+#include "zn_private.h"
+#include <errno.h>
+#include <iconv.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+struct encoding {
+  int number;
+  const char *iconv_name;
+  uint8_t unit;        // bytes of one code unit: what an invalid sequence skips
+  uint8_t subst_len;
+  uint8_t subst[4];    // the substitution character in this encoding
+};
+
+const encoding encodings[] = {
+  {ZN_ENC_UTF8, "UTF-8", 1, 3, {0xEF, 0xBF, 0xBD}},
+  {ZN_ENC_UTF16BE, "UTF-16BE", 2, 2, {0xFF, 0xFD}},
+  {ZN_ENC_UTF16LE, "UTF-16LE", 2, 2, {0xFD, 0xFF}},
+  {ZN_ENC_UTF32BE, "UTF-32BE", 4, 4, {0x00, 0x00, 0xFF, 0xFD}},
+  {ZN_ENC_CHAR32, "UTF-32LE", 4, 4, {0xFD, 0xFF, 0x00, 0x00}},
+  {ZN_ENC_ASCII, "ASCII", 1, 1, {0x1A}},
+  {ZN_ENC_LATIN1, "ISO-8859-1", 1, 1, {0x1A}},
+  {ZN_ENC_HOST, "WINDOWS-1252", 1, 1, {0x1A}},
+};
+
+const encoding *find_encoding(int number) {
+  for (const encoding &e : encodings)
+    if (e.number == number) return &e;
+  return nullptr;
+}
+
+const char CONV_TAG[4] = {'Z', 'N', 'C', 'V'};
+const char NLS_TAG[4] = {'Z', 'N', 'L', 'S'};
+
+}  // namespace
+
+struct zn_conv_impl {
+  zn_converter pub;          // must stay first
+  zn_conv_impl *next, *prev; // the handle's list of live converters
+  const encoding *src, *dst;
+  iconv_t cd;                // source to target
+  iconv_t decode;            // source to 32-bit characters: finds where a character ends
+  pthread_mutex_t lock;      // an iconv state serves one caller at a time
+};
+
+// Bytes of the one source character at the front of in (at least one unit),
+// when it is valid in the source encoding; 0 when it is not.
+static size_t char_length(zn_conv_impl *c, const char *in, size_t left) {
+  if (c->src->number == ZN_ENC_CHAR32 || c->decode == (iconv_t)-1) return 0;
+  uint32_t one;
+  char *ip = (char *)in, *op = (char *)&one;
+  size_t il = left, ol = sizeof one;
+  iconv(c->decode, nullptr, nullptr, nullptr, nullptr);
+  size_t r = iconv(c->decode, &ip, &il, &op, &ol);
+  // A full target after one character stops with E2BIG; either way what was
+  // read is exactly the first character.
+  if ((r != (size_t)-1 || errno == E2BIG) && ol == 0) return left - il;
+  return 0;
+}
+
+// Converts as much as fits: *consumed and *produced say how far it got,
+// *subst is set when a substitution was made. 0 when all the input was
+// converted, ZN_CONV_ROOM when the target filled first.
+static int conv_run(zn_conv_impl *c, const char *src, size_t src_bytes, char *dst, size_t room,
+                    size_t *consumed, size_t *produced, int *subst) {
+  char *ip = (char *)src, *op = dst;
+  size_t il = src_bytes, ol = room;
+  int rc = 0;
+  iconv(c->cd, nullptr, nullptr, nullptr, nullptr);
+  while (il > 0) {
+    if (iconv(c->cd, &ip, &il, &op, &ol) != (size_t)-1) break;
+    if (errno == E2BIG) { rc = (int)ZN_CONV_ROOM; break; }
+    if (errno != EILSEQ && errno != EINVAL) { rc = (int)ZN_BADARG; break; }
+    // A character the target does not hold is skipped whole; an invalid
+    // sequence one code unit at a time; a cut sequence at the end entirely.
+    size_t skip;
+    if (errno == EINVAL) skip = il;
+    else {
+      skip = char_length(c, ip, il);
+      if (skip == 0) skip = c->src->unit <= il ? c->src->unit : il;
+    }
+    if (ol < c->dst->subst_len) { rc = (int)ZN_CONV_ROOM; break; }
+    memcpy(op, c->dst->subst, c->dst->subst_len);
+    op += c->dst->subst_len;
+    ol -= c->dst->subst_len;
+    ip += skip;
+    il -= skip;
+    *subst = 1;
+  }
+  *consumed = src_bytes - il;
+  *produced = room - ol;
+  return rc;
+}
+
+static int conv_convert(zn_converter *cc, const void *src, uint32_t src_bytes, void *dst,
+                        uint32_t dst_room, uint32_t *written, int flags) {
+  zn_conv_impl *c = (zn_conv_impl *)cc;
+  if (written) *written = 0;
+  if (!c || memcmp(c->pub.head.tag, CONV_TAG, 4)) return (int)ZN_BADARG;
+  if ((!src && src_bytes) || (!dst && dst_room)) return (int)ZN_BADARG;
+  (void)flags;
+  size_t consumed = 0, produced = 0;
+  int subst = 0;
+  pthread_mutex_lock(&c->lock);
+  int rc = conv_run(c, (const char *)src, src_bytes, (char *)dst, dst_room, &consumed, &produced, &subst);
+  pthread_mutex_unlock(&c->lock);
+  if (written) *written = (uint32_t)produced;
+  if (rc) return rc;
+  return subst ? (int)ZN_CONV_SUBST : 0;
+}
+
+static void conv_free(zn_conv_impl *c) {
+  zn_handle_impl *h = zn_impl(c->pub.head.handle);
+  pthread_mutex_lock(&h->lock);
+  if (c->prev) c->prev->next = c->next;
+  else h->convs = c->next;
+  if (c->next) c->next->prev = c->prev;
+  pthread_mutex_unlock(&h->lock);
+  if (c->cd != (iconv_t)-1) iconv_close(c->cd);
+  if (c->decode != (iconv_t)-1) iconv_close(c->decode);
+  pthread_mutex_destroy(&c->lock);
+  memset(c->pub.head.tag, 0, 4);
+  free(c);
+}
+
+static int conv_destroy(void *obj) {
+  zn_conv_impl *c = (zn_conv_impl *)obj;
+  if (!c || memcmp(c->pub.head.tag, CONV_TAG, 4)) return (int)ZN_BADARG;
+  conv_free(c);
+  return 0;
+}
+
+zn_converter *zn_converter_create(zn_handle *hh, int from, int to) {
+  if (!hh || zn_hook_fail("converter_create")) return nullptr;
+  const encoding *src = find_encoding(from), *dst = find_encoding(to);
+  if (!src || !dst) return nullptr;
+  zn_conv_impl *c = (zn_conv_impl *)calloc(1, sizeof(zn_conv_impl));
+  if (!c) return nullptr;
+  c->src = src;
+  c->dst = dst;
+  c->cd = iconv_open(dst->iconv_name, src->iconv_name);
+  c->decode = src->number == ZN_ENC_CHAR32 ? (iconv_t)-1 : iconv_open("UTF-32LE", src->iconv_name);
+  if (c->cd == (iconv_t)-1 || (src->number != ZN_ENC_CHAR32 && c->decode == (iconv_t)-1)) {
+    if (c->cd != (iconv_t)-1) iconv_close(c->cd);
+    if (c->decode != (iconv_t)-1) iconv_close(c->decode);
+    free(c);
+    return nullptr;
+  }
+  memcpy(c->pub.head.tag, CONV_TAG, 4);
+  c->pub.head.handle = hh;
+  c->pub.head.destroy = conv_destroy;
+  c->pub.convert = conv_convert;
+  c->pub.from = from;
+  c->pub.to = to;
+  pthread_mutex_init(&c->lock, nullptr);
+  zn_handle_impl *h = zn_impl(hh);
+  pthread_mutex_lock(&h->lock);
+  c->next = h->convs;
+  if (h->convs) h->convs->prev = c;
+  h->convs = c;
+  pthread_mutex_unlock(&h->lock);
+  return &c->pub;
+}
+
+// Kind 27: the text is zero-terminated 32-bit characters; the answer is the
+// bytes its conversion into the encoding writes, without a terminator.
+int zn_nls_measure(zn_handle *hh, int kind, int enc, const void *text) {
+  if (!hh || !text) return (int)ZN_BADARG;
+  if (zn_hook_fail("nls_measure")) return (int)ZN_BADARG;
+  if (kind != ZN_ENC_CHAR32) return (int)ZN_NOSERVICE;
+  const zn_char32 *t = (const zn_char32 *)text;
+  size_t n = 0;
+  while (t[n]) n++;
+  zn_converter *cc = zn_converter_create(hh, ZN_ENC_CHAR32, enc);
+  if (!cc) return (int)ZN_NOSERVICE;
+  zn_conv_impl *c = (zn_conv_impl *)cc;
+  const char *in = (const char *)t;
+  size_t left = n * 4, total = 0;
+  char scratch[1024];
+  int rc = 0;
+  while (left > 0) {
+    size_t consumed = 0, produced = 0;
+    int subst = 0;
+    rc = conv_run(c, in, left, scratch, sizeof scratch, &consumed, &produced, &subst);
+    total += produced;
+    if (rc && consumed == 0) break;  // not even one character fits: cannot happen with this scratch
+    in += consumed;
+    left -= consumed;
+    rc = 0;
+  }
+  conv_free(c);
+  if (rc || total > 0x7FFFFFFFu) return (int)ZN_BADARG;
+  return (int)total;
+}
+
+// The language object belongs to the handle: its release does nothing.
+static int nls_destroy(void *obj) {
+  zn_object *n = (zn_object *)obj;
+  if (!n || memcmp(n->tag, NLS_TAG, 4)) return (int)ZN_BADARG;
+  return (int)ZN_NOOP;
+}
+
+void zn_nls_init(zn_handle_impl *h) {
+  memcpy(h->nls.tag, NLS_TAG, 4);
+  h->nls.handle = &h->pub;
+  h->nls.destroy = nls_destroy;
+  h->pub.nls = &h->nls;
+}
+
+void zn_nls_term(zn_handle_impl *h) {
+  while (h->convs) conv_free(h->convs);
+  h->pub.nls = nullptr;
+}
