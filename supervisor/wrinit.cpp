@@ -4,17 +4,19 @@
 // pool of task states.
 #include "wrint.h"
 
-// The kernel library offers no journal registry yet: both requests answer
-// that the service is missing, and the lists work without registries (a
-// journal made later then fails to register).
-static wrcode wr_registry_create(zn_handle *h, const void *attrs, uint32_t bytes, zn_object **out) {
-  (void)h, (void)attrs, (void)bytes;
+// The journal registries come from the kernel library. A library without
+// the registry service answers ZN_NOSERVICE and the lists work without
+// registries (a journal made later then fails to register); a registry the
+// library offers but cannot make is a failure.
+static wrcode wr_registry_create(zn_handle *h, const void *attrs, uint32_t bytes, zn_registry **out) {
   *out = nullptr;
-  return ZN_NOSERVICE;
+  if (!h || !h->ops || !h->ops->registry_create) return ZN_NOSERVICE;
+  *out = h->ops->registry_create(h, attrs, bytes);
+  return *out ? (wrcode)0 : (wrcode)W_ENOMEM;
 }
-static wrcode wr_registry_configure(zn_object *registry, int a, int b) {
-  (void)registry, (void)a, (void)b;
-  return ZN_NOSERVICE;
+static wrcode wr_registry_configure(zn_registry *registry, int a, int b) {
+  if (!registry || !registry->configure) return ZN_NOSERVICE;
+  return (wrcode)registry->configure(registry, a, b);
 }
 
 // The owner of the process-wide pools: MAIN, the kernel thread's task (the
@@ -24,16 +26,16 @@ static void *wr_main_task() {
   return tg && tg->maintask ? qp<void>(tg->maintask) : (void *)1;
 }
 
-static void wr_init_undo(WMPOOL *priv, WMPOOL *states, zn_object **reg) {
+static void wr_init_undo(WMPOOL *priv, WMPOOL *states, zn_registry **reg) {
   for (int k = 1; k >= 0; k--)
-    if (reg[k] && reg[k]->destroy) reg[k]->destroy(reg[k]);
+    if (reg[k] && reg[k]->head.destroy) reg[k]->head.destroy(reg[k]);
   if (states) wmpoold(states);
   if (priv) wmpoold(priv);
 }
 
 extern "C" wrcode wrinit(void) {
   WMPOOL *priv = nullptr, *states = nullptr;
-  zn_object *reg[2] = {nullptr, nullptr};
+  zn_registry *reg[2] = {nullptr, nullptr};
   if (wmtpc(&priv, 16384, 8192, 0, wr_main_task()) || !priv) return W_ENOMEM;
   WR_GCB *g = (WR_GCB *)vmalloc_handler(priv, sizeof(WR_GCB), WM_ZERO);
   if ((uintptr_t)g <= 1) {

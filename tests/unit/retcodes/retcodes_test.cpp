@@ -569,4 +569,28 @@ TEST_F(RetCodesDeathTest, IllegalHoldModeEndsTheSystem) {
   gcb[GCB_PRINTV] = 0;
 }
 
+// The session's output converter comes from the kernel library: from its
+// 32-bit characters to the session encoding, ISO 8859-1 until the session
+// encoding is set up.
+std::vector<std::pair<int, int>> conv_asked;
+zn_converter fake_converter;
+zn_converter *fake_converter_create(zn_handle *, int from, int to) {
+  conv_asked.push_back({from, to});
+  return &fake_converter;
+}
+
+TEST_F(RetCodes, SessionOutputConverterFromTheLibrary) {
+  EXPECT_EQ(wr_session_outconv(), nullptr) << "no library";
+  zn_ops ops{};
+  zn_handle h{};
+  h.ops = &ops;
+  gcb[GCB_ZNHANDLE] = qw(&h);
+  conv_asked.clear();
+  EXPECT_EQ(wr_session_outconv(), nullptr) << "a library without converters";
+  ops.converter_create = fake_converter_create;
+  EXPECT_EQ(wr_session_outconv(), &fake_converter);
+  EXPECT_EQ(conv_asked, (std::vector<std::pair<int, int>>{{27, 29}}));
+  gcb[GCB_ZNHANDLE] = 0;
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // The transcoding block does not publish the session's converters yet: the
@@ -45,7 +47,7 @@ TEST_F(WrInit, StartsAndEnds) {
   EXPECT_NE(g->statepool, nullptr);
   EXPECT_EQ(g->nls, &fake_nls);
   EXPECT_EQ(g->outconv, &fake_conv);
-  // The library has no registry service yet: the lists run without one.
+  // A library without the registry service: the lists run without one.
   EXPECT_EQ(g->registry[0], nullptr);
   EXPECT_EQ(g->registry[1], nullptr);
   EXPECT_EQ(pool_count(), before + 2);
@@ -112,5 +114,93 @@ TEST_F(WrInit, TaskListInRealPools) {
   vm_harness::gcb[GCB_WTSELF] = qw(&vm_harness::main);
   wrterm();
 }
+
+// The library's registry service, recorded: what wrinit asks for and the
+// order in which the registries are destroyed.
+struct FakeRegistry {
+  zn_registry r{};
+  int number = 0;
+  std::vector<word> attrs;
+  std::vector<std::pair<int, int>> configured;
+};
+struct RegistryWorld {
+  std::vector<FakeRegistry *> made;
+  std::vector<int> destroyed;
+  int fail_create = 0;  // the creation that fails (from 1), 0 none
+  int configure_rc = 0;
+  zn_ops ops{};
+} world;
+
+zn_registry *fake_registry_create(zn_handle *h, const void *attrs, uint32_t bytes) {
+  if ((int)world.made.size() + 1 == world.fail_create) return nullptr;
+  FakeRegistry *f = new FakeRegistry;
+  f->number = (int)world.made.size() + 1;
+  f->attrs.assign((const word *)attrs, (const word *)attrs + bytes / 4);
+  f->r.head.handle = h;
+  f->r.head.destroy = [](void *obj) {
+    FakeRegistry *x = (FakeRegistry *)obj;
+    world.destroyed.push_back(x->number);
+    return 0;
+  };
+  f->r.configure = [](zn_registry *r, int a, int b) {
+    ((FakeRegistry *)r)->configured.push_back({a, b});
+    return world.configure_rc;
+  };
+  world.made.push_back(f);
+  return &f->r;
+}
+
+class WrInitRegistries : public WrInit {
+ protected:
+  void SetUp() override {
+    WrInit::SetUp();
+    zn_handle *h = qp<zn_handle>(vm_harness::gcb[GCB_ZNHANDLE]);
+    world.made.clear();
+    world.destroyed.clear();
+    world.fail_create = 0;
+    world.configure_rc = 0;
+    world.ops = *h->ops;
+    world.ops.registry_create = fake_registry_create;
+    h->ops = &world.ops;
+  }
+  void TearDown() override {
+    for (FakeRegistry *f : world.made) delete f;
+    world.made.clear();
+  }
+};
+
+TEST_F(WrInitRegistries, MakesConfiguresAndDestroysTheTwoRegistries) {
+  ASSERT_EQ(wrinit(), 0);
+  WR_GCB *g = wr_gcb();
+  ASSERT_EQ(world.made.size(), 2u);
+  EXPECT_EQ(g->registry[0], &world.made[0]->r);
+  EXPECT_EQ(g->registry[1], &world.made[1]->r);
+  EXPECT_EQ(world.made[0]->attrs, (std::vector<word>{0x40010000u, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(world.made[1]->attrs, (std::vector<word>{0, 1, 1, 0x40000000u}));
+  EXPECT_TRUE(world.made[0]->configured.empty());
+  EXPECT_EQ(world.made[1]->configured, (std::vector<std::pair<int, int>>{{0, 1}}));
+  EXPECT_TRUE(world.destroyed.empty());
+  wrterm();
+  EXPECT_EQ(world.destroyed, (std::vector<int>{2, 1})) << "the second first";
+}
+
+struct RegistryFailure { const char *what; int fail_create; int configure_rc; std::vector<int> destroyed; };
+class WrInitRegistryFailure : public WrInitRegistries,
+                              public ::testing::WithParamInterface<RegistryFailure> {};
+
+TEST_P(WrInitRegistryFailure, FailsAndLeavesNothing) {
+  int before = pool_count();
+  world.fail_create = GetParam().fail_create;
+  world.configure_rc = GetParam().configure_rc;
+  EXPECT_EQ(wrinit(), (wrcode)W_ENOMEM) << GetParam().what;
+  EXPECT_EQ(wr_gcb(), nullptr);
+  EXPECT_EQ(pool_count(), before);
+  EXPECT_EQ(world.destroyed, GetParam().destroyed) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, WrInitRegistryFailure, ::testing::Values(
+    RegistryFailure{"message registry", 1, 0, {}},
+    RegistryFailure{"registration registry", 2, 0, {1}},
+    RegistryFailure{"configuration", 0, (int)ZN_BADARG, {2, 1}}));
 
 }  // namespace
