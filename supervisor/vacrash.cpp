@@ -40,7 +40,12 @@ void va_shutdown_request(WTTGCB *tg, WTTCB *self) {
 }
 
 extern "C" void vacrash(void) {
-  WTTGCB *tg = vt_tgcb();
+  WTTGCB *tg = v_global_gcb_anchor ? vt_tgcb() : nullptr;
+  // Before the task world exists there is no orderly road to take.
+  if (!tg || !tg->maintask) {
+    vypsync();
+    haexit(VA_XCRASH);
+  }
   htsetshutdown_timeout();
   if (++tg->crashcount >= 5) haexit(VA_XCRASH);
   WTTCB *self = vt_current();
