@@ -2,6 +2,7 @@
 // cases of single services.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
 
@@ -208,6 +209,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_M
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
                          });
 
+#if defined(QEL_SANITIZE)
+// The sanitizer's own handler reports the fault and exits.
+bool guard_fault(int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }
+const char *const guard_text = "SEGV|stack-overflow";
+#else
+bool guard_fault(int s) { return WIFSIGNALED(s) && WTERMSIG(s) == SIGSEGV; }
+const char *const guard_text = "";
+#endif
+
 // A write just below the usable base of a task's stack hits the guard page
 // and faults at once instead of corrupting the neighbouring storage.
 TEST(GuardPage, OverflowIsCaught) {
@@ -224,7 +234,7 @@ TEST(GuardPage, OverflowIsCaught) {
         join({&t});
         exit(0);
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      guard_fault, guard_text);
 }
 
 TEST(GuardPage, RunawayRecursionIsCaught) {
@@ -246,7 +256,7 @@ TEST(GuardPage, RunawayRecursionIsCaught) {
         join({&t});
         exit(0);
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      guard_fault, guard_text);
 }
 
 }  // namespace

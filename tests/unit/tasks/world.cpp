@@ -123,19 +123,26 @@ void boot(int mode) {
   vtinit();
 }
 
-void shutdown() {
-  vtterm();
-  vt_release_task_state();
-}
-
 struct Body {
   std::function<void()> fn;
 };
-static void body_entry(word a, word) {
-  Body *b = qp<Body>(a);
-  b->fn();
-  delete b;
+static std::vector<Body *> bodies;  // a task deleted while it waits never returns from its body
+
+void shutdown() {
+  vtterm();
+  vt_release_task_state();
+  // The library objects of the task world live as long as the process; the
+  // harness boots many worlds in one, so it gives them back here.
+  WTTGCB *tg = vt_tgcb();
+  for (word *w : {&tg->xpool, &tg->xlock, &tg->stkblkpool}) {
+    if (*w) qp<zn_object>(*w)->destroy(qp<void>(*w));
+    *w = 0;
+  }
+  for (Body *b : bodies) delete b;
+  bodies.clear();
 }
+
+static void body_entry(word a, word) { qp<Body>(a)->fn(); }
 
 word spawn(Task &t, const char *name, int priority, std::function<void()> fn, word parent) {
   memset(&t.end, 0, sizeof t.end);
@@ -146,6 +153,7 @@ word spawn(Task &t, const char *name, int priority, std::function<void()> fn, wo
   wtstpri(id, (word)priority);
   WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
   Body *b = new Body{std::move(fn)};
+  bodies.push_back(b);
   wtmerge(id, nullptr, 0, nullptr, &t.end, qw(b), 0, qp<WTREB>(p->curreb));
   t.id = id;
   return id;
