@@ -269,6 +269,35 @@ void never_started() {
   note("delete " + hex((word)rc) + " info " + hex((word)wtinfo(id, info)));
 }
 
+void conditions() {
+  // A task condition signalled with no waiter does nothing; a signal wakes
+  // the first waiter, a broadcast the rest, first in, first out.
+  static WTCOND c;
+  static word m;
+  vt_condition_init(&c);
+  htprmtxcrt(&m);
+  vt_condition_signal(&c);
+  Task w[3], s;
+  const char *n[3] = {"W1", "W2", "W3"};
+  for (int i = 0; i < 3; i++)
+    spawn(w[i], n[i], 5, [i, n] {
+      htprmtxlck(m);
+      note(std::string(n[i]) + " waits");
+      vt_condition_wait(&c, m);
+      note(std::string(n[i]) + " woken");
+      htprmtxulk(m);
+    });
+  spawn(s, "S", 6, [] {
+    note("signal");
+    vt_condition_signal(&c);
+    vtdoit();
+    note("broadcast");
+    vt_condition_broadcast(&c);
+  });
+  join({&w[0], &w[1], &w[2], &s});
+  htprmtxdel(m);
+}
+
 struct Scenario {
   const char *name;
   void (*run)();
@@ -294,6 +323,8 @@ const Scenario scenarios[] = {
      "C deletes P,P 80001234 C 80003029 posted 1"},
     {"two_deleters", two_deleters, "T waits,D1 0 8000301e,D2 0 8000301e"},
     {"never_started", never_started, "delete 0 info 8000301e"},
+    {"conditions", conditions,
+     "W1 waits,W2 waits,W3 waits,signal,W1 woken,broadcast,W2 woken,W3 woken"},
 };
 
 struct World : ::testing::TestWithParam<std::tuple<int, int>> {};
