@@ -44,9 +44,13 @@ cmake -S "$root" -B "$root/build" -G Ninja
 ninja -C "$root/build"
 
 if [ "$mode" = run ]; then
-  # The main job: the executable boots the kernel library and ends with its exit code.
+  # The main job: the executable boots the kernel library, starts its
+  # subsystems, runs the sample program through the stand-in main image
+  # QELXKERN (its log goes to standard output) and ends with its exit code.
+  # Arguments after "run" replace the sample program.
   set +e
-  ZNPATH="$root/build/zn" "$root/build/qel" "${@:2}" </dev/null
+  if [ $# -gt 1 ]; then args=("${@:2}"); else args=("$root/platform/images/samples/hello.qel"); fi
+  ZNPATH="$root/build/zn" "$root/build/qel" -path "$root/build/images" "${args[@]}" </dev/null
   rc=$?
   set -e
   echo "qel ended with exit code $rc"
