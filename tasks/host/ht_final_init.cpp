@@ -28,7 +28,7 @@ extern "C" int ht_create_perthread_tcb(void) {
 }
 
 extern "C" int ht_set_thread_tcb(WTTCB *t) {
-  if (!vt_threadmode()) return 0;
+  if (!vt_threadmode() || !vt_tgcb()->tcbkey) return 0;
   int rc = pthread_setspecific(ht_tcb_key, t);
   if (rc != 0) {
     fprintf(stderr, "ht_set_thread_tcb: pthread_setspecific() rc=%d errno=%d\n", rc, errno);
@@ -38,7 +38,8 @@ extern "C" int ht_set_thread_tcb(WTTCB *t) {
 }
 
 extern "C" WTTCB *ht_get_thread_tcb(void) {
-  if (!vt_threadmode()) return vt_current();
+  // Until MAIN's thread is bound (vtinit) the kernel thread is MAIN.
+  if (!vt_threadmode() || !vt_tgcb()->tcbkey) return vt_current();
   WTTCB *t = (WTTCB *)pthread_getspecific(ht_tcb_key);
   if (!t) fputs("Cannot get the tcb key \n", stderr);
   return t;

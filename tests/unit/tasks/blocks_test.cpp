@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <chrono>
+#include <thread>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
 
@@ -202,6 +204,22 @@ TEST_P(Booted, EveryTaskButMainHasAGuardedStackInContextMode) {
   } else {
     EXPECT_EQ(0u, idle->stackblock);
   }
+}
+
+// With no task eligible at all the dispatcher makes one pass over the queues
+// and then waits for a wake-up with the mutex released, instead of scanning
+// forever: here another thread makes the tasks eligible again.
+TEST_P(Booted, NothingEligibleWaitsForWork) {
+  WTTGCB *tg = vt_tgcb();
+  __atomic_store_n(&tg->mask, 0u, __ATOMIC_SEQ_CST);
+  std::thread th([tg] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    __atomic_store_n(&tg->mask, (word)WT_MASK_NORMAL, __ATOMIC_SEQ_CST);
+    htwidle();
+  });
+  EXPECT_EQ(0, vtdoit());
+  th.join();
+  EXPECT_EQ(qw(gcb_ptr<WTTCB>(GCB_WTSELF)), tg->maintask);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
