@@ -458,6 +458,7 @@ WTREB *vtrcset(word task, WTREB *reb, int *code);
 void vtinitbc(void);
 int vtinit(void);
 int vtterm(void);
+int vtihttp(void);
 void vvtidle(word, word);
 void vvtevnt(word, word);
 
