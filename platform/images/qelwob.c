@@ -1,7 +1,8 @@
 /* QELWOB, the stand-in object image (module 326): its entry, called with
    (0, 0) at the end of the start-up, exports the module's vector, whose
    slot 25 ends the object subsystem at shut-down. Built with WOB_RC set,
-   the entry answers that code instead (the refusals of the start-up). */
+   the entry answers that code instead (the refusals of the start-up); built
+   with WOB_CRASH_AT_END, its end enters the crash road. */
 #include "image.h"
 
 #ifndef WOB_RC
@@ -10,6 +11,9 @@
 
 static int wob_end(void) {
   qi_log("%s", "NOTE: QELWOB: object subsystem ended.");
+#ifdef WOB_CRASH_AT_END
+  QI_SVC(void (*)(void), 2)();  /* the crash road, from the shut-down order */
+#endif
   return 0;
 }
 

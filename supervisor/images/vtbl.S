@@ -53,11 +53,11 @@ vtbl:
         .long   0                       /* 42 vtfdclr, not built yet */
         .long   vartcor                 /* 43 */
         .long   varthst                 /* 44 */
-        .long   0                       /* 45 hyrmode, not built yet */
+        .long   hyrmode                 /* 45 */
         .long   hx_expand_path_free     /* 46 */
         .long   hz_expand_env           /* 47 */
         .long   hz_expand_env_free      /* 48 */
-        .long   0                       /* 49 vzosset, not built yet */
+        .long   vzosset                 /* 49 */
         .long   hx_build_path           /* 50 */
         .long   0                       /* 51 htsvini, not built yet */
         .long   0                       /* 52 htsvrun, not built yet */

@@ -280,15 +280,15 @@ wtbl:
         .long   wyrnget                 /* 267 */
         .long   wyrfree                 /* 268 */
         .long   wyrcgef                 /* 269 */
-        .long   0                       /* 270 wyrmode, not built yet */
+        .long   wyrmode                 /* 270 */
         .long   wyrngef                 /* 271 */
-        .long   0                       /* 272 wyrgttk, not built yet */
-        .long   0                       /* 273 wyrst2d, not built yet */
-        .long   0                       /* 274 wyrst2l, not built yet */
+        .long   wyrgttk                 /* 272 */
+        .long   wyrst2d                 /* 273 */
+        .long   wyrst2l                 /* 274 */
         .long   0                       /* 275 wystmt, not built yet */
         .long   wysxrtn                 /* 276 */
-        .long   0                       /* 277 wyrspin, not built yet */
-        .long   0                       /* 278 wyrst26, not built yet */
+        .long   wyrspin                 /* 277 */
+        .long   wyrst26                 /* 278 */
         .long   0                       /* 279 */
         .long   0                       /* 280 wzcedbl, not built yet */
         .long   0                       /* 281 wzcftrc, not built yet */
@@ -322,11 +322,11 @@ wtbl:
         .long   0                       /* 309 wzifmzd, not built yet */
         .long   0                       /* 310 wzifmzv, not built yet */
         .long   0                       /* 311 wzmisse, not built yet */
-        .long   0                       /* 312 wzoscmd, not built yet */
+        .long   wzoscmd                 /* 312 */
         .long   0                       /* 313 wzosinf, not built yet */
         .long   0                       /* 314 wzosrc, not built yet */
         .long   0                       /* 315 */
-        .long   0                       /* 316 wzosvar, not built yet */
+        .long   wzosvar                 /* 316 */
         .long   0                       /* 317 wzredbl, not built yet */
         .long   0                       /* 318 wzrftrc, not built yet */
         .long   0                       /* 319 wzridbl, not built yet */
@@ -363,7 +363,7 @@ wtbl:
         .long   0                       /* 350 wtidtgt, not built yet */
         .long   0                       /* 351 wtidtst, not built yet */
         .long   0                       /* 352 wtidtst, not built yet */
-        .long   0                       /* 353 vtihttp, not built yet */
+        .long   vtihttp                 /* 353 */
         .long   0                       /* 354 wxmkdir, not built yet */
         .long   0                       /* 355 wxremov, not built yet */
         .long   0                       /* 356 wxrenam, not built yet */
