@@ -29,6 +29,7 @@ void vamain(void) {
   if (wtmerge(tg->kerneltask, use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
     vaterm(VA_XMERGE);
   wtgpost(&start, 0);
+  tg->fdextra = 0;  // the default flags of every descriptor wait, set at pre-initialisation
   WTECB *list[1] = {&end};
   int index = 0;
   wtgwait(&index, 1, 1, list);
