@@ -71,15 +71,13 @@ static void option_free(char *text) {
 }
 
 static int run_tasks(int n, char *stmt) {
-  static int registered;
-  if (!registered) {
-    int rc = QI_SVC(int (*)(const char *, void *, void *, void *), S_VINAME)("qelxtask", (void *)task_entry,
-                                                                          &task_mod, qi_pidb);
-    if (rc) {
-      logf_line("tasks: viname %08X", (unsigned)rc);
-      return rc;
-    }
-    registered = 1;
+  /* The sub-image goes with the last use of it, so it is named again each
+     time (a name that still exists is refused with 0x80002803 and kept). */
+  int vrc = QI_SVC(int (*)(const char *, void *, void *, void *), S_VINAME)("qelxtask", (void *)task_entry,
+                                                                         &task_mod, qi_pidb);
+  if (vrc && (unsigned)vrc != 0x80002803u) {
+    logf_line("tasks: viname %08X", (unsigned)vrc);
+    return vrc;
   }
   if (n < 1 || n > 16) n = 1;
   static char text[16][256];

@@ -25,6 +25,9 @@ static bool in_use(PIDB *p) {
 int vviunld(PIDB *p, word flag) {
   if (p->main) p = p->main;
   if (in_use(p)) return (int)WIWINUSE;
+  // A permanent image (the executable and its modules) is never ended: the
+  // termination slots of the executable's own vectors end the system.
+  if (p->flags & VI_PPERM) return (int)WIWINUSE;
   VI_GCB *g = vi_gcb();
   word *vec = vi_vectors();
   PIDB **own = vi_owners();

@@ -343,4 +343,16 @@ TEST_F(Images, ASearchDirectoryListedTwiceIsSearchedTwice) {
   rmdir(dir);
 }
 
+TEST_F(Images, TheExecutableOutlivesItsLastUse) {
+  PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
+  IDB *u = vi_new_use(self, qw(vi_task()), 0, VI_KLOAD);
+  ASSERT_NE(u, nullptr);
+  // Ending its modules would call slot 1 of wtbl and vtbl: vaterm.
+  EXPECT_EQ(widelet(u, 1), 0);
+  EXPECT_EQ(vi_vectors()[0], qw(wtbl + VI_VHEADER));
+  EXPECT_EQ(vi_vectors()[1], qw(vtbl + VI_VHEADER));
+  EXPECT_EQ(vi_owners()[0], self);
+  EXPECT_EQ(vi_gcb()->chain, self);
+}
+
 }  // namespace
