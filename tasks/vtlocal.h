@@ -10,8 +10,14 @@
 WTTCB *ht_thread_task(void);
 
 // The task-manager mutex (a dummy in user-context mode).
-static inline void vt_lock() { htmtxlck(vt_tgcb()->mutex); }
-static inline void vt_unlock() { htmtxulk(vt_tgcb()->mutex); }
+static inline void vt_lock() {
+  word m = vt_tgcb()->mutex;
+  if (m > 1) htmtxlck(m);
+}
+static inline void vt_unlock() {
+  word m = vt_tgcb()->mutex;
+  if (m > 1) htmtxulk(m);
+}
 
 // The running task (TGCB), the id as a word.
 static inline WTTCB *vt_running() { return qp<WTTCB>(vt_tgcb()->running); }

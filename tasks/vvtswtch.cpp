@@ -120,7 +120,7 @@ extern "C" void vvtswtch(void) {
   tg->flags &= ~(word)WTG_TSLICE;
   t->pollwatch = 0;
   vt_get_fd_io(0);
-  if (t->delstage == 0) vt_release_task_state();
+  if (t->delstage == 0 && tg->zombies) vt_release_task_state();
   vt_lock();
   WTTCB *n;
   while (!(n = choose())) wait_for_work();

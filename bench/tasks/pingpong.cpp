@@ -4,6 +4,7 @@
 // threads. Each pair is measured in the same run; the ratio is printed.
 #include <pthread.h>
 #include <ucontext.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -96,10 +97,17 @@ static double tasks(int mode) {
   return secs;
 }
 
+// The best of five alternating runs of each, so that a busy machine does not
+// decide the ratio.
 int main() {
-  double bc = bare_contexts(), tc = tasks(WT_MODE_CONTEXTS);
-  double bt = bare_threads(), tt = tasks(WT_MODE_THREADS);
-  printf("ping-pong, %d rounds (two hand-overs each)\n", ROUNDS);
+  double bc = 1e9, tc = 1e9, bt = 1e9, tt = 1e9;
+  for (int i = 0; i < 5; i++) {
+    bc = std::min(bc, bare_contexts());
+    tc = std::min(tc, tasks(WT_MODE_CONTEXTS));
+    bt = std::min(bt, bare_threads());
+    tt = std::min(tt, tasks(WT_MODE_THREADS));
+  }
+  printf("ping-pong, %d rounds (two hand-overs each), best of 5\n", ROUNDS);
   printf("user contexts: bare swapcontext %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f\n",
          bc / ROUNDS * 1e9, tc / ROUNDS * 1e9, tc / bc);
   printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f\n",
