@@ -355,4 +355,70 @@ TEST_F(Images, TheExecutableOutlivesItsLastUse) {
   EXPECT_EQ(vi_gcb()->chain, self);
 }
 
+TEST_F(Images, PlainLibrariesKeepTheirCaseAndComeFromTheLibraryPath) {
+  char dir[] = "/tmp/qelimgXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string lib = std::string(dir) + "/Abc.so";
+  FILE *f = fopen(lib.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  const char *old = getenv("LD_LIBRARY_PATH");
+  std::string saved = old ? old : "";
+  setenv("LD_LIBRARY_PATH", dir, 1);
+  EXPECT_EQ(wisfind("Abc.so  "), 0);
+  EXPECT_EQ((uint32_t)wisfind("abc.so  "), WIWNFND);
+  EXPECT_EQ((uint32_t)wifind("Abc.so  ", 0), WIWNFND) << "an image name is lower-cased and searched on PATH";
+  int len = 0;
+  char *path = hipath("Abc.so  ", &len, nullptr, VI_OS, nullptr);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(std::string(path), lib);
+  if (old) setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+  else unsetenv("LD_LIBRARY_PATH");
+  unlink(lib.c_str());
+  rmdir(dir);
+}
+
+TEST_F(Images, SymbolsSubImagesAndAddressUses) {
+  IDB *u = load("QELWQS  ");
+  ASSERT_NE(u, nullptr);
+  void *a = nullptr;
+  EXPECT_EQ(hiidb2f(u, "mcn_main", &a), 0);
+  EXPECT_EQ(a, (void *)u->pidb->mcn_main);
+  EXPECT_EQ((uint32_t)hiidb2f(u, "no_such_symbol", &a), WIENOSYM);
+  EXPECT_EQ(a, nullptr);
+  void *h = nullptr;
+  EXPECT_EQ(hiidb2h(u, &h), 0);
+  EXPECT_EQ(h, u->pidb->loader);
+
+  static VI_MODENTRY sub = {};
+  EXPECT_EQ(viname("qelsub1 ", nullptr, &sub, u->pidb), 0);
+  EXPECT_EQ((uint32_t)viname("QELSUB1 ", nullptr, &sub, u->pidb), WIESUBEX);
+  PIDB *s = vvilkup("qelsub1 ");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->main, u->pidb);
+  IDB *su = load("QELSUB1 ");
+  ASSERT_NE(su, nullptr) << "a named sub-image loads through its main image";
+  EXPECT_EQ(su->pidb, s);
+  EXPECT_EQ(vi_gcb()->nloaded, 1u);
+
+  // Address uses are recorded once per owner and give the address back.
+  word out = 0, task = qw(vi_task());
+  EXPECT_EQ(vid2g(0x1234, &out, 1, u->pidb), 0);
+  EXPECT_EQ(out, 0x1234u);
+  EXPECT_EQ(vid2g(0x5678, &out, task, u->pidb), 0);
+  int n = 0;
+  for (IDB *x = u->pidb->uses; x; x = x->dnext) n += x->kind == VI_KTASKADDR;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(vid2g(0, &out, task, u->pidb), 0);
+  EXPECT_EQ(out, 0u);
+  EXPECT_EQ((uint32_t)vir2g(0x99, &out, &vm_harness::host, nullptr), 0x8000080Bu);
+  EXPECT_EQ(out, 0u);
+  word src[3] = {1, 2, 3}, dst[3] = {};
+  EXPECT_EQ(virv2g(src, dst, 3, &vm_harness::host, u->pidb), 0);
+  EXPECT_EQ(dst[2], 3u);
+  // The run environment's uses go with it.
+  EXPECT_EQ(virterm(&vm_harness::host), 0);
+  for (IDB *x = u->pidb->uses; x; x = x->dnext) EXPECT_NE(x->kind, VI_KREBADDR);
+}
+
 }  // namespace
