@@ -512,7 +512,7 @@ void viterm(void);
 int vitterm(void *task);
 int virterm(void *reb);
 int virthf(int kind);
-int vio_loadmemsize(word *callback);
+int vio_loadmemsize(struct WYR_CALLBACK *cb);
 // Internals shared by the image files.
 int hiload(const char *path, PIDB *pidb, VI_INFO *(**entry)(word *, PIDB *));
 int hipurge(PIDB *pidb);

@@ -1,9 +1,0 @@
-// vio_loadmemsize: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
-#include "options.h"
-
-extern "C" wrcode vio_loadmemsize(WYR_CALLBACK *cb) {
-  (void)cb;
-  return 0;
-}
