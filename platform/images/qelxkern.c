@@ -12,7 +12,7 @@ int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word 
 /* Supervisor vector slots. */
 enum {
   S_VATERM = 1, S_VACRASH = 2, S_HIEXPRT = 71, S_VINAME = 75, S_WIDELET = 78, S_WIFIND = 80,
-  S_WIINSTL = 84, S_WILOADV = 85, S_WTCREAT = 158, S_WTGWAIT = 171, S_WTMERGE = 175,
+  S_WIINSTL = 84, S_WILOADV = 85, S_WTCREAT = 158, S_WTDELET = 159, S_WTGWAIT = 171, S_WTMERGE = 175,
   S_WYRCGET = 265, S_WYRFREE = 268,
 };
 
@@ -173,6 +173,8 @@ static int run(char *stmt) {
     vagc[5] = (word)strtol(rest, NULL, 0);
   } else if (strcmp(verb, "exit") == 0) {
     QI_SVC(void (*)(int), S_VATERM)((int)strtol(rest, NULL, 0));
+  } else if (strcmp(verb, "end") == 0) {
+    QI_SVC(int (*)(word, word, word), S_WTDELET)(1, (word)strtol(rest, NULL, 0), 0);
   } else if (strcmp(verb, "crash") == 0) {
     QI_SVC(void (*)(void), S_VACRASH)();
   } else if (strcmp(verb, "fault") == 0) {

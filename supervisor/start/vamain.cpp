@@ -34,5 +34,11 @@ void vamain(void) {
   int index = 0;
   wtgwait(&index, 1, 1, list);
   vagc[VAGC_KTENDECB] = 0;
-  if (end.code == VA_XKTASK57) haexit(1);
+  // The kernel task's code 57 ends the process with 1 and without the
+  // shut-down order; the log text still queued is written first, so that
+  // what the run wrote is not lost.
+  if (end.code == VA_XKTASK57) {
+    vypsync();
+    haexit(1);
+  }
 }
