@@ -7,7 +7,10 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "vi.h"
@@ -419,6 +422,21 @@ TEST_F(Images, SymbolsSubImagesAndAddressUses) {
   // The run environment's uses go with it.
   EXPECT_EQ(virterm(&vm_harness::host), 0);
   for (IDB *x = u->pidb->uses; x; x = x->dnext) EXPECT_NE(x->kind, VI_KREBADDR);
+}
+
+// In a child process: with no descriptor left, the search stops with its code.
+static int search_without_descriptors() {
+  int next = open("/dev/null", O_RDONLY);
+  struct rlimit rl = {(rlim_t)next, (rlim_t)next};
+  close(next);
+  setrlimit(RLIMIT_NOFILE, &rl);
+  wrcode code = 0;
+  char *path = hipath("qelwob  ", nullptr, nullptr, 0, &code);
+  return path == nullptr && (uint32_t)code == WIEMFILE ? 0 : 1;
+}
+
+TEST_F(Images, RunningOutOfDescriptorsStopsTheSearch) {
+  EXPECT_EXIT(_exit(search_without_descriptors()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
