@@ -4,6 +4,8 @@
 #include "optworld.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -295,10 +297,13 @@ TEST_F(Options, PathListsAsItems) {
   opt_world::gcb[GCB_WTSELF] = 0;
   EXPECT_EQ(hyr_get_paths("PATH", 4, &n, &items, &lens), 0);
   ASSERT_EQ(n, 3);
+  // Items are expanded: a relative one is taken against the current directory.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   EXPECT_STREQ(items[0], "/opt/img");
-  EXPECT_STREQ(items[1], "./img");
-  EXPECT_STREQ(items[2], "x)");  // a parenthesis inside an item belongs to it
-  EXPECT_EQ(lens[2], 2);
+  EXPECT_EQ(std::string(items[1]), std::string(cwd) + "/img");
+  EXPECT_EQ(std::string(items[2]), std::string(cwd) + "/x)");  // a parenthesis inside an item belongs to it
+  EXPECT_EQ(lens[2], (int32_t)strlen(cwd) + 3);
   hyr_free_paths(n, items, lens);
   // More items than the work arrays of old held: all of them come back.
   std::string many = "(";
