@@ -136,6 +136,22 @@ enum : word {
   YP_RDEFAULT = 0x19,
 };
 
+// Message texts by (component, number). Component 14 holds the built-in
+// start-up messages (WK_BOOTMSGS texts), readable before any message file
+// is open; the kernel's own components (low 11 bits 2040 or more) read as
+// "%s", the kernel text being the insert.
+enum : int32_t { WK_BOOTCOMP = 14, WK_BOOTMSGS = 64, WK_KERNELCOMP = 2040 };
+enum : uint32_t {
+  WK_ENOLIB = 0x80009815u,  // no message library is set up for the run environment
+  WK_ENOFIT = 0x80009816u,  // the text does not fit into the buffer
+};
+// wkrread (wtbl 96): reads message (comp, num) into *text, of *len bytes
+// room; *len becomes the text's length (0 on failure).
+QEL_EXTERN_C wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, void *reb);
+// vvkread: built-in start-up message num (a number outside 0 to 63 reads as
+// 0) copied into *text; a text longer than *len gives WK_ENOFIT and length 0.
+QEL_EXTERN_C wrcode vvkread(int32_t comp, int32_t num, char **text, int32_t *len);
+
 // ---- end of message formatter and print vector ----
 
 // ---- Option registry and option services (options) ----

@@ -42,7 +42,6 @@ word vy_writer(int k);
 
 // Services of the neighbours the writers call.
 extern "C" wrcode wurdstr(const char *text);                      // display: write a message text
-extern "C" wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, void *reb);
 extern "C" void vtlogerrmsg(const char *format, ...);             // task manager: system-log hook
 extern "C" void vacrash(void);                                    // the crash road
 extern "C" void vtptime(void *reb, int32_t starting);             // usage statistics

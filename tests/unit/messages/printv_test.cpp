@@ -165,7 +165,8 @@ TEST_F(PrintVector, OutOfMemoryFlushesTheQueue) {
   vvypslog("kept");
   tp.failafter = 1;  // the node of the next text, not its copy
   std::string out = Captured([] { vvypslog("lost"); });
-  EXPECT_EQ(out, "\nkept");  // the queue was replayed, the new text lost
+  // The queue was replayed, the new text lost, and the shortage told.
+  EXPECT_EQ(out, "\nkept\nUNABLE TO OBTAIN MEMORY");
   EXPECT_TRUE(reg.flags & YR_FLOGDIRECT);
   EXPECT_EQ(Queued(), 0);
 }
@@ -206,9 +207,14 @@ TEST_F(PrintVector, WritersIntoBuffers) {
   EXPECT_EQ(vvypmstr(b, 511, 2040, 5, "kernel says"), 11);
   EXPECT_EQ(std::string(b), "kernel says");
   EXPECT_EQ(vvypmrsth(nullptr, b, 511, 2041, 1, "x"), 1);
+  // Start-up messages (component 14) are built in and formatted with their inserts.
+  EXPECT_EQ(vvypmstr(b, 511, 14, 1), 23);
+  EXPECT_EQ(std::string(b), "UNABLE TO OBTAIN MEMORY");
+  EXPECT_EQ(vvypmrsth(nullptr, b, 511, 14, 43, "NOSUCH"), 43);
+  EXPECT_EQ(std::string(b), "ERROR: UNRECOGNIZED QEL OPTION NAME, NOSUCH");
   // A message that cannot be read gives an empty result 0.
   strcpy(b, "junk");
-  EXPECT_EQ(vvypmstr(b, 511, 14, 1), 0);
+  EXPECT_EQ(vvypmstr(b, 511, 1, 3), 0);
   EXPECT_EQ(b[0], 0);
   EXPECT_EQ(vvypmrsth(nullptr, b, 511, 3, 9), 0);
 }
@@ -216,9 +222,13 @@ TEST_F(PrintVector, WritersIntoBuffers) {
 TEST_F(PrintVector, MessagesToTheLog) {
   EXPECT_EQ(vvypmlog(2040, 1, "from the kernel"), 15);
   EXPECT_EQ(vvypmrlgh(nullptr, 2042, 2, "second"), 6);
-  EXPECT_EQ(vvypmlog(14, 1), -1);  // unreadable: nothing written
+  EXPECT_EQ(vvypmlog(1, 3), -1);  // unreadable: nothing written
   EXPECT_EQ(Queued(), 2);
-  EXPECT_EQ(Captured([] { vypsync(); }), "\nfrom the kernel\nsecond");
+  EXPECT_EQ(vvypmrlgh(nullptr, 14, 34), 43);
+  EXPECT_GT(vvypmrlgh(nullptr, 14, 62, "Too many open files"), 0);
+  EXPECT_EQ(Captured([] { vypsync(); }),
+            "\nfrom the kernel\nsecond\nELEMENT BEING FREED DOES NOT BELONG IN POOL"
+            "\n\nERROR:  HIPATH FAILURE, Too many open files.\n");
 }
 
 TEST_F(PrintVector, SessionLayerInstallsAndReturns) {
