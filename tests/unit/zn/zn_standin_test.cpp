@@ -612,9 +612,10 @@ TEST_F(Zn, RegistriesAreCreatedConfiguredAndDestroyed) {
   EXPECT_EQ((uint32_t)r1->format_status(r1), ZN_NOOP);
   zn_registry fake{};
   EXPECT_EQ((uint32_t)r1->configure(&fake, 0, 1), ZN_BADARG);
+  zn_destroy_fn destroy = r1->head.destroy;
   EXPECT_EQ(r2->head.destroy(r2), 0);
-  EXPECT_EQ(r1->head.destroy(r1), 0);
-  EXPECT_EQ((uint32_t)r1->head.destroy(&fake), ZN_BADARG);
+  EXPECT_EQ(destroy(r1), 0);
+  EXPECT_EQ((uint32_t)destroy(&fake), ZN_BADARG);
   // One left alive goes with the handle.
   EXPECT_NE(ops->registry_create(h, nullptr, 0), nullptr);
 }
