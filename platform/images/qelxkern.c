@@ -12,9 +12,13 @@ int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word 
 /* Supervisor vector slots. */
 enum {
   S_VATERM = 1, S_VACRASH = 2, S_HIEXPRT = 71, S_VINAME = 75, S_WIDELET = 78, S_WIFIND = 80,
-  S_WIINSTL = 84, S_WILOADV = 85, S_WTCREAT = 158, S_WTDELET = 159, S_WTGWAIT = 171, S_WTMERGE = 175,
-  S_WYRCGET = 265, S_WYRFREE = 268,
+  S_WIINSTL = 84, S_WILOADV = 85, S_WTCREAT = 158, S_WTDELET = 159, S_WTGWAIT = 171, S_WTINFO = 173,
+  S_WTMERGE = 175, S_WTNEXT = 210, S_WYRCSET = 264, S_WYRCGET = 265, S_WYRFREE = 268,
 };
+
+/* The core option message the kernel task is started with: {option table
+   descriptor, MAIN's heap pool}. */
+static word *core_msg;
 
 static int run(char *stmt);
 
@@ -62,12 +66,74 @@ static char *option_text(const char *name, int32_t *len) {
   char *buf = NULL;
   *len = 0;
   int rc = QI_SVC(int (*)(const char *, int32_t, word, word, word, char **, int32_t *, void *),
-                  S_WYRCGET)(name, (int32_t)strlen(name), 0, 0, 0x100, &buf, len, NULL);
+                  S_WYRCGET)(name, (int32_t)strlen(name), 0, 0, 0x100, &buf, len, current_reb());
   if (rc < 0) return NULL;
   return buf;
 }
 static void option_free(char *text) {
-  if (text) QI_SVC(int (*)(void *, char *), S_WYRFREE)(NULL, text);
+  if (text) QI_SVC(int (*)(void *, char *), S_WYRFREE)(current_reb(), text);
+}
+
+/* One line per task of the ring, oldest first: name, priority and the
+   parent's name ("-" for none). A task's id is the address of its block,
+   whose word 11 holds the priority. */
+static void list_tasks(void) {
+  for (word t = QI_SVC(word (*)(word), S_WTNEXT)(0); t; t = QI_SVC(word (*)(word), S_WTNEXT)(t)) {
+    word info[11], pinfo[11];
+    if (QI_SVC(int (*)(word, word *), S_WTINFO)(t, info)) continue;
+    const char *pname = "-";
+    int plen = 1;
+    if (info[4] && QI_SVC(int (*)(word, word *), S_WTINFO)(info[4], pinfo) == 0)
+      pname = (const char *)(uintptr_t)pinfo[0], plen = (int)pinfo[1];
+    logf_line("task %.*s %u %.*s", (int)info[1], (const char *)(uintptr_t)info[0],
+              (unsigned)((word *)(uintptr_t)t)[11], plen, pname);
+  }
+}
+
+/* The program file as the main image's own option processing takes it: the
+   validate routine in SYSIN's callback slot of the supervisor table, reached
+   through the option table descriptor of the core option message, turns the
+   value into a full path and fills LOG and PRINT when they have no value. */
+struct cb_record {
+  void *reb;
+  const char *name;
+  word namelen;
+  void *tokctx;
+  word source;
+  word value, vlen;
+  const void *rec;
+  word flags;
+};
+static void take_sysin(void) {
+  word *desc = core_msg ? (word *)(uintptr_t)core_msg[0] : NULL;
+  if (!desc) {
+    log_line("sysin: no option table descriptor");
+    return;
+  }
+  /* Descriptor words 4 to 6: the supervisor table, its size, its slots;
+     records are 100 bytes with the name first; a slot is six words, the
+     validate routine in word 3. */
+  const char *table = (const char *)(uintptr_t)desc[4];
+  word **slots = (word **)(uintptr_t)desc[6];
+  const void *rec = NULL;
+  word *slot = NULL;
+  for (word i = 0; i < desc[5]; i++) {
+    const char *nm = *(const char *const *)(table + 100 * i);
+    if (strcmp(nm, "SYSIN") == 0) rec = table + 100 * i, slot = slots ? slots[i] : NULL;
+  }
+  if (!slot || !slot[3]) {
+    log_line("sysin: no callback");
+    return;
+  }
+  int32_t len = 0;
+  char *v = option_text("SYSIN", &len);
+  struct cb_record cb = {current_reb(), "SYSIN", 5, NULL, 0x08000000u,
+                         (word)(uintptr_t)v, v ? (word)len : 0, rec, 0};
+  unsigned rc = (unsigned)((int (*)(struct cb_record *))(uintptr_t)slot[3])(&cb);
+  /* A replaced value is a copy in the pool of the kernel task's run
+     environment, which goes with it; the queried text is given back. */
+  logf_line("sysin: %08X SYSIN=%.*s", rc, (int)cb.vlen, cb.value ? (const char *)(uintptr_t)cb.value : "");
+  option_free(v);
 }
 
 static int run_tasks(int n, char *stmt) {
@@ -135,6 +201,18 @@ static int run(char *stmt) {
     char *v = option_text(rest, &len);
     logf_line("%s=%.*s", rest, v ? (int)len : 0, v ? v : "");
     option_free(v);
+  } else if (strcmp(verb, "set") == 0) {
+    int nl = 0;
+    while (rest[nl] && !isspace((unsigned char)rest[nl])) nl++;
+    const char *value = rest + nl;
+    while (isspace((unsigned char)*value)) value++;
+    int rc = QI_SVC(int (*)(const char *, int32_t, word, word, word, const char *, int32_t, void *), S_WYRCSET)(
+        rest, nl, 0, 0, 0, value, (int32_t)strlen(value), current_reb());
+    logf_line("set %.*s: %08X", nl, rest, (unsigned)rc);
+  } else if (strcmp(verb, "tasklist") == 0) {
+    list_tasks();
+  } else if (strcmp(verb, "sysin") == 0) {
+    take_sysin();
   } else if (strcmp(verb, "call") == 0) {
     int m = 0, k = 0;
     long a = 0;
@@ -193,7 +271,8 @@ static int run(char *stmt) {
 
 /* The kernel task's entry: (1, a word holding the core option message). */
 static int kern_main(word arg1, word arg2) {
-  (void)arg1, (void)arg2;
+  (void)arg1;
+  core_msg = arg2 ? (word *)(uintptr_t)*(word *)(uintptr_t)arg2 : NULL;
   int32_t len = 0;
   char *sysin = option_text("SYSIN", &len);
   if (!sysin || len == 0) {
