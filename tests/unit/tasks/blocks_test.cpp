@@ -227,6 +227,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_M
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
                          });
 
+std::vector<std::string> ring_names() {
+  std::vector<std::string> names;
+  for (word t = wtnext(0); t; t = wtnext(t)) names.push_back(std::string(qp<WTTCB>(t)->name, 8));
+  return names;
+}
+
+// Shut-down deletes every task under MAIN: the system tasks, the kernel task
+// that never started, a task waiting with a waiting child and a task that
+// was created but never merged. Only MAIN is left in the ring.
+struct ShutDown : ::testing::TestWithParam<int> {};
+TEST_P(ShutDown, LeavesOnlyMain) {
+  boot(GetParam());
+  vt_tgcb()->errlevel = 1;
+  static Task parent, child;
+  spawn(parent, "PARENT", 5, [] {
+    spawn(child, "CHILD", 5, [] {
+      WTECB never{};
+      WTECB *l[1] = {&never};
+      wtgwait(nullptr, 1, 1, l);
+    });
+    WTECB never{};
+    WTECB *l[1] = {&never};
+    wtgwait(nullptr, 1, 1, l);
+  });
+  word unmerged = 0;
+  ASSERT_EQ(0, wtcreat(&unmerged, "UNMERGED", 8, 1, 0));
+  for (int i = 0; i < 3; i++) vtdoit();
+  std::vector<std::string> before = {"MAIN    ", "IDLETASK", "EVENTTSK", "qelxkern",
+                                     "PARENT  ", "UNMERGED", "CHILD   "};
+  EXPECT_EQ(before, ring_names());
+  shutdown();
+  EXPECT_EQ(std::vector<std::string>{"MAIN    "}, ring_names());
+  EXPECT_EQ(0u, wtchild(vt_tgcb()->maintask));
+}
+INSTANTIATE_TEST_SUITE_P(Modes, ShutDown, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
+                         });
+
 #if defined(QEL_SANITIZE)
 // The sanitizer's own handler reports the fault and exits.
 bool guard_fault(int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }
