@@ -105,6 +105,79 @@ TEST_F(Chain, FirstFitByAddressMatchesALinearChain) {
   }
 }
 
+TEST_F(Chain, WordSizedRunsMatchALinearChain) {
+  // Lengths in 4-byte steps, so that 12-byte runs (no maximum of their own)
+  // and too-short remainders occur; frees coalesce on either side or both,
+  // and some runs are put as known zero.
+  std::mt19937 rng(11);
+  std::map<word, std::pair<uint32_t, bool>> model;  // free runs: length, known zero
+  std::map<word, uint32_t> used;
+  const uint32_t total = 1 << 18;
+  VM_UNPOISON(area, total);  // earlier cases leave the area poisoned
+  memset(area, 0, total);
+  vvmcput(&chain, area, total, VM_KNOWNZERO);
+  model[base()] = {total, true};
+  for (int step = 0; step < 40000; step++) {
+    if (used.empty() || rng() % 2) {
+      uint32_t n = 4 * (1 + (rng() % 4 ? rng() % 16 : rng() % 512));
+      bool zero = rng() % 4 == 0;
+      word expect = 0;
+      for (auto &r : model)
+        if (r.second.first >= n) { expect = r.first; break; }
+      uint32_t lo = 0;
+      char *p = (char *)vvmcget(&chain, n, zero ? (uint32_t)WM_ZERO : 0u, &lo);
+      ASSERT_EQ(expect, qw(p)) << step;
+      if (!p) continue;
+      auto r = model[qw(p)];
+      model.erase(qw(p));
+      if (r.first - n >= 12) model[qw(p) + n] = {r.first - n, r.second};
+      else { ASSERT_EQ(r.first - n, lo) << step; n = r.first; }
+      if (zero) {
+        for (uint32_t i = 0; i < n; i++) ASSERT_EQ(0, p[i]) << step;
+      }
+      memset(p, 0x5a, n);
+      used[qw(p)] = n;
+    } else {
+      auto it = used.begin();
+      std::advance(it, rng() % used.size());
+      word a = it->first;
+      uint32_t l = it->second;
+      used.erase(it);
+      bool zero = rng() % 3 == 0;
+      if (zero) memset(qp<void>(a), 0, l);
+      vvmcput(&chain, qp<void>(a), l, zero ? (uint32_t)VM_KNOWNZERO : 0u);
+      word lo = a, hi = a + l;
+      bool z = zero;
+      auto nx = model.lower_bound(a);
+      bool joined = false;
+      if (nx != model.begin()) {
+        auto pv = std::prev(nx);
+        if (pv->first + pv->second.first == a) {
+          lo = pv->first;
+          z = z && pv->second.second;
+          model.erase(pv);
+          joined = true;
+        }
+      }
+      nx = model.lower_bound(a);
+      if (nx != model.end() && nx->first == hi) {
+        hi += nx->second.first;
+        z = z && nx->second.second;
+        model.erase(nx);
+        joined = true;
+      }
+      if (joined || l >= 12) model[lo] = {hi - lo, z};
+    }
+    if (step % 500 == 0) {
+      ASSERT_TRUE(vm_chain_check(chain)) << step;
+      ASSERT_EQ(model.size(), vm_chain_count(chain)) << step;
+      uint32_t bytes = 0;
+      for (auto &r : model) bytes += r.second.first;
+      ASSERT_EQ(bytes, vm_chain_bytes(chain)) << step;
+    }
+  }
+}
+
 // ---- Lakes and puddles ----
 
 struct Lakes : ::testing::Test {
