@@ -76,20 +76,30 @@ extern "C" void merge_kibbles(WMPOOL *pool) {
   pool->kibbytes = ctx.bytes;
 }
 
+static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags);
+static void free_slow(WMPOOL *pool, word a, uint32_t length, uint32_t flags);
+
 extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) {
-  uint32_t f = flags | pool->flags;
-  // Fast path: a small block from its own list, no header, no lock.
-  if (length - 1 < 256 && !(f & (WM_KEEPL | WM_ZERO)) && !pool->mutex) {
+  // Fast path: a small block from its own list, no header, no lock. It
+  // keeps no frame of its own; everything else is the slow path's.
+  if (__builtin_expect(length - 1 < 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)) &&
+                           !pool->mutex, 1)) {
     int k = vm_klog(length);
     word a = pool->kib[k];
-    if (a) {
-      VM_UNPOISON(qp<void>(a), 16u << k);
+    if (__builtin_expect(a != 0, 1)) {
+      uint32_t sz = 16u << k;
+      VM_UNPOISON(qp<void>(a), sz);
       pool->kib[k] = qp<word>(a)[0];
-      pool->kibbytes -= 16u << k;
-      raise(pool, 16u << k);
+      pool->kibbytes -= sz;
+      raise(pool, sz);
       return qp<void>(a);
     }
   }
+  return alloc_slow(pool, length, flags);
+}
+
+__attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  uint32_t f = flags | pool->flags;
   if (length == 0) return (void *)1;
   vm_plock(pool);
   uint32_t n = length + ((f & WM_KEEPL) ? 8 : 0);
@@ -147,16 +157,22 @@ fail:
 
 extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
   word a = qw(addr);
-  if (a <= 1) return;
-  uint32_t f = flags | pool->flags;
-  VM_GCB *g = vm_gcb();
-  if (length - 1 < 256 && !(f & WM_KEEPL) && !pool->mutex && !(g->dbgsw & VMD_SCANFREES)) {
+  if (__builtin_expect(length - 1 < 256 && a > 1 && !((flags | pool->flags) & WM_KEEPL) &&
+                           !pool->mutex && !(vm_gcb()->dbgsw & VMD_SCANFREES), 1)) {
     int k = vm_klog(length);
     push(pool, k, a);
     pool->kibbytes += 16u << k;
     pool->inuse -= (int32_t)(16u << k);
     return;
   }
+  free_slow(pool, a, length, flags);
+}
+
+__attribute__((noinline)) static void free_slow(WMPOOL *pool, word a, uint32_t length,
+                                                uint32_t flags) {
+  if (a <= 1) return;
+  uint32_t f = flags | pool->flags;
+  VM_GCB *g = vm_gcb();
   vm_plock(pool);
   if (f & WM_KEEPL) {
     a -= 8;
