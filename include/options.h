@@ -468,7 +468,8 @@ QEL_EXTERN_C wrcode wyrgttk(WYR_TOKCTX *ctx);
 // Starts a token context over a text.
 QEL_EXTERN_C void wyr_tkinit(WYR_TOKCTX *ctx, WYR_SRCSTATE *src, char *text, int32_t len);
 // Why a text ends early: 0 it does not; 1 a quoted string is not closed;
-// 2 a comment is not closed. *at receives the offset where it begins.
+// 2 a comment is not closed; 3 a group in parentheses is not closed. *at
+// receives the offset where it begins.
 QEL_EXTERN_C int32_t wyr_tkcheck(const char *text, int32_t len, int32_t *at);
 // Upper-cases a value in place outside quoted stretches when the record asks
 // it (a negative index: always). An unclosed quote ends the start-up.

@@ -52,13 +52,14 @@ wrcode process_options(const char *srcname, const char *text, int32_t len, word 
   if (!text || len < 1) return 0;
   word src = source & WYR_SMASK;
   if (src == WYR_SCONFIG || src == WYR_SRESTRICT || src == WYR_SENVVAR) {
-    // A quoted string or comment that is not closed would silently end the
-    // text: the rest of the file would be lost.
+    // A quoted string, comment or group that is not closed would silently
+    // end the text: the rest of the file would be lost.
     int32_t at = 0;
     int32_t kind = wyr_tkcheck(text, len, &at);
     if (kind) {
-      HYR_LOGH(kind == 1 ? "%1zA quoted string that begins at byte %d of %s is not closed."
-                         : "%1zA comment that begins at byte %d of %s is not closed.",
+      HYR_LOGH(kind == 1   ? "%1zA quoted string that begins at byte %d of %s is not closed."
+               : kind == 2 ? "%1zA comment that begins at byte %d of %s is not closed."
+                           : "%1zA parenthesis that begins at byte %d of %s is not closed.",
                at + 1, srcname ? srcname : "the options");
       vaterm(VYR_EXIT_OPTION);
     }

@@ -13,7 +13,8 @@
 // 17 (10 when memory runs out). A positive answer of a notify routine is a
 // warning or note and the parse goes on. Once configuration has finished, an
 // option that a restricted options file set cannot be changed: such a set
-// answers 0x8000601F and leaves the value.
+// answers 0x8000601F and leaves the value. A run-time set reads only its one
+// option.
 #include "vyrint.h"
 #include "vyrtok.h"
 #include "supervisor.h"
@@ -177,7 +178,10 @@ void callback_path(PARSE &p, const WYR_OPTION *rec, word tc, word ix, char *name
       } else if (rc == 0) {
         return;  // the routine took what it needed and left no value
       } else if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL) {
-        vyr_fail(p.reb, 44, VYR_EXIT_OPTION, shown(rec, qp<char>(cb.value)), name);
+        // The routine names the refused text by address and length.
+        const char *bad = cb.value ? qp<char>(cb.value) : nullptr;
+        vyr_fail(p.reb, 44, VYR_EXIT_OPTION,
+                 shown(rec, bad ? copy_text(p, bad, (int32_t)cb.vlen) : nullptr), name);
       } else if (rc == (wrcode)W_ENOMEM) {
         vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
       } else {
@@ -310,10 +314,18 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
   p.ctx = &ctx;
   const bool runtime = source & (WYR_SRUNTIME | WYR_SINTERNAL);
   const WYR_OPTION *last = nullptr;
+  // A run-time set names one option: what its value text holds after that
+  // option is never read as further options. (A restricted file's source
+  // shares the run-time bit but is a whole text.)
+  const word srcbyte = source & WYR_SMASK;
+  const bool single = srcbyte == WYR_SRUNTIME || srcbyte == WYR_SINTERNAL;
+  bool one_read = false;
   for (;;) {
+    if (single && one_read) break;
     wrcode rc = wyrgttk(&ctx);
     if (rc == (wrcode)WYWPCEOT) break;
     if (rc == (wrcode)WYWPCEOV) continue;
+    one_read = true;
     p.g->prefix = '-';
     if (ctx.len > 256) {
       char cut[256];
@@ -371,7 +383,9 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
       name[ctx.len] = 0;
       vyr_fail(p.reb, 43, VYR_EXIT_OPTION, name);
     }
-    if (source & WYR_SRUNTIME) {
+    // Only a set at run time: the options variable and the restricted files
+    // share the run-time bit, and must not lose the rest of their text here.
+    if (srcbyte == WYR_SRUNTIME) {
       if (rec->flag1 & WYR_F1REFUSE) return (wrcode)WYERTREFUSE;
       if (rec->flag1 & WYR_F1INERT) return 0;
     }
@@ -409,6 +423,6 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     }
     callback_path(p, rec, tc, (word)ix, own, noform);
   }
-  if ((source & WYR_SRUNTIME) && last && (last->flag1 & WYR_F1NOTE)) return (wrcode)WYWRTNOTE;
+  if (srcbyte == WYR_SRUNTIME && last && (last->flag1 & WYR_F1NOTE)) return (wrcode)WYWRTNOTE;
   return 0;
 }

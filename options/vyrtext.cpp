@@ -44,8 +44,10 @@ wrcode vyr_set_with_source(const char *name, int32_t nlen, const char *value, in
                            word source, void *reb) {
   reb = vyr_reb(reb);
   int32_t len = 0;
-  VYR_PIECE pc[] = {{name, nlen}, {" ", 1}, {value, vlen}};
-  char *s = vyr_join(reb, &len, pc, vlen > 0 ? 3 : 1);
+  // The name carries its option mark: a parse of a file or the command line
+  // looks up only marked names.
+  VYR_PIECE pc[] = {{"-", 1}, {name, nlen}, {" ", 1}, {value, vlen}};
+  char *s = vyr_join(reb, &len, pc, vlen > 0 ? 4 : 2);
   if (!s) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
   wrcode rc = vyr_parse_string(s, len, source, reb);
   vyr_free(reb, s, (uint32_t)len + 1);

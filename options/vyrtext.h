@@ -15,7 +15,7 @@ char *vyr_join(void *reb, int32_t *len, const VYR_PIECE *pieces, int count);
 char *vyr_current(const char *name, int32_t nlen, void *reb, int32_t *len, wrcode *rc = nullptr);
 // Text from the token context's next token as a new copy, or null.
 bool vyr_next_token(WYR_CALLBACK *cb, const char **text, int32_t *len, wrcode *rc = nullptr);
-// Parses "NAME value" with a source: the set that a callback makes on
+// Parses "-NAME value" with a source: the set that a callback makes on
 // behalf of its option keeps the source of the parse it came from.
 wrcode vyr_set_with_source(const char *name, int32_t nlen, const char *value, int32_t vlen,
                            word source, void *reb);

@@ -91,6 +91,11 @@ wrcode vyr_tknext(WYR_TOKCTX *ctx, int32_t *unterm, int32_t *at) {
         break;
       }
     }
+    // The group runs to the end of the text: the caller may want to know.
+    if (depth > 0) {
+      if (unterm) *unterm = 3;
+      if (at) *at = (int32_t)(s - st->start);
+    }
   } else if (c == ';') {
     if (s + 1 >= end) return finish(end, (wrcode)WYWPCEOT);
     q = s + 1;

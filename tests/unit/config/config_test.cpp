@@ -1,9 +1,14 @@
 // Value converters, the tokenizer, the run-mode decision and the list
 // callbacks of the registry.
 #include "optworld.h"
+#include "hyrint.h"
 #include <gtest/gtest.h>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -82,6 +87,9 @@ TEST(Tokenizer, UnclosedTextsAreFound) {
   EXPECT_EQ(wyr_tkcheck("-A /* x", 7, &at), 2);
   EXPECT_EQ(at, 3);
   EXPECT_EQ(wyr_tkcheck("-A 'x' /* y */", 14, &at), 0);
+  EXPECT_EQ(wyr_tkcheck("-A (x (y) -B", 12, &at), 3);
+  EXPECT_EQ(at, 3);
+  EXPECT_EQ(wyr_tkcheck("-A (x (y)) -B '('", 17, &at), 0);
 }
 
 // A pass list from names, newest first.
@@ -144,4 +152,276 @@ TEST(RunMode, Decisions) {
   EXPECT_EQ(m, WYR_MLINE);
 }
 
+// The registry with the host rows and the supervisor routines in their
+// callback slots, as the configuration step installs them.
+void boot_host() {
+  opt_world::boot();
+  static WYR_CBSLOT slots[WYR_NHOSTCB];
+  static WYR_CBSLOT *table[WYR_NHOST];
+  memset(slots, 0, sizeof slots);
+  memset(table, 0, sizeof table);
+  const WYR_CBROW *rows = hyr_box_cb_routines();
+  for (int i = 0; i < WYR_NHOSTCB; i++) {
+    if (rows[i].index >= (word)WYR_NHOST) continue;
+    slots[i].parse = rows[i].parse;
+    slots[i].validate = rows[i].validate;
+    slots[i].notify = rows[i].notify;
+    table[rows[i].index] = &slots[i];
+  }
+  opt_world::yr.nhost = WYR_NHOST;
+  opt_world::yr.hostslots = table;
+  opt_world::yr.desc->hostslots = table;
+  hyr_install_supv_routines(&opt_world::yr);
+}
+
+void parse_as(const char *text, word source) {
+  std::string s(text);
+  ASSERT_EQ(vyr_parse_string(s.data(), (int32_t)s.size(), source, &opt_world::reb), 0) << text;
+}
+void cmd(const char *text) { parse_as(text, WYR_SCMDLINE); }
+
+std::string env(const char *name) {
+  const char *v = getenv(name);
+  return v ? v : "<unset>";
+}
+
+class Callbacks : public ::testing::Test {
+ protected:
+  void SetUp() override { boot_host(); }
+  void TearDown() override {
+    opt_world::clear_lists();
+    EXPECT_EQ(opt_world::badfrees, 0);
+  }
+};
+
+// Each row: option strings given in turn on the command line, then the
+// option whose value is checked and the value it must hold.
+struct LISTCASE {
+  std::vector<const char *> given;
+  const char *option;
+  const char *value;
+};
+TEST_F(Callbacks, ListsAccumulateInsertAndAppend) {
+  const LISTCASE cases[] = {
+      // Path lists: repeated settings accumulate, the newest last.
+      {{"-BUNDLE a", "-BUNDLE b", "-BUNDLE (c d)"}, "BUNDLE", "( a b c d )"},
+      {{"-BUNDLE (c d)"}, "BUNDLE", "c d"},
+      {{"-JREOPTIONS x"}, "JREOPTIONS", "( x )"},
+      {{"-JREOPTIONS x", "-JREOPTIONS=y"}, "JREOPTIONS", "( x y )"},
+      // INS_ options put the new value in front of the named option's list.
+      {{"-INS_MAPS (a b)", "-INS_MAPS y"}, "MAPS", "( 'y' a b )"},
+      {{"-INS_MAPS (a b)", "-INS_MAPS y", "-APPEND MAPS z"}, "MAPS", "( 'y' a b 'z' )"},
+      {{"-MAPS (a b)", "-INS_MAPS ()"}, "MAPS", "(a b)"},
+      {{"-INS_MAPS (p q)"}, "MAPS", "( p q )"},
+      {{"-INS_MAPS 'p'"}, "MAPS", "'p'"},
+      {{"-MAPS one", "-INS_MAPS (p q)"}, "MAPS", "( p q one )"},
+      // INSERT and APPEND: into an option with no value, or before or after it.
+      {{"-INSERT MAPS x"}, "MAPS", "'x'"},
+      {{"-APPEND maps x"}, "MAPS", "'x'"},
+      {{"-SAMPLOC (s1 s2)", "-INSERT SAMPLOC s0"}, "SAMPLOC", "( 's0' s1 s2 )"},
+      {{"-SAMPLOC s1", "-APPEND SAMPLOC (s2 s3)"}, "SAMPLOC", "( 's1' s2 s3 )"},
+      {{"-INSERT MAPS x", "-INSERT MAPS w"}, "MAPS", "( 'w' 'x' )"},
+  };
+  for (const LISTCASE &c : cases) {
+    boot_host();
+    for (const char *g : c.given) cmd(g);
+    optval v = query(c.option);
+    EXPECT_EQ(v.text, c.value) << c.given.back();
+    EXPECT_EQ(v.source, WYR_SCMDLINE) << c.given.back();
+    opt_world::clear_lists();
+  }
+}
+
+TEST_F(Callbacks, InsertIntoAVariable) {
+  unsetenv("QEL_T_INS");
+  cmd("-INSERT SET QEL_T_INS b");
+  EXPECT_EQ(env("QEL_T_INS"), "'b'");
+  cmd("-INSERT SET QEL_T_INS a");
+  EXPECT_EQ(env("QEL_T_INS"), "( 'a' 'b' )");
+  cmd("-APPEND SET QEL_T_INS (c d)");
+  EXPECT_EQ(env("QEL_T_INS"), "( 'a' 'b' c d )");
+  cmd("-SET QEL_T_INS \"two words\"");
+  EXPECT_EQ(env("QEL_T_INS"), "two words");
+  unsetenv("QEL_T_INS");
+}
+
+TEST_F(Callbacks, RefusedInsertsNameTheirToken) {
+  // The message shows the refused target alone, not the rest of the line.
+  EXPECT_DEATH(cmd("-INSERT bogus x -XCMD"), "message 14,44 bogus INSERT\n");
+  EXPECT_DEATH(cmd("-INSERT"), "message 14,44  INSERT\n");
+}
+
+// The NO form of LOG, as a session layer hands it to LOG's notify routine.
+TEST_F(Callbacks, NoLogSetsTheNullDevice) {
+  WYR_CALLBACK cb{};
+  cb.reb = &opt_world::reb;
+  cb.flags = 0;
+  EXPECT_EQ(vyr_log(&cb), 0);
+  EXPECT_EQ(opt_world::yr.nolog, 0u);  // the positive form does nothing
+  cb.flags = WYR_CBCLEARED;
+  EXPECT_EQ(vyr_log(&cb), 0);
+  EXPECT_EQ(opt_world::yr.nolog, 1u);
+  EXPECT_EQ(query("LOG").text, "/dev/null");
+  EXPECT_EQ(vyr_print(&cb), 0);
+  EXPECT_EQ(opt_world::yr.noprint, 1u);
+  EXPECT_EQ(query("PRINT").text, "/dev/null");
+}
+
+// A run-time set names one option: a value that holds what looks like
+// further options sets nothing else.
+TEST_F(Callbacks, RunTimeSetReadsOneOption) {
+  const char *v = "foo -NOXCMD -LINESIZE 99";
+  ASSERT_EQ(wyrcset("EDITCMD", 7, 0, 0, 0, v, (int32_t)strlen(v), &opt_world::reb), 0);
+  EXPECT_EQ(query("EDITCMD").text, "foo");
+  EXPECT_EQ(query("XCMD").text, "ON");
+  EXPECT_EQ(query("LINESIZE").rc, (wrcode)WYWDEFVL);
+  v = "x;-NOXCMD";
+  ASSERT_EQ(wyrcset("EDITCMD", 7, 0, 0, WYR_INTERNAL, v, (int32_t)strlen(v), &opt_world::reb), 0);
+  EXPECT_EQ(query("EDITCMD").text, "x");
+  EXPECT_EQ(query("XCMD").text, "ON");
+  // A value in quotes keeps all of it.
+  v = "\"foo -NOXCMD\"";
+  ASSERT_EQ(wyrcset("EDITCMD", 7, 0, 0, 0, v, (int32_t)strlen(v), &opt_world::reb), 0);
+  EXPECT_EQ(query("XCMD").text, "ON");
+  // An option's own value of several tokens is still read whole.
+  v = "a b";
+  ASSERT_EQ(wyrcset("WTDEBUG", 7, 0, 0, 0, v, (int32_t)strlen(v), &opt_world::reb), 0);
+  EXPECT_EQ(query("WTDEBUG").text, "a b");
+  // The command line still reads all its options.
+  cmd("-EDITCMD e -NOXCMD");
+  EXPECT_EQ(query("XCMD").text, "OFF");
+}
+
+// Options that a run-time set may not touch are still read from the options
+// variable and the restricted files (whose sources share the run-time bit),
+// and the rest of their text is not lost.
+TEST_F(Callbacks, RunTimeOnlyRefusalsSparesOtherSources) {
+  for (word source : {WYR_SENVVAR, WYR_SRESTRICT, WYR_SCMDLINE}) {
+    boot_host();
+    parse_as("-V6GUIMODE -DQUOTE -EDITCMD x", source);
+    EXPECT_EQ(query("EDITCMD").text, "x") << std::hex << source;
+    EXPECT_EQ(query("EDITCMD").source, source);
+    opt_world::clear_lists();
+  }
+  EXPECT_EQ(wyrcset("V6GUIMODE", 9, 0, 0, 0, nullptr, 0, &opt_world::reb), (wrcode)WYERTREFUSE);
+}
+
+// Values set internally are quoted when they would not survive re-parsing.
+struct QCASE {
+  const char *in, *out;
+};
+TEST(HostConfig, QuotedValues) {
+  opt_world::boot();
+  const QCASE cases[] = {
+      {"/plain/path", "/plain/path"}, {"/home/a b/x", "\"/home/a b/x\""}, {"", "\"\""},
+      {"-starts", "\"-starts\""},     {"say\"hi\"", "\"say\"\"hi\"\"\""}, {"a;b", "\"a;b\""},
+      {"a=b", "\"a=b\""},             {"(x", "\"(x\""},                 {"a/*b", "\"a/*b\""},
+      {"x(y)", "x(y)"},
+  };
+  for (const QCASE &c : cases) {
+    int32_t n = -1;
+    char *q = vyr_quote_value(&opt_world::reb, c.in, (int32_t)strlen(c.in), &n);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::string(q, (size_t)n), c.out) << c.in;
+    // Re-parsed, it stays the one value token after its option.
+    std::string q2(q, (size_t)n);
+    vyr_free(&opt_world::reb, q, (uint32_t)n + 1);
+    EXPECT_EQ(tokens("-LOG " + q2 + " -X"), (std::vector<std::string>{"-LOG", q2, "|", "-X"}))
+        << c.in;
+  }
+  EXPECT_EQ(opt_world::badfrees, 0);
+}
+
+// Every source that set PATH has a slot; the newest comes first, and
+// sources beyond the eighth still take part.
+TEST(HostConfig, PathSourcesCombine) {
+  for (int count : {1, 2, 7, 8, 9, 10}) {
+    boot_host();
+    hyr_reset_path_slots();
+    std::string want = count > 1 ? "( " : "";
+    for (int i = 0; i < count; i++) {
+      std::string t = "-PATH /p" + std::to_string(i) + (i % 2 ? " -PATH /q" + std::to_string(i) : "");
+      process_options("test", t.c_str(), (int32_t)t.size(), WYR_SCONFIG);
+      EXPECT_EQ(query("PATH", WYR_SET_ONLY).rc, (wrcode)0x8000601B);  // moved to its slot
+    }
+    std::vector<std::string> items;
+    for (int i = count - 1; i >= 0; i--) {
+      items.push_back("/p" + std::to_string(i));
+      if (i % 2) items.push_back("/q" + std::to_string(i));
+    }
+    // The newest source first; within one source, the order given.
+    for (size_t k = 0; k < items.size(); k++) want += (k ? " " : "") + items[k];
+    if (count > 1) want += " )";
+    convert_path(true);
+    EXPECT_EQ(hyr_path_slots(), count < 8 ? count : 8);
+    optval v = query("PATH");
+    EXPECT_EQ(v.text, want) << count;
+    EXPECT_EQ(v.source, WYR_SCONFIG);
+    opt_world::clear_lists();
+  }
+  hyr_reset_path_slots();
+}
+
+int32_t logh(void *, const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int at = va_arg(ap, int);
+  const char *src = va_arg(ap, const char *);
+  va_end(ap);
+  fprintf(stderr, "logh %s|%d|%s\n", format, at, src);
+  return 0;
+}
+
+TEST(HostConfig, UnclosedTextInAFileEndsTheStartUp) {
+  opt_world::boot();
+  opt_world::printv[YP_SLOGH] = qw((void *)&logh);
+  const char *t = "-EDITCMD 'x\n-XCMD";
+  EXPECT_DEATH(process_options("my.cfg", t, (int32_t)strlen(t), WYR_SCONFIG),
+               "quoted string .* not closed.\\|10\\|my.cfg");
+  t = "-EDITCMD x /* y";
+  EXPECT_DEATH(process_options("r.cfg", t, (int32_t)strlen(t), WYR_SRESTRICT),
+               "comment .* not closed.\\|12\\|r.cfg");
+  t = "-EDITCMD x\n-XCMD 'y";
+  EXPECT_DEATH(process_options("QELV9_OPTIONS", t, (int32_t)strlen(t), WYR_SENVVAR),
+               "quoted string .* not closed.\\|18\\|QELV9_OPTIONS");
+  t = "-MAPS (a b\n-XCMD";
+  EXPECT_DEATH(process_options("my.cfg", t, (int32_t)strlen(t), WYR_SCONFIG),
+               "parenthesis .* not closed.\\|7\\|my.cfg");
+}
+
+// Log and listing names that name a directory become files there named
+// after the program; ALTLOG and ALTPRINT do so even without a program file.
+TEST(HostConfig, LogAndListingDirectoriesBecomeFiles) {
+  boot_host();
+  opt_world::gcb[GCB_WTSELF] = 0;
+  char tmpl[] = "/tmp/qelcfgXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = std::string(tmpl) + "/with blank";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  std::string prog = dir + "/job.qel";
+  auto quoted = [](const std::string &s) { return "\"" + s + "\""; };
+  parse_as(("-SYSIN " + quoted(prog)).c_str(), WYR_SCMDLINE);
+  parse_as(("-LOG " + quoted(dir) + " -PRINT " + quoted(dir + "/list.txt") + " -ALTLOG " +
+            quoted(dir)).c_str(),
+           WYR_SCMDLINE);
+  host_nonpc_options();
+  // Names with blanks are set in quotes, so that they stay one value.
+  EXPECT_EQ(query("LOG").text, quoted(dir + "/job.log"));
+  EXPECT_EQ(query("PRINT").text, quoted(dir + "/list.txt"));  // not a directory: unchanged
+  EXPECT_EQ(query("ALTLOG").text, quoted(dir + "/job.log"));
+  EXPECT_EQ(query("ALTPRINT").text, "");
+  opt_world::clear_lists();
+  // Without a program file only the ALT names take a file name.
+  boot_host();
+  opt_world::gcb[GCB_WTSELF] = 0;
+  parse_as(("-LOG " + quoted(dir) + " -ALTPRINT " + quoted(dir)).c_str(), WYR_SCMDLINE);
+  host_nonpc_options();
+  EXPECT_EQ(query("LOG").text, quoted(dir));
+  EXPECT_EQ(query("ALTPRINT").text, quoted(dir + "/qel.lst"));
+  opt_world::clear_lists();
+  rmdir(dir.c_str());
+  rmdir(tmpl);
+}
+
 }  // namespace
+
