@@ -19,6 +19,7 @@
 // value (null, non-zero status) exactly as a real failure would.
 #pragma once
 #include "qel.h"
+#include <signal.h>
 
 enum : uint32_t {
   ZN_NOSERVICE = 0x803FC009u,  // no such service
@@ -194,6 +195,38 @@ struct zn_extension {
   uint32_t layout[2];  // two layout numbers an extension may be checked by
   void *ops;           // word 5: the extension's own operation table
 };
+
+// The signal-handler array that key 1 of a thread holds (handed over by the
+// system's zntSetSignalHandlers): one entry per host signal number, 0 to
+// ZN_NSIG - 1 (entry 0 unused). The library installs its own catcher with
+// sigaction for every signal whose entry has a handler, with SA_SIGINFO and
+// the entry's sigaction flags (SA_ONSTACK, 0x8000000: the alternate signal
+// stack), and calls the handler with the signal, its information and the
+// interrupted context:
+//   - synchronous faults (SEGV, BUS, ILL, FPE, TRAP, SYS made by the
+//     processor, and any of these or ABRT raised by a thread of the process
+//     to itself) on the faulting thread, with its real ucontext;
+//   - every other signal on the thread named by signals_async_thread (when
+//     one is named), to which the library forwards it.
+// The handler is the one of the receiving thread's array, else that of the
+// array last handed over. A thread that receives an array is given an
+// alternate signal stack when it has none; the library's own threads have
+// one from their start.
+typedef void (*zn_sig_fn)(int signo, siginfo_t *info, void *ucontext);
+struct zn_sigentry {
+  zn_sig_fn handler;
+  word flags;  // sigaction flags
+};
+static_assert(sizeof(zn_sigentry) == 8);
+enum : int { ZN_NSIG = 65 };
+enum : uint32_t { ZN_ALTSTACK = 65536 };  // bytes of the alternate stack the library gives a thread
+
+// signals_configure(h, 0, b) modes: 16 gives every installed signal its
+// default action (a forked child before it runs another program), 32 puts
+// back the actions that were in force before the library installed its own.
+// Other modes (1, 2 child signals; 8 core dumps; 128 the child routine) are
+// recorded.
+enum : int { ZN_SIG_DEFAULT = 16, ZN_SIG_CLEANUP = 32 };
 
 // Every operation of the handle. New operations are added at the end.
 struct zn_ops {

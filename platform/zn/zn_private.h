@@ -37,8 +37,14 @@ struct zn_handle_impl {
   zn_threaddesc threaddesc;
   // Signals, attention and children: what the system handed over.
   int sig_config[2];
-  int sig_async_set;
+  volatile int sig_async_set;
   pthread_t sig_async_thread;
+  zn_sigentry *volatile sig_array;      // the array last handed over
+  struct sigaction sig_old[ZN_NSIG];    // the actions before the library's catchers
+  uint8_t sig_saved[ZN_NSIG];           // sig_old holds the signal's earlier action
+  int sig_flags[ZN_NSIG];               // the catcher's sigaction flags, 0 when not installed
+  pthread_key_t altstack_key;           // the alternate stack the library gave a thread
+  int signals_ready;
   void (*attention)(void);
   void (*unknown_child)(int pid, int status);
   zn_pool_impl *pools;         // every live pool, for the memory dump
@@ -68,6 +74,13 @@ ZN_HIDDEN void zn_pools_term(zn_handle_impl *h);
 ZN_HIDDEN void zn_nls_init(zn_handle_impl *h);
 ZN_HIDDEN void zn_nls_term(zn_handle_impl *h);
 ZN_HIDDEN void zn_registries_term(zn_handle_impl *h);
+ZN_HIDDEN int zn_signals_init(zn_handle_impl *h);
+ZN_HIDDEN void zn_signals_term(zn_handle_impl *h);
+// A signal-handler array handed over on the calling thread: the catchers are
+// installed and the thread gets an alternate stack.
+ZN_HIDDEN void zn_signals_handover(zn_handle_impl *h, zn_sigentry *array);
+// Gives the calling thread an alternate signal stack unless it has one.
+ZN_HIDDEN void zn_thread_altstack(zn_handle_impl *h);
 
 ZN_HIDDEN zn_thread *zn_thread_create(zn_handle *h, zn_thread_attrs *attrs, int flags, const char *name);
 ZN_HIDDEN zn_thread *zn_thread_current(zn_handle *h);

@@ -1,5 +1,5 @@
-// Extensions, descriptors, signals, attention and the child service of the
-// stand-in kernel library.
+// Extensions, descriptors, the asynchronous-signal thread, attention and the
+// child service of the stand-in kernel library.
 #include "zn_private.h"
 #include <stdio.h>
 #include <string.h>
@@ -28,19 +28,6 @@ zn_memdesc *zn_memory_descriptor(zn_handle *hh) {
 zn_threaddesc *zn_thread_descriptor(zn_handle *hh) {
   if (!hh || zn_hook_fail("thread_descriptor")) return nullptr;
   return &zn_impl(hh)->threaddesc;
-}
-
-// Signal configuration: (a, b) pairs are recorded; the handler array itself
-// is handed over per thread through key 1.
-int zn_signals_configure(zn_handle *hh, int a, int b) {
-  if (!hh) return (int)ZN_BADARG;
-  if (zn_hook_fail("signals_configure")) return (int)ZN_BADARG;
-  zn_handle_impl *h = zn_impl(hh);
-  pthread_mutex_lock(&h->lock);
-  h->sig_config[0] = a;
-  h->sig_config[1] |= b;
-  pthread_mutex_unlock(&h->lock);
-  return 0;
 }
 
 // The thread that receives asynchronous signals: t, or the caller when t is

@@ -186,6 +186,7 @@ static void *thread_start(void *arg) {
   zn_thread_impl *t = (zn_thread_impl *)arg;
   zn_handle_impl *h = zn_impl(t->pub.head.handle);
   pthread_setspecific(h->self_key, t);
+  zn_thread_altstack(h);
   // The creator fills the object's pthread word under the lock.
   pthread_mutex_lock(&h->lock);
   pthread_mutex_unlock(&h->lock);
@@ -314,7 +315,10 @@ int zn_key_set(zn_handle *hh, int key, void *value) {
   if (!hh) return (int)ZN_BADARG;
   if (key < 0 || key > 1) return (int)ZN_NOSERVICE;
   if (zn_hook_fail("key_set")) return (int)ZN_BADARG;
-  return pthread_setspecific(zn_impl(hh)->user_keys[key], value) ? (int)ZN_NOMEM : 0;
+  zn_handle_impl *h = zn_impl(hh);
+  if (pthread_setspecific(h->user_keys[key], value)) return (int)ZN_NOMEM;
+  if (key == 1 && value) zn_signals_handover(h, (zn_sigentry *)value);
+  return 0;
 }
 
 void *zn_key_get(zn_handle *hh, int key) {

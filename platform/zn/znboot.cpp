@@ -56,6 +56,7 @@ static int handle_destroy(void *obj) {
   zn_handle_impl *h = (zn_handle_impl *)obj;
   if (!h || memcmp(h->pub.head.tag, "ZNH ", 4) != 0) return (int)ZN_BADARG;
   zn_log("destroy");
+  zn_signals_term(h);
   zn_pools_term(h);
   zn_registries_term(h);
   zn_nls_term(h);
@@ -131,7 +132,7 @@ zn_handle *znBoot(int argc, char **argv, char *errbuf, int *errlen) {
   h->mem_limit = 0xFFFFFFFFu;
   const char *mf = getenv("ZNTEST_MEMFLAGS");
   if (mf) h->memdesc.flags = (word)strtoul(mf, nullptr, 0);
-  if (zn_threads_init(h) || zn_config_init(h)) {
+  if (zn_threads_init(h) || zn_config_init(h) || zn_signals_init(h)) {
     boot_error(errbuf, errlen, "ZN boot: cannot set up threads or configuration");
     handle_destroy(h);
     return nullptr;

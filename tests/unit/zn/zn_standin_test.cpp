@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <ucontext.h>
+#include <unistd.h>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,11 +366,12 @@ TEST_F(Zn, TestConfigurationComesFromTheEnvironment) {
 
 TEST_F(Zn, ThreadKeysArePerThread) {
   ASSERT_NE(boot(), nullptr);
-  int a = 0, b = 0;
+  int a = 0;
+  static zn_sigentry b[ZN_NSIG];  // key 1 holds a signal-handler array (here without handlers)
   EXPECT_EQ(ops->key_set(h, 0, &a), 0);
-  EXPECT_EQ(ops->key_set(h, 1, &b), 0);
+  EXPECT_EQ(ops->key_set(h, 1, b), 0);
   EXPECT_EQ(ops->key_get(h, 0), &a);
-  EXPECT_EQ(ops->key_get(h, 1), &b);
+  EXPECT_EQ(ops->key_get(h, 1), b);
   void *other = &a;
   std::thread t([&] { other = ops->key_get(h, 0); });
   t.join();
@@ -645,6 +651,196 @@ TEST_F(Zn, HookFailsConvertersAndRegistries) {
   r->head.destroy(r);
   zn_char32 t[2] = {0x41, 0};
   EXPECT_LT(ops->nls_measure(h, 27, 20, t), 0);
+}
+
+// ---- signals ----
+
+// What a handler saw.
+struct SigSeen {
+  std::atomic<int> calls{0};
+  pthread_t thread{};
+  bool on_altstack = false;
+  void *addr = nullptr;
+  bool has_context = false;
+};
+SigSeen seen;
+sigjmp_buf fault_jump;
+
+void note_signal(int, siginfo_t *info, void *uc) {
+  stack_t ss;
+  seen.on_altstack = sigaltstack(nullptr, &ss) == 0 && (ss.ss_flags & SS_ONSTACK);
+  seen.thread = pthread_self();
+  seen.addr = info ? info->si_addr : nullptr;
+  seen.has_context = uc && ((ucontext_t *)uc)->uc_mcontext.gregs[REG_EIP] != 0;
+  seen.calls++;
+}
+void leave_fault(int s, siginfo_t *info, void *uc) {
+  note_signal(s, info, uc);
+  siglongjmp(fault_jump, 1);
+}
+
+struct ZnSig : Zn {
+  using Zn::h;
+  using Zn::ops;
+  zn_sigentry array[ZN_NSIG] = {};
+  struct sigaction before[ZN_NSIG];
+  const std::vector<int> sigs = {SIGSEGV, SIGUSR1, SIGUSR2, SIGABRT, SIGFPE};
+  void SetUp() override {
+    seen.calls = 0;
+    seen.thread = pthread_t{};
+    for (int s : sigs) sigaction(s, nullptr, &before[s]);
+    ASSERT_NE(boot(), nullptr);
+  }
+  void TearDown() override {
+    Zn::TearDown();
+    h = nullptr;
+    // The destroyed handle has put back every earlier action.
+    for (int s : sigs) {
+      struct sigaction now;
+      sigaction(s, nullptr, &now);
+      EXPECT_EQ((void *)before[s].sa_sigaction, (void *)now.sa_sigaction) << s;
+    }
+  }
+  // Runs fn on a thread of the library and waits for its end.
+  void on_library_thread(void (*fn)(void *), void *arg) {
+    zn_thread_attrs at{};
+    at.entry = fn;
+    at.arg = arg;
+    zn_thread *t = ops->thread_create(h, &at, 0, "sig");
+    ASSERT_NE(t, nullptr);
+    void *objs[1] = {t};
+    zn_thread *w = (zn_thread *)h->default_wait;
+    ASSERT_EQ(w->wait(w, 1, objs, nullptr, 0, 5000), 0);
+    t->head.destroy(t);
+  }
+};
+
+struct FaultRun {
+  ZnSig *test;
+  pthread_t self;
+  int left;
+};
+
+// A segmentation fault runs its handler on the faulting thread, on that
+// thread's alternate stack, with the fault's address and the real context,
+// even while asynchronous signals are meant for another thread.
+TEST_F(ZnSig, SegvRunsOnTheFaultingThreadOnItsAlternateStack) {
+  array[SIGSEGV] = {leave_fault, (word)SA_ONSTACK};
+  ASSERT_EQ(ops->signals_async_thread(h, nullptr, 0), 0);  // this thread
+  FaultRun run{this, {}, 0};
+  on_library_thread(
+      [](void *a) {
+        FaultRun *r = (FaultRun *)a;
+        r->self = pthread_self();
+        r->test->ops->key_set(r->test->h, 1, r->test->array);
+        volatile int *volatile bad = (volatile int *)16;
+        if (sigsetjmp(fault_jump, 1) == 0) *bad = 1;
+        else r->left = 1;
+      },
+      &run);
+  EXPECT_EQ(1, run.left);
+  EXPECT_EQ(1, seen.calls.load());
+  EXPECT_TRUE(pthread_equal(run.self, seen.thread));
+  EXPECT_TRUE(seen.on_altstack);
+  EXPECT_EQ((void *)16, seen.addr);
+  EXPECT_TRUE(seen.has_context);
+}
+
+// A floating-point fault without the alternate-stack flag runs on the
+// faulting thread's own stack.
+TEST_F(ZnSig, FaultWithoutTheFlagRunsOnTheThreadsStack) {
+  array[SIGFPE] = {leave_fault, 0};
+  ASSERT_EQ(ops->signals_async_thread(h, nullptr, 0), 0);
+  FaultRun run{this, {}, 0};
+  on_library_thread(
+      [](void *a) {
+        FaultRun *r = (FaultRun *)a;
+        r->self = pthread_self();
+        r->test->ops->key_set(r->test->h, 1, r->test->array);
+        volatile int zero = 0;
+        if (sigsetjmp(fault_jump, 1) == 0) r->left = 7 / zero;
+        else r->left = 1;
+      },
+      &run);
+  EXPECT_EQ(1, run.left);
+  EXPECT_TRUE(pthread_equal(run.self, seen.thread));
+  EXPECT_FALSE(seen.on_altstack);
+}
+
+// An abort that a thread raises to itself is its own fault and runs there.
+TEST_F(ZnSig, AbortRaisedByAThreadRunsOnIt) {
+  array[SIGABRT] = {leave_fault, 0};
+  ASSERT_EQ(ops->signals_async_thread(h, nullptr, 0), 0);
+  FaultRun run{this, {}, 0};
+  on_library_thread(
+      [](void *a) {
+        FaultRun *r = (FaultRun *)a;
+        r->self = pthread_self();
+        r->test->ops->key_set(r->test->h, 1, r->test->array);
+        if (sigsetjmp(fault_jump, 1) == 0) raise(SIGABRT);
+        else r->left = 1;
+      },
+      &run);
+  EXPECT_EQ(1, run.left);
+  EXPECT_TRUE(pthread_equal(run.self, seen.thread));
+}
+
+// Asynchronous signals go to the named thread, whichever thread receives
+// them; the named thread uses the array last handed over when it has none.
+TEST_F(ZnSig, AsyncSignalGoesToTheNamedThread) {
+  array[SIGUSR1] = {note_signal, 0};
+  ASSERT_EQ(ops->key_set(h, 1, array), 0);
+  struct Named {
+    ZnSig *test;
+    pthread_t self;
+    std::atomic<bool> named{false};
+  } named{this, {}};
+  zn_thread_attrs at{};
+  at.entry = [](void *a) {
+    Named *n = (Named *)a;
+    n->self = pthread_self();
+    n->test->ops->signals_async_thread(n->test->h, nullptr, 0);
+    n->named = true;
+    for (int i = 0; i < 5000 && seen.calls.load() == 0; i++) usleep(1000);
+  };
+  at.arg = &named;
+  zn_thread *t = ops->thread_create(h, &at, 0, "async");
+  ASSERT_NE(t, nullptr);
+  while (!named.named) usleep(100);
+  std::thread other([] { pthread_kill(pthread_self(), SIGUSR1); });
+  other.join();
+  void *objs[1] = {t};
+  zn_thread *w = (zn_thread *)h->default_wait;
+  ASSERT_EQ(w->wait(w, 1, objs, nullptr, 0, 5000), 0);
+  t->head.destroy(t);
+  EXPECT_EQ(1, seen.calls.load());
+  EXPECT_TRUE(pthread_equal(named.self, seen.thread));
+}
+
+// A thread that receives an array is given an alternate stack; mode 16
+// gives the caught signals their default action and mode 32 the actions in
+// force before.
+TEST_F(ZnSig, HandOverGivesAnAltStackAndConfigureTakesTheCatchersBack) {
+  array[SIGUSR2] = {note_signal, 0};
+  bool has_stack = false;
+  std::thread th([&] {
+    ops->key_set(h, 1, array);
+    stack_t ss;
+    has_stack = sigaltstack(nullptr, &ss) == 0 && !(ss.ss_flags & SS_DISABLE);
+  });
+  th.join();
+  EXPECT_TRUE(has_stack);
+  struct sigaction now;
+  sigaction(SIGUSR2, nullptr, &now);
+  EXPECT_TRUE(now.sa_flags & SA_SIGINFO);
+  EXPECT_NE((void *)before[SIGUSR2].sa_sigaction, (void *)now.sa_sigaction);
+  ASSERT_EQ(ops->signals_configure(h, 0, ZN_SIG_DEFAULT), 0);
+  sigaction(SIGUSR2, nullptr, &now);
+  EXPECT_EQ(SIG_DFL, now.sa_handler);
+  ASSERT_EQ(ops->key_set(h, 1, array), 0);  // installed again
+  ASSERT_EQ(ops->signals_configure(h, 0, ZN_SIG_CLEANUP), 0);
+  sigaction(SIGUSR2, nullptr, &now);
+  EXPECT_EQ((void *)before[SIGUSR2].sa_sigaction, (void *)now.sa_sigaction);
 }
 
 }  // namespace
