@@ -8,6 +8,7 @@
 #pragma once
 #include "qel.h"
 #include "gcb.h"
+#include "zn.h"
 
 // ---- Return codes of component 6 (tasks) ----
 enum : uint32_t {
@@ -47,7 +48,7 @@ enum : word {
 enum : word {
   WT_MASK_NORMAL = 0x4000, WT_MASK_SUPPRESS = 1028,
   WTG_THREADS = 0x10, WTG_INITED = 0x40, WTG_TSLICE = 0x2000, WTG_EVWORK = 0x4000,
-  WTG_HOSTREB = 0x8000000,
+  WTG_HOSTREB = 0x8000000, WTG_CRASHING = 0x800000,  // a crash is in progress (the crash road's)
 };
 
 enum : int { WT_NPRI = 10, WT_NSIGS = 21, WT_NLCB = 8, WT_FULLNAME_INLINE = 32 };
@@ -342,6 +343,21 @@ static inline bool vt_threadmode() { return gcb_word(GCB_THREADMODE) != 0; }
 // 0 threads (option SETJMP).
 enum : int { WT_MODE_THREADS = 0, WT_MODE_CONTEXTS = 1 };
 
+// ---- Operating-system signals ----
+// One entry of the signal table qel_init_handler_array: host signal number
+// (0: a signal this host lacks, skipped; -1 ends the table), sigaction flags
+// (HT_ALTSTACK: run on the alternate signal stack) and the handler, which
+// takes (signal, signal information, interrupted context).
+struct HTSIGENT {
+  int32_t signo;
+  word flags;
+  zn_sig_fn handler;
+};
+static_assert(sizeof(HTSIGENT) == 12);
+enum : word { HT_ALTSTACK = 0x8000000u };
+static_assert(HT_ALTSTACK == SA_ONSTACK, "the table's alternate-stack flag is the host's");
+enum : int { HT_NESTED_EXIT = 7 };  // the nested program fault of a task that ends the process
+
 // ---- Services ----
 extern "C" {
 // Host thread layer.
@@ -461,6 +477,20 @@ int vtterm(void);
 int vtihttp(void);
 void vvtidle(word, word);
 void vvtevnt(word, word);
+
+// Operating-system signals and program faults.
+extern const HTSIGENT qel_init_handler_array[];
+extern zn_sigentry qel_handler_array[ZN_NSIG];
+int htsiginit(void);
+int vtsigcleanup(void);
+void catchpgm(int signo, siginfo_t *info, void *context);
+void catchshut(int signo, siginfo_t *info, void *context);
+void htctbrk(int signo, siginfo_t *info, void *context);
+void htctmth(int signo, siginfo_t *info, void *context);
+void catchtimer(int signo, siginfo_t *info, void *context);
+void catchinquery(int signo, siginfo_t *info, void *context);
+void catchdanger(int signo, siginfo_t *info, void *context);
+const char *vvtbmsg(int num);
 
 // Misuse reporter (its full levels and listings come with the options).
 int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,

@@ -13,7 +13,6 @@ void vtlogerrmsg(const char *format, ...);
 }
 
 namespace {
-enum : word { WTG_CRASHING = 1u << 23 };  // TGCB flags: a crash is in progress
 uint8_t crash_depth;
 
 // In every task of the ring the task's own semaphore is released, so that

@@ -30,6 +30,7 @@ static inline bool vt_eligible(WTTCB *t) {
 enum : word { WTG_IDLEWAIT = 0x800 };
 
 // Internal routines.
+void ht_fault_recovered(WTTCB *t);        // a program fault left at the recovery point
 int vvtsfr_holder(WTSEM *s, word holder);  // free the hold of a given holder (0: no holder task)
 void vt_sem_leave_queue(WTTCB *t, word code);  // take a waiter out of its semaphore queue
 void vt_stpri(WTTCB *t, word priority);    // change a priority, re-queueing a READY task
@@ -45,6 +46,8 @@ int vtmerge_finish_rc(WTTCB *t);
 extern "C" {
 int wyrnget(const char *name, int len, word u1, word u2, word flags, double *value, void *reb);
 void vacrash(void);
+int wtsignl(word task, word signo, void *record, WTECB *result);
+int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
 int vitterm(void *task);
 int virterm(void *reb);
 int wiinfo(struct IDB *use, word *out10);

@@ -1,5 +1,7 @@
 // The body of every task: the vehicle's entry, the start event, the entry
-// routine under a recovery buffer, and the task's end.
+// routine under a recovery buffer, and the task's end. A self-deletion with
+// the recovery armed (the road of program faults) continues at the recovery
+// point, outside the context that faulted.
 #include <setjmp.h>
 #include "vtlocal.h"
 
@@ -19,6 +21,14 @@ extern "C" void vvtentr(WTTCB *t) {
     t->recovery = 0;
     wtdelet(qw(t), 0, 0);
   } else {
+    // A program fault left its context through here (catchpgm counts it in
+    // the task's nested faults): it counts as a crash before the task is
+    // deleted. The recovery point stays armed meanwhile, so that a fault
+    // inside this handling comes back here instead of running on.
+    if (t->nestfault) {
+      t->recovery = qw(&jb);
+      ht_fault_recovered(t);
+    }
     t->recovery = 0;
     wtdelet(qw(vt_current()), (word)code, 1);
     vacrash();

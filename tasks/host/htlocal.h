@@ -15,3 +15,22 @@ static_assert(sizeof(HTHOST) <= WT_HOSTAREA, "the host area of the task block is
 static inline HTHOST *ht_host(WTTCB *t) { return (HTHOST *)t->host; }
 
 #include "options.h"
+
+// True on the thread that htsiginit ran on: the kernel thread, which runs
+// MAIN and, in user-context mode, every task.
+bool ht_is_kernel_thread(void);
+
+// Fault handling (htfault.cpp). The task a fault belongs to, null on a thread
+// that runs no task; a text to standard error with write(2); the fault's
+// signal unblocked, so that a fault inside its handling is delivered again.
+WTTCB *ht_fault_task(void);
+void ht_fault_say(const char *text);
+void ht_fault_unblock(int signo);
+// Leaves the faulting context of t for good: task signal signo with the
+// record first (none when record is null), then the deletion with the
+// recovery armed, which continues at the task's recovery point in vvtentr.
+// Without a recovery point MAIN takes the crash road and any other task ends
+// the process with exit code 1.
+[[noreturn]] void ht_fault_leave(WTTCB *t, word signo, word *record);
+// The host's default action for signo, delivered once the handler returns.
+void ht_default_action(int signo);

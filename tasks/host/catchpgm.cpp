@@ -1,0 +1,81 @@
+// catchpgm: a program fault of a task (trap, bad system call, abort, illegal
+// instruction, bus error, segmentation fault), in the kernel library's signal
+// handler on the faulting thread.
+//
+// The fault line goes to the log, then the task's traceback; then the task is
+// deleted with its recovery armed, which leaves the faulting context for good
+// through the recovery point of the task's entry (vvtentr). There the task
+// takes the crash road and ends. A fault inside that handling comes back here
+// (the signal is unblocked first) and is counted as nested; the seventh
+// nested fault ends the process. A fault that no task owns ends the process
+// with exit code 1.
+#include <signal.h>
+#include <stdio.h>
+#include <ucontext.h>
+#include <unistd.h>
+#include "htlocal.h"
+#include "../vtlocal.h"
+#include "util.h"
+
+namespace {
+
+enum : word { HT_ABORT_TRACEBACK = 0x100000u };  // abort flag TRACEBACK
+
+int fault_message(int signo) {
+  switch (signo) {
+    case SIGBUS: return 5;
+    case SIGSEGV: return 6;
+    case SIGILL: return 7;
+    case SIGSYS: return 9;
+    default: return 15;
+  }
+}
+
+void log_line(const char *text) {
+  if (yp_log_fn f = yp_slot<yp_log_fn>(YP_SLOG)) f("%s", text);
+}
+
+// "SEGMENTATION VIOLATION IN TASK [ QELTASK1 ]".
+void write_fault_line(WTTCB *t, int msg) {
+  char what[128];
+  snprintf(what, sizeof what, "%s", vvtbmsg(msg));
+  const char *in = vvtbmsg(16);
+  int32_t nl = 8;
+  while (nl > 0 && (t->name[nl - 1] == ' ' || t->name[nl - 1] == 0)) nl--;
+  char line[256];
+  wzstcat(line, -(int32_t)sizeof line, ' ', 4, what, (int32_t)strlen(what), in, (int32_t)strlen(in),
+          t->name, nl, "]", 1);
+  log_line(line);
+  log_line("Fault and traceback information not available");
+}
+
+}  // namespace
+
+extern "C" void catchpgm(int signo, siginfo_t *info, void *context) {
+  (void)info;
+  ht_fault_unblock(signo);
+  WTTCB *t = ht_fault_task();
+  if (!t) {
+    ht_fault_say(vvtbmsg(fault_message(signo)));
+    ht_fault_say(" OUTSIDE ANY TASK - system exiting\n");
+    _exit(1);
+  }
+  int32_t n = (int32_t)++t->nestfault;
+  if (n >= HT_NESTED_EXIT || n < 0) {
+    ht_fault_say(" Recursive Segmentation Violations - system exiting\n");
+    haexit(1);
+  }
+  write_fault_line(t, fault_message(signo));
+  if (n == 1 && (vt_tgcb()->abortflags & HT_ABORT_TRACEBACK)) {
+    word sp = 0, ip = 0;
+    if (context) {
+      const mcontext_t &m = ((const ucontext_t *)context)->uc_mcontext;
+      sp = (word)m.gregs[REG_ESP];
+      ip = (word)m.gregs[REG_EIP];
+    }
+    vttrcbk(qw(t), "Task Traceback", 50, nullptr, sp, ip);
+  }
+  if (n > 5) log_line(vvtbmsg(14));
+  word record[4] = {14, 16, 1, WTEAHERR};
+  ht_fault_leave(t, 14, n == 1 ? record : nullptr);
+}
