@@ -1,6 +1,10 @@
 // Internal helpers shared by the length-counted string routines.
 #pragma once
+#include <stdarg.h>
 #include "util.h"
+
+// The pieces of wzstcat and wzbcat placed into room bytes (vzcat.cpp).
+int32_t vz_catv(uint8_t *tgt, int32_t room, int32_t sep, int32_t n, va_list ap);
 
 // The blank-padded comparison with pad byte pad: 0, or +/- the 1-based
 // position of the first difference. Bytes compare as unsigned values.
