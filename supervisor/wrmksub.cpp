@@ -18,9 +18,16 @@ extern "C" wrcode wrmksub(int n, ...) {
   va_list ap, again;
   va_start(ap, n);
   va_copy(again, ap);
+  // An insert may be taken from the current entry's own block (a caller
+  // rearranging the inserts it read with wrgtsub): that block is then
+  // neither overwritten nor freed before the new one is filled.
+  const uint8_t *old = cur->info.insblk ? qp<const uint8_t>(cur->info.insblk) : nullptr;
+  bool inside = false;
   for (int k = 0; k < n; k++) {
-    (void)va_arg(ap, const void *);
-    total += 8 + ((uint64_t)va_arg(ap, uint32_t) + 3) / 4 * 4;
+    const uint8_t *addr = va_arg(ap, const uint8_t *);
+    uint32_t len = va_arg(ap, uint32_t);
+    if (old && addr && addr < old + cur->blksize && addr + len > old) inside = true;
+    total += 8 + ((uint64_t)len + 3) / 4 * 4;
   }
   va_end(ap);
   if (total + 4 > 0x7fffffffu) {
@@ -31,14 +38,16 @@ extern "C" wrcode wrmksub(int n, ...) {
 
   uint8_t *blk;
   uint32_t size = need;
-  if (cur->info.insblk && *cur->count < 2 && cur->blksize >= need) {
+  bool fresh = true;
+  if (old && !inside && *cur->count < 2 && cur->blksize >= need) {
     blk = qp<uint8_t>(cur->info.insblk);  // held by this entry alone and large enough
     size = cur->blksize;
+    fresh = false;
   } else {
-    wr_relins(cur);
     blk = (uint8_t *)vmalloc_handler(g->pool, need, WM_ZERO);
     if ((uintptr_t)blk <= 1) {
       va_end(again);
+      wr_relins(cur);
       return W_ENOMEM;
     }
   }
@@ -55,6 +64,7 @@ extern "C" wrcode wrmksub(int n, ...) {
     p += 8 + padded;
   }
   va_end(again);
+  if (fresh) wr_relins(cur);  // the old block, once the new one is filled
   word *count = (word *)p;
   *count = 1;
   cur->blksize = size;

@@ -258,6 +258,35 @@ TEST_F(RetCodes, InsertBlocksAreSharedAndCounted) {
   EXPECT_EQ(inserts.live.size(), 1u);  // the list's block went with its last reference
 }
 
+TEST_F(RetCodes, InsertsRebuiltFromTheCurrentEntrysOwnBlock) {
+  Task &a = task();
+  run(a);
+  // A caller swaps the inserts it reads back: the block they come from is
+  // neither overwritten while they are copied nor freed before.
+  struct Case {
+    const char *first, *second;
+  } cases[] = {{"name", "value"}, {"a", "a longer second insert"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.first);
+    ASSERT_EQ(wrmksub(2, c.first, (uint32_t)strlen(c.first), c.second, (uint32_t)strlen(c.second)), 0);
+    const void *p0, *p1;
+    int32_t n0, n1;
+    ASSERT_EQ(wrgtsub(nullptr, 0, &p0, &n0), 0);
+    ASSERT_EQ(wrgtsub(nullptr, 1, &p1, &n1), 0);
+    ASSERT_EQ(wrmksub(2, p1, (uint32_t)n1, p0, (uint32_t)n0), 0);
+    EXPECT_EQ(insert(nullptr, 0), c.second);
+    EXPECT_EQ(insert(nullptr, 1), c.first);
+    EXPECT_EQ(inserts.live.size(), 1u);  // the old block went back
+  }
+  // Taking the same insert twice makes a block of both, from the old one.
+  ASSERT_EQ(wrmksub(1, "xy", 2u), 0);
+  const void *p;
+  int32_t n;
+  ASSERT_EQ(wrgtsub(nullptr, 0, &p, &n), 0);
+  ASSERT_EQ(wrmksub(3, p, (uint32_t)n, "-", 1u, p, (uint32_t)n), 0);
+  EXPECT_EQ(insert(nullptr, 0) + insert(nullptr, 1) + insert(nullptr, 2), "xy-xy");
+}
+
 TEST_F(RetCodes, NoMemoryForInserts) {
   Task &a = task();
   run(a);

@@ -113,6 +113,10 @@ TEST_F(WrInit, TaskListInRealPools) {
   EXPECT_EQ(wr_anchor(t), 0u);
   vm_harness::gcb[GCB_WTSELF] = qw(&vm_harness::main);
   wrterm();
+  wmpoold(rp);
+  wmpoold(heap);
+  delete r;
+  delete t;
 }
 
 // The library's registry service, recorded: what wrinit asks for and the
