@@ -100,11 +100,12 @@ TEST(SignalTable, ArrayByNumberFromTheTable) {
   shutdown();
 }
 
-void null_write() { *(volatile int *)nullptr = 1; }
+// The faults are the point of these routines: the sanitizer must not stop them first.
+__attribute__((no_sanitize("undefined"))) void null_write() { *(volatile int *)nullptr = 1; }
 void illegal() { __builtin_trap(); }
 void aborting() { raise(SIGABRT); }
 void trapping() { raise(SIGTRAP); }
-void int_division() {
+__attribute__((no_sanitize("undefined"))) void int_division() {
   volatile int zero = 0;
   volatile int r = 7 / zero;
   (void)r;

@@ -748,6 +748,10 @@ TEST_F(ZnSig, SegvRunsOnTheFaultingThreadOnItsAlternateStack) {
 
 // A floating-point fault without the alternate-stack flag runs on the
 // faulting thread's own stack.
+// Divides by what it is given; a zero raises the floating-point signal the
+// test is about, which the sanitizer must not stop first.
+__attribute__((no_sanitize("undefined"))) static int divide_seven(volatile int *by) { return 7 / *by; }
+
 TEST_F(ZnSig, FaultWithoutTheFlagRunsOnTheThreadsStack) {
   array[SIGFPE] = {leave_fault, 0};
   ASSERT_EQ(ops->signals_async_thread(h, nullptr, 0), 0);
@@ -758,7 +762,7 @@ TEST_F(ZnSig, FaultWithoutTheFlagRunsOnTheThreadsStack) {
         r->self = pthread_self();
         r->test->ops->key_set(r->test->h, 1, r->test->array);
         volatile int zero = 0;
-        if (sigsetjmp(fault_jump, 1) == 0) r->left = 7 / zero;
+        if (sigsetjmp(fault_jump, 1) == 0) r->left = divide_seven(&zero);
         else r->left = 1;
       },
       &run);
