@@ -42,6 +42,17 @@ static void free_held_semaphores(WTTCB *t) {
   }
 }
 
+// A task deleted inside a wait gives up its ECBs: none keeps it as waiter,
+// so that their owners can clear, wait on and post them again.
+static void leave_ecb_wait(WTTCB *t) {
+  vt_lock();
+  WTECB **list = qp<WTECB *>(t->wlist);
+  for (word i = 0; list && i < t->wlen; i++)
+    if (list[i] && list[i]->waiter == qw(t)) list[i]->waiter = 0;
+  t->wlist = t->wneed = t->wposted = t->wlen = 0;
+  vt_unlock();
+}
+
 static void unlink_task(WTTCB *t) {
   WTTCB *p = qp<WTTCB>(t->parent);
   if (p && p != t) {
@@ -77,6 +88,7 @@ static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
   if (!(t->endflags & WTE_NEVER)) t->tarmed = 0;
   hzclnwt(t->seq);
   vt_sem_leave_queue(t, 0);
+  leave_ecb_wait(t);
   t->deferred &= ~(word)WTD_DELETE;
   stop_descendants(t);
   if (code == 0) code = t->delcode;

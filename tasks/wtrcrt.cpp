@@ -30,10 +30,6 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   r->anchor = (flags & (WTR_ROOT | WTR_ANCHOR)) ? qw(r) : (parent ? parent->anchor : 0);
   r->id = qw(r);
   r->parent = r->parent2 = qw(parent);
-  if (parent && !(flags & WTR_INPARENT)) {
-    r->sibling = parent->child;
-    parent->child = qw(r);
-  }
   r->owner = qw(t);
   r->arrays[0] = qw(r->slots0);
   r->keylimit = r->nextkey = WTR_SLOTS0;
@@ -54,6 +50,11 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
       return rc;
     }
     r->pool = qw(pool);
+  }
+  // Linked only once it has its pool: a refused one leaves no trace.
+  if (parent && !(flags & WTR_INPARENT)) {
+    r->sibling = parent->child;
+    parent->child = qw(r);
   }
   r->next = t->firstreb;
   if (t->firstreb) qp<WTREB>(t->firstreb)->prev = qw(r);

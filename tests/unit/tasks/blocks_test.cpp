@@ -118,6 +118,21 @@ TEST_P(Booted, CleanUpRoutinesReplaceAndRemove) {
   EXPECT_EQ("f1", joined());  // the removed routine is not called again
 }
 
+TEST_P(Booted, ARebWhosePoolFailsIsNotLinked) {
+  // The storage goes back when the pool cannot be made: the parent keeps
+  // its children and the task its environments as they were.
+  WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
+  WTREB *parent = qp<WTREB>(vt_tgcb()->kernelreb), *r = nullptr, *kept = nullptr;
+  ASSERT_EQ(0, wtrcrt(1, parent, "KEPT", 4, 0, 0, 0, &kept));
+  word child = parent->child, first = self->firstreb;
+  EXPECT_NE(0, wtrcrt(1, parent, "HUGE", 4, 0, 0xFFFFF000u, 0xFFFFF000u, &r));
+  EXPECT_EQ(nullptr, r);
+  EXPECT_EQ(child, parent->child);
+  EXPECT_EQ(first, self->firstreb);
+  wtrdel(kept);
+  EXPECT_EQ(child, qw(kept));
+}
+
 TEST_P(Booted, DeletingTheCurrentReb) {
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
   WTREB *parent = qp<WTREB>(self->curreb), *r = nullptr;

@@ -200,6 +200,33 @@ void delete_tree() {
   note("again " + hex((word)wtdelet(p.id, 0, 0)));
 }
 
+void delete_waiter() {
+  // A task deleted while it waits on an ECB it does not own leaves the ECB
+  // free: its owner clears it and another task waits on it and is posted.
+  static WTECB e;
+  memset(&e, 0, sizeof e);
+  static Task w, v;
+  spawn(w, "W", 5, [] {
+    WTECB *l[1] = {&e};
+    note("W waits");
+    wtgwait(nullptr, 1, 1, l);
+    note("W not reached");
+  });
+  vtdoit();
+  note("delete " + hex((word)wtdelet(w.id, 0, 0)));
+  word waiter = e.waiter;
+  note("waiter " + hex(waiter) + " clr " + hex((word)wtgclr(&e)));
+  spawn(v, "V", 5, [] {
+    WTECB *l[1] = {&e};
+    note("V waits");
+    int rc = wtgwait(nullptr, 1, 1, l);
+    note("V " + hex((word)rc) + " got " + hex(e.code));
+  });
+  vtdoit();
+  wtgpost(&e, 5);
+  join({&w, &v});
+}
+
 void cleanup_order() {
   Task t;
   spawn(t, "T", 5, [] {
@@ -318,6 +345,8 @@ const Scenario scenarios[] = {
     {"delete_tree", delete_tree,
      "P waits,C1 holds,C2 waits,G waits,C1REB cleanup 10000,W got 3010,delete P 0,"
      "codes P 0 C1 8000300c C2 8000300c G 8000300c,again 8000301e"},
+    {"delete_waiter", delete_waiter,
+     "W waits,delete 0,waiter 0 clr 0,V waits,V 0 got 5"},
     {"cleanup_order", cleanup_order, "exit1 0,child dyn,dyn,reb exit,fixed 6,exit2 0"},
     {"child_deletes_parent", child_deletes_parent,
      "C deletes P,P 80001234 C 80003029 posted 1"},
