@@ -115,6 +115,15 @@ word erase(word t, word key) {
   return t;
 }
 
+// Poisons the body of run r of length m from address from on, never its
+// header: a run that grows by absorbing the storage behind it may have moved
+// its header's last word into that storage.
+inline void poison_tail(word r, uint32_t m, word from) {
+  word start = r + hdr(m);
+  if (from < start) from = start;
+  if (from < r + m) VM_POISON(qp<void>(from), r + m - from);
+}
+
 word newnode(word a, uint32_t l, uint32_t flags) {
   VM_UNPOISON(qp<void>(a), hdr(l));
   node *n = N(a);
@@ -221,12 +230,12 @@ void put_bykey(word *chain, word a, uint32_t l, uint32_t fz, word p, word s) {
     *chain = erase(*chain, p);
     if (z) memset(qp<void>(s), 0, hdr(sl));  // the absorbed header inside a zero run
     insert(chain, newnode(p, pl + l + sl, z));
-    VM_POISON(qp<void>(a), l + sl);
+    poison_tail(p, pl + l + sl, a);
   } else if (jp) {
     uint32_t z = kz(N(p)) & fz, pl = len(N(p));
     *chain = erase(*chain, p);
     insert(chain, newnode(p, pl + l, z));
-    VM_POISON(qp<void>(a), l);
+    poison_tail(p, pl + l, a);
   } else if (js) {
     uint32_t sl = len(N(s)), sz = kz(N(s));
     uint32_t z = fz & sz;
@@ -262,7 +271,7 @@ void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **li
         *chain = erase(*chain, s);
         if (z) memset(qp<void>(s), 0, hdr(sl));
         insert(chain, newnode(p, pl + l + sl, z));
-        VM_POISON(qp<void>(a), l + sl);
+        poison_tail(p, pl + l + sl, a);
         return;
       }
       node *n = N(*sl_links[d]);
@@ -278,7 +287,7 @@ void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **li
     fix(p);
     *sl_links[d] = p;
     raise_path(sl_links, d - 1, m);
-    VM_POISON(qp<void>(a), l + sl);
+    poison_tail(p, m, a);
   } else if (jp) {
     uint32_t z = kz(N(p)) & fz, m = len(N(p)) + l;
     node *pn = N(p);
@@ -300,7 +309,7 @@ void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **li
       refix(links, ip, om);
       insert(chain, newnode(p, m, z));
     }
-    VM_POISON(qp<void>(a), l);
+    poison_tail(p, m, a);
   } else if (js) {
     uint32_t sl = len(N(s)), sz = kz(N(s));
     uint32_t z = fz & sz, m = l + sl;
