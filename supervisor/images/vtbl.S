@@ -63,4 +63,7 @@ vtbl:
         .long   0                       /* 52 htsvrun, not built yet */
         .long   0                       /* 53 htsvtrm, not built yet */
         .size   vtbl, .-vtbl
+        .if     (. - vtbl) != 4 * (3 + 54)
+        .error  "vtbl must hold its three header words and slots 0 to 53"
+        .endif
         .section .note.GNU-stack,"",@progbits

@@ -421,4 +421,7 @@ wtbl:
         .long   wyrn6st                 /* 408 */
         .long   0                       /* 409 wrjnlc, not built yet */
         .size   wtbl, .-wtbl
+        .if     (. - wtbl) != 4 * (3 + 410)
+        .error  "wtbl must hold its three header words and slots 0 to 409"
+        .endif
         .section .note.GNU-stack,"",@progbits
