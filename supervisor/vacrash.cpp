@@ -26,19 +26,22 @@ void release_own_semaphores(WTTGCB *tg) {
     t = qp<WTTCB>(t->ringnext);
   } while (t && t != main);
 }
-}  // namespace
 
 // Asks for the orderly shut-down: the kernel task ends, vamain returns and
 // vaterm runs. The event task is woken; since it does not carry out
 // shutdown requests itself, the kernel task is deleted here (when the
 // kernel task is the one crashing, this deletion does not return).
-void va_shutdown_request(WTTGCB *tg, WTTCB *self) {
+void shutdown_request(WTTGCB *tg) {
   wtgpost(&tg->evecb, 0);
   if (tg->kerneltask) wtdelet(tg->kerneltask, 0, 1);
-  (void)self;
 }
+}  // namespace
 
-extern "C" void vacrash(void) {
+// The crash road of both entries; without the traceback (the configuration
+// step's entry, before tasks can write one) only the empty console line is
+// written, and a crash while another is handled ends the process even in
+// the event task. Returns only to the event task in that case.
+void va_crash_road(bool traceback) {
   WTTGCB *tg = v_global_gcb_anchor ? vt_tgcb() : nullptr;
   // Before the task world exists there is no orderly road to take.
   if (!tg || !tg->maintask) {
@@ -49,22 +52,25 @@ extern "C" void vacrash(void) {
   if (++tg->crashcount >= 5) haexit(VA_XCRASH);
   WTTCB *self = vt_current();
   if (tg->flags & WTG_CRASHING) {
-    if (qw(self) == tg->eventtask) return;
+    if (traceback && self && qw(self) == tg->eventtask) return;
     haexit(VA_XCRASH);
   }
   tg->flags |= WTG_CRASHING;
   release_own_semaphores(tg);
   vypsync();
-  vttrcbk(qw(self), "Traceback", 50, "vacrash", 0, 0);
+  if (traceback && self) vttrcbk(qw(self), "Traceback", 50, "vacrash", 0, 0);
   if (yp_log_fn f = yp_slot<yp_log_fn>(YP_SCONS)) f("");
-  vtlogerrmsg("QEL is aborting through vacrash() ");
-  if (qw(self) == tg->maintask) haexit(VA_XCRASH);
+  if (traceback) vtlogerrmsg("QEL is aborting through vacrash() ");
+  // MAIN, or a thread that is no task at all, has no task to lose.
+  if (!self || qw(self) == tg->maintask) haexit(VA_XCRASH);
   if (qw(self) == tg->eventtask && tg->kerneltask) wtdelet(tg->kerneltask, 0, 1);
   if (++crash_depth != 1) wtdelet(qw(self), 0, 1);
-  va_shutdown_request(tg, self);
+  shutdown_request(tg);
   // The task sleeps until the shut-down deletes it.
   WTECB never = {};
   WTECB *list[1] = {&never};
   wtgwait(nullptr, 1, 1, list);
-  for (;;) haexit(VA_XCRASH);
+  haexit(VA_XCRASH);
 }
+
+extern "C" void vacrash(void) { va_crash_road(true); }

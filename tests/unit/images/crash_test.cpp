@@ -15,7 +15,13 @@ zn_thread fake_thread;
 zn_ops fake_ops;
 zn_handle fake_handle;
 zn_thread *current_thread(zn_handle *) { return &fake_thread; }
-void thread_exit(zn_thread *, int code) { _exit(code); }
+// A task whose own semaphore must be released when the process ends: its
+// still being held turns the exit code into 77.
+WTTCB *held;
+void thread_exit(zn_thread *, int code) {
+  if (held && (held->delsem.status || held->delsem.master)) _exit(77);
+  _exit(code);
+}
 
 struct CrashRoad : testing::Test {
   WTTGCB tg{};
@@ -29,7 +35,10 @@ struct CrashRoad : testing::Test {
     vm_harness::gcb[GCB_TGCB] = qw(&tg);
     tg.maintask = qw(&other);  // the harness's task is an ordinary one
   }
-  void TearDown() override { Exported_ZNHandle = nullptr; }
+  void TearDown() override {
+    Exported_ZNHandle = nullptr;
+    held = nullptr;
+  }
 };
 
 TEST_F(CrashRoad, TheFifthCrashEndsTheProcessWithFive) {
@@ -65,6 +74,20 @@ TEST_F(CrashRoad, ACrashOfMainEndsTheProcessWithFiveAfterTheTraceback) {
         _exit(99);
       },
       ::testing::ExitedWithCode(5), "");
+}
+
+// Both entries release the own semaphore of every task of the ring before
+// they end, so that the shut-down's deletions never wait on a holder.
+TEST_F(CrashRoad, BothRoadsReleaseEveryTasksOwnSemaphore) {
+  WTTCB &self = vm_harness::main;
+  tg.maintask = qw(&self);  // a crash of MAIN ends the process after the release
+  self.ringnext = qw(&other);
+  other.ringnext = qw(&self);
+  other.delsem.status = 1;
+  other.delsem.master = qw(&other);
+  held = &other;
+  EXPECT_EXIT(vacrash(), ::testing::ExitedWithCode(5), "");
+  EXPECT_EXIT(vacrash_no_tb(), ::testing::ExitedWithCode(5), "");
 }
 
 TEST_F(CrashRoad, BeforeTheTaskWorldACrashEndsAtOnce) {
