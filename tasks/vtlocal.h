@@ -41,6 +41,10 @@ int ht_stimer_value(WTREB *reb);
 void vtuckstk(WTTCB *t);
 bool vt_default_deletes(WTTCB *t, int signo);
 int vtmerge_finish_rc(WTTCB *t);
+// The program record of a system task's built-in program (vtcrtsk), taken
+// before the task's uses are dropped and released once its registration went.
+VI_MODENTRY *vt_pgm_held(WTTCB *t);
+void vt_pgm_release(VI_MODENTRY *m);
 
 // Entry points of other subsystems not declared in their headers yet.
 extern "C" {

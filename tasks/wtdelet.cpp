@@ -127,7 +127,9 @@ static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
     vxtterm(qw(t));
     vctterm(qw(t));
     vqtterm(t);
+    VI_MODENTRY *program = vt_pgm_held(t);
     vitterm(t);
+    vt_pgm_release(program);
     whtterm(t);
     wrtterm(t);
     wktterm(t);

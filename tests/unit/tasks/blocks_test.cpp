@@ -237,6 +237,144 @@ TEST_P(Booted, NothingEligibleWaitsForWork) {
   EXPECT_EQ(qw(gcb_ptr<WTTCB>(GCB_WTSELF)), tg->maintask);
 }
 
+// The kernel's own tasks are built-in programs of the executable: a named
+// sub-image of the executable's descriptor, whose one use is the task's.
+PIDB *executable() { return gcb_ptr<PIDB>(GCB_PIDB); }
+int uses_of(PIDB *p, word owner = 0) {
+  int n = 0;
+  for (IDB *u = p ? p->uses : nullptr; u; u = u->dnext) n += !owner || u->owner == owner;
+  return n;
+}
+word stack_word(IDB *use) {
+  word info[10] = {0};
+  wiinfo(use, info);
+  return info[2];
+}
+int tasks_named(const char *n8) {
+  int n = 0;
+  for (word t = wtnext(0); t; t = wtnext(t)) n += memcmp(qp<WTTCB>(t)->name, n8, 8) == 0;
+  return n;
+}
+
+TEST_P(Booted, KernelTasksAreBuiltInProgramsOfTheExecutable) {
+  WTTGCB *tg = vt_tgcb();
+  struct { const char *name; word id; void (*fn)(word, word); } k[] = {
+      {"idletask", tg->idletask, vvtidle}, {"eventtsk", tg->eventtask, vvtevnt}};
+  for (auto &c : k) {
+    PIDB *p = vvilkup(c.name);
+    ASSERT_NE(nullptr, p) << c.name;
+    EXPECT_EQ(executable(), p->main);
+    EXPECT_TRUE(p->flags & VI_PSUBNAME);
+    EXPECT_EQ(qw((void *)c.fn), qw((void *)p->entry));
+    ASSERT_EQ(1, uses_of(p));
+    EXPECT_EQ(c.id, p->uses->owner);
+    EXPECT_EQ((word)VI_KLOAD, p->uses->kind);
+    EXPECT_EQ(qw(p->uses), qp<WTTCB>(c.id)->image);
+    EXPECT_EQ(qw((void *)c.fn), qp<WTTCB>(c.id)->entry);
+    EXPECT_EQ(16384u, stack_word(p->uses));
+  }
+}
+
+WTECB prog_started[2], prog_never;
+void prog_returns(word, word) {
+  note("returns");
+  wtgpost(&prog_started[0], 0);
+}
+void prog_waits(word, word) {
+  note("waits");
+  wtgpost(&prog_started[1], 0);
+  WTECB *l[1] = {&prog_never};
+  wtgwait(nullptr, 1, 1, l);
+}
+
+TEST_P(Booted, ABuiltInProgramTaskHoldsItsUseUntilItIsDeleted) {
+  memset(prog_started, 0, sizeof prog_started);
+  memset(&prog_never, 0, sizeof prog_never);
+  word a = 0, b = 0;
+  ASSERT_EQ(0, vtcrtsk(1, "PROGA", prog_returns, 4, 0, &a));
+  ASSERT_EQ(0, vtcrtsk(1, "PROGB", prog_waits, 6, 65536, &b));
+  PIDB *pa = vvilkup("proga   "), *pb = vvilkup("progb   ");
+  ASSERT_NE(nullptr, pa);
+  ASSERT_NE(nullptr, pb);
+  EXPECT_EQ(executable(), pa->main);
+  ASSERT_EQ(1, uses_of(pa, a));
+  ASSERT_EQ(1, uses_of(pb, b));
+  WTTCB *ta = qp<WTTCB>(a), *tb = qp<WTTCB>(b);
+  EXPECT_EQ(qw(pa->uses), ta->image);
+  EXPECT_EQ(qw((void *)prog_returns), ta->entry);
+  EXPECT_EQ(0, memcmp(ta->name, "PROGA   ", 8));
+  EXPECT_TRUE(ta->classflags & WTC_SYSTEM);
+  EXPECT_EQ(4u, ta->priority);
+  EXPECT_EQ((word)WT_READY, tb->state);
+  // 0 stands for the default stack word; a given one is kept.
+  EXPECT_EQ(16384u, stack_word(pa->uses));
+  EXPECT_EQ(65536u, stack_word(pb->uses));
+  if (GetParam() == WT_MODE_CONTEXTS) {
+    EXPECT_NE(0u, ta->stackblock);
+    EXPECT_NE(0u, tb->stackblock);
+  }
+  WTECB *l[2] = {&prog_started[0], &prog_started[1]};
+  wtgwait(nullptr, 2, 2, l);
+  // A program that returns is deleted, and its registration goes with its use.
+  for (int i = 0; i < 10 && vvilkup("proga   "); i++) vtdoit();
+  EXPECT_EQ(nullptr, vvilkup("proga   "));
+  EXPECT_EQ(0, tasks_named("PROGA   "));
+  // So does one deleted by another task while it waits.
+  EXPECT_EQ(0, wtdelet(b, 0, 0));
+  EXPECT_EQ(nullptr, vvilkup("progb   "));
+  EXPECT_EQ(0, tasks_named("PROGB   "));
+  std::string log = joined();
+  EXPECT_NE(std::string::npos, log.find("returns"));
+  EXPECT_NE(std::string::npos, log.find("waits"));
+  // The name can be registered again afterwards.
+  word c = 0;
+  ASSERT_EQ(0, vtcrtsk(1, "PROGB", prog_waits, 6, 0, &c));
+  EXPECT_EQ(1, uses_of(vvilkup("progb   "), c));
+  EXPECT_EQ(0, wtdelet(c, 0, 0));
+  EXPECT_EQ(nullptr, vvilkup("progb   "));
+}
+
+// A second start of a kernel task under a name that is registered already
+// uses that registration; the name held for another routine, or by someone
+// else, is refused and leaves no task behind.
+TEST_P(Booted, ARegisteredNameIsUsedAgainOnlyForItsOwnRoutine) {
+  WTTGCB *tg = vt_tgcb();
+  PIDB *p = vvilkup("idletask");
+  ASSERT_NE(nullptr, p);
+  word second = 0;
+  ASSERT_EQ(0, vtcrtsk(tg->maintask, "IDLETASK", vvtidle, 9, 32768, &second));
+  EXPECT_EQ(p, vvilkup("idletask"));
+  EXPECT_EQ(2, uses_of(p));
+  EXPECT_EQ(1, uses_of(p, second));
+  EXPECT_EQ(1, uses_of(p, tg->idletask));
+  EXPECT_EQ(qw((void *)vvtidle), qp<WTTCB>(second)->entry);
+  EXPECT_EQ(2, tasks_named("IDLETASK"));
+
+  word other = 7;
+  EXPECT_EQ((int)WIESUBEX, vtcrtsk(1, "IDLETASK", prog_returns, 5, 0, &other));
+  EXPECT_EQ(0u, other);
+  EXPECT_EQ(2, tasks_named("IDLETASK"));
+  EXPECT_EQ(2, uses_of(p));
+  EXPECT_EQ(qw((void *)vvtidle), qw((void *)p->entry));
+
+  EXPECT_EQ(0, wtdelet(second, 0, 0));
+  EXPECT_EQ(p, vvilkup("idletask"));
+  EXPECT_EQ(1, uses_of(p));
+  EXPECT_EQ(1, uses_of(p, tg->idletask));
+  EXPECT_EQ(1, tasks_named("IDLETASK"));
+
+  // A name another component registered under the executable stays its own.
+  ASSERT_EQ(0, viname("ALIEN   ", (vi_modentry_fn)(void *)prog_returns, nullptr, executable()));
+  word alien = 7;
+  EXPECT_EQ((int)WIESUBEX, vtcrtsk(1, "ALIEN", prog_returns, 5, 0, &alien));
+  EXPECT_EQ(0u, alien);
+  EXPECT_EQ(0, tasks_named("ALIEN   "));
+  ASSERT_NE(nullptr, vvilkup("alien   "));
+  EXPECT_EQ(0, uses_of(vvilkup("alien   ")));
+  EXPECT_EQ(nullptr, vvilkup("alien   ")->modentry);
+  EXPECT_EQ(0, vtdoit());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";

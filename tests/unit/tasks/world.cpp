@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <cstdio>
 
+extern "C" void vzinitbc(void);
+
 namespace world {
 
 std::vector<std::string> log;
@@ -118,8 +120,18 @@ void boot(int mode) {
   area.gcb[GCB_ZNHANDLE] = qw(&handle);
   vminitbc();
   gcb_word(GCB_REBPOOL) = gcb_word(GCB_SYSPOOL);
+  vzinitbc();
   vtinitbc();
   vtusemode(mode);
+  // The image manager: the executable registered as the first image, under
+  // which the task manager's built-in programs are registered.
+  static char prog[] = "qel";
+  static char *argv[] = {prog, nullptr};
+  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  vagc[VAGC_ARGC] = 1;
+  vagc[VAGC_ARGV] = qw(argv);
+  viinbc();
+  viinit();
   vtinit();
 }
 

@@ -12,7 +12,8 @@
 
 namespace world {
 
-// Boots a fresh world: fixed blocks, memory, task manager start-up.
+// Boots a fresh world: fixed blocks, memory, the session tables, the image
+// manager (the executable as the first image), task manager start-up.
 void boot(int mode);
 // Ends it: vtterm, then the release of what ended.
 void shutdown();
