@@ -11,7 +11,11 @@ int hiinit(void) {
   self->codestart = 4096;
   self->codesize = 0x3FFFEFFF;
   char **argv = qp<char *>(vagc[VAGC_ARGV]);
-  if (argv && argv[0]) self->path = vi_strdup(argv[0]);
+  // The executable's own descriptor always has a path: the built-in programs
+  // of the task manager are loaded under it. A process started without an
+  // argument 0 is named by the link the kernel keeps for it.
+  if (argv && argv[0] && argv[0][0]) self->path = vi_strdup(argv[0]);
+  else self->path = vi_strdup("/proc/self/exe");
   int32_t count = 0;
   char **items = nullptr;
   int32_t *lens = nullptr;

@@ -470,3 +470,22 @@ TEST(GuardPage, RunawayRecursionIsCaught) {
 }
 
 }  // namespace
+
+// A process started without an argument 0 still names the executable's own
+// image, so the task manager's built-in programs load under it and the
+// kernel tasks exist.
+struct NoArgv0 : ::testing::TestWithParam<int> {};
+TEST_P(NoArgv0, KernelTasksStillStart) {
+  boot(GetParam(), true);
+  vt_tgcb()->errlevel = 1;
+  PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
+  ASSERT_NE(nullptr, self->path);
+  EXPECT_STREQ("/proc/self/exe", self->path);
+  std::vector<std::string> want = {"MAIN    ", "IDLETASK", "EVENTTSK", "qelxkern"};
+  EXPECT_EQ(want, ring_names());
+  shutdown();
+}
+INSTANTIATE_TEST_SUITE_P(Modes, NoArgv0, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
+                         });

@@ -95,7 +95,7 @@ static zn_ops ops;
 static zn_handle handle;
 static VV_FIXED area;
 
-void boot(int mode) {
+void boot(int mode, bool without_argv0) {
   static bool once = false;
   if (!once) {
     pthread_key_create(&keys[0], nullptr);
@@ -127,9 +127,10 @@ void boot(int mode) {
   // which the task manager's built-in programs are registered.
   static char prog[] = "qel";
   static char *argv[] = {prog, nullptr};
+  static char *noargs[] = {nullptr};
   word *vagc = gcb_ptr<word>(GCB_VAGC);
-  vagc[VAGC_ARGC] = 1;
-  vagc[VAGC_ARGV] = qw(argv);
+  vagc[VAGC_ARGC] = without_argv0 ? 0 : 1;
+  vagc[VAGC_ARGV] = qw(without_argv0 ? noargs : argv);
   viinbc();
   viinit();
   vtinit();
