@@ -1,22 +1,23 @@
 // The free chain of a pool: its free runs, ordered by address, written into
-// the free storage itself. The runs form a tree keyed by address (a treap
-// whose priorities are a hash of the address at which a run ends), and every
-// node keeps the largest run length of its subtree, so that the first fit by
-// address is found in logarithmic time and stays exactly the run a linear
-// walk of the address-ordered chain would give. Keying the priority on the
-// end means that the rest of a split run, and a freed run that absorbs the
-// run after it, take over the old node's place in the tree unchanged.
+// the free storage itself. The runs form a red-black tree keyed by address,
+// and every node keeps the largest run length of its subtree, so that the
+// first fit by address is found in logarithmic time and stays exactly the run
+// a linear walk of the address-ordered chain would give. The tree stays close
+// to log2 of the number of runs deep, so a search or a free touches few nodes
+// outside the cache. A run that keeps its neighbours (the rest of a split run,
+// a run that absorbs the run after or before it) takes over the old node's
+// place and colour unchanged.
 //
 // A node: word 0 lower runs, word 1 higher runs, word 2 length with the
-// known-zero mark in bit 1 (lengths are multiples of 4), word 3 the largest
-// length in the subtree. A 12-byte run has no room for word 3; its subtree
-// maximum is worked out from its children.
+// known-zero mark in bit 1 and the colour in bit 0 (lengths are multiples of
+// 4), word 3 the largest length in the subtree. A 12-byte run has no room for
+// word 3; its subtree maximum is worked out from its children.
 #include "vm.h"
 #include "options.h"
 
 namespace {
 
-enum : uint32_t { LENMASK = ~3u, HDR = 16 };
+enum : uint32_t { LENMASK = ~3u, RED = 1u, HDR = 16 };
 
 struct node {
   word l, r, lf, mx;
@@ -26,17 +27,8 @@ inline node *N(word w) { return qp<node>(w); }
 inline uint32_t len(const node *n) { return n->lf & LENMASK; }
 inline uint32_t kz(const node *n) { return n->lf & VM_KNOWNZERO; }
 inline uint32_t hdr(uint32_t l) { return l >= HDR ? (uint32_t)HDR : (uint32_t)VM_CHAINMIN; }
-
-inline uint32_t hash(word a) {
-  uint32_t x = a;
-  x ^= x >> 16; x *= 0x7feb352du;
-  x ^= x >> 15; x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
-
-// The priority of a run: a hash of its end, distinct for disjoint runs.
-inline uint32_t prio(word t) { return hash(t + len(N(t))); }
+inline bool red(word w) { return w && (N(w)->lf & RED); }
+inline void paint(word w, uint32_t c) { N(w)->lf = (N(w)->lf & ~RED) | c; }
 
 uint32_t nmax_small(word w);
 
@@ -63,56 +55,27 @@ inline void fix(word w) {
   n->mx = m > l ? m : l;
 }
 
-// Runs below key go to *a, the others to *b.
-void split(word t, word key, word *a, word *b) {
-  if (!t) { *a = *b = 0; return; }
-  node *n = N(t);
-  if (t < key) {
-    split(n->r, key, &n->r, b);
-    *a = t;
-  } else {
-    split(n->l, key, a, &n->l);
-    *b = t;
-  }
-  fix(t);
+// Rotations at the node *slot points at. The subtree keeps its runs, so the
+// node that comes up takes over the old top's maximum; only the node that
+// goes down is worked out again.
+void rotl(word *slot) {
+  word p = *slot, s = N(p)->r;
+  uint32_t m = nmax(p);
+  N(p)->r = N(s)->l;
+  N(s)->l = p;
+  *slot = s;
+  fix(p);
+  if (len(N(s)) >= HDR) N(s)->mx = m;
 }
 
-word join(word a, word b) {
-  if (!a) return b;
-  if (!b) return a;
-  if (prio(a) > prio(b)) {
-    N(a)->r = join(N(a)->r, b);
-    fix(a);
-    return a;
-  }
-  N(b)->l = join(a, N(b)->l);
-  fix(b);
-  return b;
-}
-
-// Inserts node x (no children yet): down to the place its priority gives it,
-// raising the maxima on the way, then the subtree there is split around it.
-void insert(word *chain, word x) {
-  uint32_t px = prio(x), l = len(N(x));
-  word *link = chain;
-  while (word t = *link) {
-    node *n = N(t);
-    if (prio(t) < px) break;
-    if (len(n) >= HDR && n->mx < l) n->mx = l;
-    link = x < t ? &n->l : &n->r;
-  }
-  split(*link, x, &N(x)->l, &N(x)->r);
-  fix(x);
-  *link = x;
-}
-
-word erase(word t, word key) {
-  if (!t) return 0;
-  if (t == key) return join(N(t)->l, N(t)->r);
-  if (key < t) N(t)->l = erase(N(t)->l, key);
-  else N(t)->r = erase(N(t)->r, key);
-  fix(t);
-  return t;
+void rotr(word *slot) {
+  word p = *slot, s = N(p)->l;
+  uint32_t m = nmax(p);
+  N(p)->l = N(s)->r;
+  N(s)->r = p;
+  *slot = s;
+  fix(p);
+  if (len(N(s)) >= HDR) N(s)->mx = m;
 }
 
 // Poisons the body of run r of length m from address from on, never its
@@ -128,33 +91,28 @@ word newnode(word a, uint32_t l, uint32_t flags) {
   VM_UNPOISON(qp<void>(a), hdr(l));
   node *n = N(a);
   n->l = n->r = 0;
-  n->lf = l | (flags & VM_KNOWNZERO);
+  n->lf = (l & LENMASK) | (flags & VM_KNOWNZERO);
   if (l >= HDR) n->mx = l;
   return a;
 }
 
 // A path from the root: links[i] is the word that points at the i-th node
-// of the path, links[0] the chain word.
+// of the path, links[0] the chain word. A red-black tree of runs that fit in
+// 32-bit addresses is never deeper than the table.
 enum { MAXPATH = 96 };
 
-// Maxima along a path after the subtree at depth d changed; om is the
-// largest run the subtree held before. Going up, a node is worked out again
-// only while the changed subtree held its largest run.
-void refix(word **links, int d, uint32_t om) {
-  if (d < 0) return;
-  word t = *links[d];
-  uint32_t nm = 0;
-  if (t) {
-    fix(t);
-    nm = nmax(t);
-  }
-  for (int i = d - 1; i >= 0 && nm != om; i--) {
+// Maxima along a path, from depth d up to depth top, after the subtree at
+// depth d + 1 changed; om is the largest run the subtree held before, nm the
+// largest it holds now. Going up, a node is worked out again only while the
+// changed subtree held its largest run. False when it stopped early.
+bool up(word **links, int d, int top, uint32_t om, uint32_t nm) {
+  for (int i = d; i >= top && nm != om; i--) {
     node *n = N(*links[i]);
     uint32_t l = len(n);
     word other = links[i + 1] == &n->l ? n->r : n->l;
     if (l >= HDR) {
       uint32_t mo = n->mx;
-      if (mo > om) return;  // its largest run lies elsewhere
+      if (mo > om) return false;  // its largest run lies elsewhere
       uint32_t m = nmax(other);
       if (m < l) m = l;
       if (m < nm) m = nm;
@@ -168,6 +126,7 @@ void refix(word **links, int d, uint32_t om) {
       nm = nm > m ? nm : m;
     }
   }
+  return nm == om;
 }
 
 // Maxima along a path, from depth d up to the root, after a run of l bytes
@@ -181,143 +140,214 @@ void raise_path(word **links, int d, uint32_t l) {
   }
 }
 
+// Inserts node x (no children yet) as a red leaf, raising the maxima on the
+// way down, then restores the colours.
+void insert(word *chain, word x) {
+  word *links[MAXPATH];
+  uint32_t l = len(N(x));
+  int k = 0;
+  links[0] = chain;
+  while (word t = *links[k]) {
+    node *n = N(t);
+    if (len(n) >= HDR && n->mx < l) n->mx = l;
+    links[k + 1] = x < t ? &n->l : &n->r;
+    k++;
+  }
+  *links[k] = x;
+  paint(x, RED);
+  while (k >= 2 && red(*links[k - 1])) {
+    word p = *links[k - 1], g = *links[k - 2];
+    node *gn = N(g);
+    if (p == gn->l) {
+      word u = gn->r;
+      if (red(u)) {
+        paint(p, 0); paint(u, 0); paint(g, RED);
+        k -= 2;
+        continue;
+      }
+      if (links[k] == &N(p)->r) rotl(links[k - 1]);
+      rotr(links[k - 2]);
+    } else {
+      word u = gn->l;
+      if (red(u)) {
+        paint(p, 0); paint(u, 0); paint(g, RED);
+        k -= 2;
+        continue;
+      }
+      if (links[k] == &N(p)->l) rotr(links[k - 1]);
+      rotl(links[k - 2]);
+    }
+    paint(*links[k - 2], 0);
+    paint(g, RED);
+    break;
+  }
+  paint(*chain, 0);
+}
+
+// Takes the node at depth d of the path off the tree.
+void erase_at(word **links, int d) {
+  word z = *links[d];
+  node *zn = N(z);
+  uint32_t omz = nmax(z);
+  uint32_t gone;  // the colour that left the tree
+  int k;          // the depth of the place that lost it
+  if (!zn->l || !zn->r) {
+    word c = zn->l ? zn->l : zn->r;
+    gone = zn->lf & RED;
+    *links[d] = c;
+    up(links, d - 1, 0, omz, nmax(c));
+    k = d;
+  } else {
+    // The next run takes z's place, colour and children.
+    int e = d + 1;
+    links[e] = &zn->r;
+    while (N(*links[e])->l) {
+      links[e + 1] = &N(*links[e])->l;
+      e++;
+    }
+    word y = *links[e];
+    node *yn = N(y);
+    uint32_t omy = nmax(y);
+    word c = yn->r;
+    gone = yn->lf & RED;
+    *links[e] = c;
+    yn->l = zn->l;
+    yn->r = zn->r;
+    paint(y, zn->lf & RED);
+    *links[d] = y;
+    links[d + 1] = &yn->r;
+    up(links, e - 1, d + 1, omy, nmax(c));
+    fix(y);
+    up(links, d - 1, 0, omz, nmax(y));
+    k = e;
+  }
+  if (gone) return;
+  // A black node left: the place at depth k is one black short.
+  while (k > 0 && !red(*links[k])) {
+    word *pslot = links[k - 1];
+    word p = *pslot;
+    node *pn = N(p);
+    if (links[k] == &pn->l) {
+      word s = pn->r;
+      if (red(s)) {
+        paint(s, 0); paint(p, RED);
+        rotl(pslot);
+        links[k] = &N(s)->l;  // p, one level down
+        links[k + 1] = &pn->l;
+        k++;
+        pslot = links[k - 1];
+        s = pn->r;
+      }
+      node *sn = N(s);
+      if (!red(sn->l) && !red(sn->r)) {
+        paint(s, RED);
+        k--;
+        continue;
+      }
+      if (!red(sn->r)) {
+        paint(sn->l, 0); paint(s, RED);
+        rotr(&pn->r);
+        s = pn->r;
+        sn = N(s);
+      }
+      paint(s, pn->lf & RED);
+      paint(p, 0);
+      paint(sn->r, 0);
+      rotl(pslot);
+    } else {
+      word s = pn->l;
+      if (red(s)) {
+        paint(s, 0); paint(p, RED);
+        rotr(pslot);
+        links[k] = &N(s)->r;
+        links[k + 1] = &pn->r;
+        k++;
+        pslot = links[k - 1];
+        s = pn->l;
+      }
+      node *sn = N(s);
+      if (!red(sn->l) && !red(sn->r)) {
+        paint(s, RED);
+        k--;
+        continue;
+      }
+      if (!red(sn->l)) {
+        paint(sn->r, 0); paint(s, RED);
+        rotl(&pn->l);
+        s = pn->l;
+        sn = N(s);
+      }
+      paint(s, pn->lf & RED);
+      paint(p, 0);
+      paint(sn->l, 0);
+      rotr(pslot);
+    }
+    return;
+  }
+  if (*links[k]) paint(*links[k], 0);
+}
+
 // The last run below a and the first run at or above a, with the path that
-// reaches them: *ip and *is are their depths (-1 when there is none). The
-// depth of the path, or -1 when it is deeper than the table.
-int neighbours(word *chain, word a, word *pred, word *succ, word **links, int *ip, int *is) {
+// reaches them: *ip and *is are their depths (-1 when there is none).
+void neighbours(word *chain, word a, word *pred, word *succ, word **links, int *ip, int *is) {
   *pred = *succ = 0;
   *ip = *is = -1;
   links[0] = chain;
   for (int d = 0;; d++) {
     word t = *links[d];
-    if (!t) return d;
-    if (d + 1 >= MAXPATH) return -1;
+    if (!t) return;
     node *n = N(t);
     if (t < a) { *pred = t; *ip = d; links[d + 1] = &n->r; }
     else { *succ = t; *is = d; links[d + 1] = &n->l; }
   }
 }
 
-// The same without a path.
-void neighbours(word t, word a, word *pred, word *succ) {
-  *pred = *succ = 0;
-  while (t) {
-    if (t < a) { *pred = t; t = N(t)->r; }
-    else { *succ = t; t = N(t)->l; }
-  }
-}
-
-word firstfit(word t, uint32_t n) {
-  if (nmax(t) < n) return 0;
-  while (t) {
-    node *x = N(t);
-    if (nmax(x->l) >= n) t = x->l;
-    else if (len(x) >= n) return t;
-    else t = x->r;
-  }
-  return 0;
-}
-
-// Inserts a run that overlaps nothing, coalescing with its neighbours; the
-// tree is worked on by key, without a path.
-void put_bykey(word *chain, word a, uint32_t l, uint32_t fz, word p, word s) {
-  bool jp = p && p + len(N(p)) == a;
-  bool js = s && a + l == s;
-  if (jp && js) {
-    uint32_t sl = len(N(s)), sz = kz(N(s)), pl = len(N(p));
-    uint32_t z = kz(N(p)) & fz & sz;
-    *chain = erase(*chain, s);
-    *chain = erase(*chain, p);
-    if (z) memset(qp<void>(s), 0, hdr(sl));  // the absorbed header inside a zero run
-    insert(chain, newnode(p, pl + l + sl, z));
-    poison_tail(p, pl + l + sl, a);
-  } else if (jp) {
-    uint32_t z = kz(N(p)) & fz, pl = len(N(p));
-    *chain = erase(*chain, p);
-    insert(chain, newnode(p, pl + l, z));
-    poison_tail(p, pl + l, a);
-  } else if (js) {
-    uint32_t sl = len(N(s)), sz = kz(N(s));
-    uint32_t z = fz & sz;
-    *chain = erase(*chain, s);
-    if (z) memset(qp<void>(s), 0, hdr(sl));
-    insert(chain, newnode(a, l + sl, z));
-    VM_POISON(qp<void>(a + hdr(l + sl)), l + sl - hdr(l + sl));
-  } else {
-    if (l < VM_CHAINMIN) return;  // too short to hold a run
-    insert(chain, newnode(a, l, fz));
-    VM_POISON(qp<void>(a + hdr(l)), l - hdr(l));
-  }
-}
-
-// The same along the path neighbours() gave.
+// Inserts a run that overlaps nothing, coalescing with its neighbours, along
+// the path neighbours() gave.
 void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **links, int ip,
          int is) {
   bool jp = p && p + len(N(p)) == a;
   bool js = s && a + l == s;
   if (jp && js) {
-    // The joined run ends where s does: it takes s's place, p leaves the tree.
+    // s leaves the tree, p grows over it in place.
     uint32_t sl = len(N(s)), sz = kz(N(s)), pl = len(N(p));
     uint32_t z = kz(N(p)) & fz & sz;
-    node *pn = N(p);
-    uint32_t om = nmax(p);
-    *links[ip] = join(pn->l, pn->r);
-    refix(links, ip, om);
-    word *sl_links[MAXPATH];
-    sl_links[0] = chain;
+    erase_at(links, is);
+    if (z) memset(qp<void>(s), 0, hdr(sl));  // the absorbed header inside a zero run
     int d = 0;
-    while (*sl_links[d] != s) {
-      if (d + 1 >= MAXPATH) {
-        *chain = erase(*chain, s);
-        if (z) memset(qp<void>(s), 0, hdr(sl));
-        insert(chain, newnode(p, pl + l + sl, z));
-        poison_tail(p, pl + l + sl, a);
-        return;
-      }
-      node *n = N(*sl_links[d]);
-      sl_links[d + 1] = s < *sl_links[d] ? &n->l : &n->r;
+    links[0] = chain;
+    while (*links[d] != p) {
+      node *n = N(*links[d]);
+      links[d + 1] = p < *links[d] ? &n->l : &n->r;
       d++;
     }
-    word sL = N(s)->l, sR = N(s)->r;
-    if (z) memset(qp<void>(s), 0, hdr(sl));
+    node *pn = N(p);
     uint32_t m = pl + l + sl;
-    pn->lf = m | z;
-    pn->l = sL;
-    pn->r = sR;
-    fix(p);
-    *sl_links[d] = p;
-    raise_path(sl_links, d - 1, m);
+    pn->lf = m | z | (pn->lf & RED);
+    if (pl < HDR) fix(p);
+    else if (pn->mx < m) pn->mx = m;
+    raise_path(links, d - 1, m);
     poison_tail(p, m, a);
   } else if (jp) {
     uint32_t z = kz(N(p)) & fz, m = len(N(p)) + l;
     node *pn = N(p);
-    // The run's end moves: it stays in place only while its new priority
-    // keeps the heap order with its parent and children.
-    uint32_t np = hash(p + m);
-    bool fits = (ip == 0 || prio(*links[ip - 1]) > np) && (!pn->l || prio(pn->l) < np) &&
-                (!pn->r || prio(pn->r) < np);
-    if (fits) {
-      pn->lf = m | z;
-      if (m >= HDR) {
-        if (m - l < HDR) fix(p);
-        else if (pn->mx < m) pn->mx = m;
-      }
-      raise_path(links, ip - 1, m);
-    } else {
-      uint32_t om = nmax(p);
-      *links[ip] = join(pn->l, pn->r);
-      refix(links, ip, om);
-      insert(chain, newnode(p, m, z));
+    pn->lf = m | z | (pn->lf & RED);
+    if (m >= HDR) {
+      if (m - l < HDR) fix(p);
+      else if (pn->mx < m) pn->mx = m;
     }
+    raise_path(links, ip - 1, m);
     poison_tail(p, m, a);
   } else if (js) {
-    uint32_t sl = len(N(s)), sz = kz(N(s));
+    node *sn = N(s);
+    uint32_t sl = len(sn), sz = kz(sn), c = sn->lf & RED;
     uint32_t z = fz & sz, m = l + sl;
-    word sL = N(s)->l, sR = N(s)->r;
+    word sL = sn->l, sR = sn->r;
     if (z) memset(qp<void>(s), 0, hdr(sl));
     newnode(a, m, z);
     N(a)->l = sL;
     N(a)->r = sR;
+    paint(a, c);
     fix(a);
     *links[is] = a;
     raise_path(links, is - 1, m);
@@ -333,12 +363,8 @@ void put_any(word *chain, word a, uint32_t l, uint32_t fz) {
   word *links[MAXPATH];
   word p, s;
   int ip, is;
-  if (neighbours(chain, a, &p, &s, links, &ip, &is) < 0) {
-    neighbours(*chain, a, &p, &s);
-    put_bykey(chain, a, l, fz, p, s);
-  } else {
-    put(chain, a, l, fz, p, s, links, ip, is);
-  }
+  neighbours(chain, a, &p, &s, links, &ip, &is);
+  put(chain, a, l, fz, p, s, links, ip, is);
 }
 
 uint32_t walk_bytes(word t, uint32_t *count) {
@@ -347,11 +373,16 @@ uint32_t walk_bytes(word t, uint32_t *count) {
   return len(N(t)) + walk_bytes(N(t)->l, count) + walk_bytes(N(t)->r, count);
 }
 
-bool walk_check(word t, word lo, word hi, word *last_end) {
+// Checks order, maxima and colours; *black is the number of black nodes on
+// every way down.
+bool walk_check(word t, word lo, word hi, word *last_end, int *black) {
+  *black = 0;
   if (!t) return true;
   node *n = N(t);
   if (t < lo || t >= hi) return false;
-  if (!walk_check(n->l, lo, t, last_end)) return false;
+  if (red(t) && (red(n->l) || red(n->r))) return false;
+  int bl, br;
+  if (!walk_check(n->l, lo, t, last_end, &bl)) return false;
   if (*last_end && t <= *last_end) return false;  // touching or overlapping runs
   *last_end = t + len(n);
   if (len(n) >= HDR) {
@@ -359,13 +390,15 @@ bool walk_check(word t, word lo, word hi, word *last_end) {
     uint32_t m = a > b ? a : b;
     if (n->mx != (m > l ? m : l)) return false;
   }
-  return walk_check(n->r, t + 1, hi, last_end);
+  if (!walk_check(n->r, t + 1, hi, last_end, &br)) return false;
+  if (bl != br) return false;
+  *black = bl + !red(t);
+  return true;
 }
 
 }  // namespace
 
-// First fit with the path to it. Returns the depth, or -1 when no run fits
-// (or the path is deeper than the table).
+// First fit with the path to it. Returns the depth, or -1 when no run fits.
 static int firstfit_path(word *chain, uint32_t n, word **links) {
   if (nmax(*chain) < n) return -1;
   int d = 0;
@@ -373,15 +406,9 @@ static int firstfit_path(word *chain, uint32_t n, word **links) {
   for (;;) {
     word t = *links[d];
     node *x = N(t);
-    if (nmax(x->l) >= n) {
-      if (d + 1 >= MAXPATH) return -1;
-      links[++d] = &x->l;
-    } else if (len(x) >= n) {
-      return d;
-    } else {
-      if (d + 1 >= MAXPATH) return -1;
-      links[++d] = &x->r;
-    }
+    if (nmax(x->l) >= n) links[++d] = &x->l;
+    else if (len(x) >= n) return d;
+    else links[++d] = &x->r;
   }
 }
 
@@ -391,39 +418,26 @@ extern "C" void *vvmcget(word *chain, uint32_t length, uint32_t flags, uint32_t 
   length = vm_round(length, 4);
   word *links[MAXPATH];
   int d = firstfit_path(chain, length, links);
-  word a;
-  if (d < 0) {
-    a = firstfit(*chain, length);  // only when the path is unusually deep
-    if (!a) return nullptr;
-  } else {
-    a = *links[d];
-  }
+  if (d < 0) return nullptr;
+  word a = *links[d];
   node *x = N(a);
   uint32_t l = len(x), z = kz(x), om = nmax(a);
-  word left = x->l, right = x->r;
+  word left = x->l, right = x->r, c = x->lf & RED;
   VM_UNPOISON(qp<void>(a), l);
   uint32_t rest = l - length, taken = length;
   if (rest >= VM_CHAINMIN) {
-    // The rest ends where the run did: it keeps the run's place in the tree.
+    // The rest keeps the run's neighbours: it takes over its place.
     word b = a + length;
-    if (d >= 0) {
-      newnode(b, rest, z);
-      N(b)->l = left;
-      N(b)->r = right;
-      *links[d] = b;
-      refix(links, d, om);
-    } else {
-      *chain = erase(*chain, a);
-      insert(chain, newnode(b, rest, z));
-    }
+    newnode(b, rest, z);
+    N(b)->l = left;
+    N(b)->r = right;
+    paint(b, c);
+    *links[d] = b;
+    fix(b);
+    up(links, d - 1, 0, om, nmax(b));
     VM_POISON(qp<void>(b + hdr(rest)), rest - hdr(rest));
   } else {
-    if (d >= 0) {
-      *links[d] = join(left, right);
-      refix(links, d, om);
-    } else {
-      *chain = erase(*chain, a);
-    }
+    erase_at(links, d);
     if (rest) {
       if (!leftover) {
         insert(chain, newnode(a, l, z));
@@ -463,16 +477,14 @@ extern "C" void vvmcfre(WMPOOL *pool, void *addr, uint32_t length, uint32_t flag
   word *links[MAXPATH];
   word p, s;
   int ip, is;
-  int depth = neighbours(&pool->chain, a, &p, &s, links, &ip, &is);
-  if (depth < 0) neighbours(pool->chain, a, &p, &s);
+  neighbours(&pool->chain, a, &p, &s, links, &ip, &is);
   if ((p && a < p + len(N(p))) || (s && (uint64_t)a + length > s)) {
     vm_punlock(pool);
     vm_badfree(pool, VM_MSG_OVERLAP);
     vm_plock(pool);
     return;
   }
-  if (depth < 0) put_bykey(&pool->chain, a, length, 0, p, s);
-  else put(&pool->chain, a, length, 0, p, s, links, ip, is);
+  put(&pool->chain, a, length, 0, p, s, links, ip, is);
 }
 
 extern "C" uint32_t vm_chain_bytes(word chain) {
@@ -488,7 +500,8 @@ extern "C" uint32_t vm_chain_count(word chain) {
 
 extern "C" bool vm_chain_check(word chain) {
   word last = 0;
-  return walk_check(chain, 1, 0xFFFFFFFFu, &last);
+  int black;
+  return !red(chain) && walk_check(chain, 1, 0xFFFFFFFFu, &last, &black);
 }
 
 namespace {
