@@ -26,6 +26,20 @@ inline int shift_of(char c) {
 inline bool word3(const char *s, int32_t n, const char *w) {
   return n == 3 && up(s[0]) == w[0] && up(s[1]) == w[1] && up(s[2]) == w[2];
 }
+// The common start of a conversion: drops the blanks around the value and
+// answers an empty value (WYEBOPVL) and the words MIN and MAX (WYWMINVL,
+// WYWMAXVL, for the caller to take the record's limit). true when the value
+// is to be read further.
+inline bool trim_and_limits(const char *&text, int32_t &len, wrcode *rc) {
+  *rc = 0;
+  if (!text) { *rc = (wrcode)WYEBOPVL; return false; }
+  while (len > 0 && text[len - 1] == ' ') len--;
+  if (len < 1) { *rc = (wrcode)WYEBOPVL; return false; }
+  while (len > 0 && *text == ' ') text++, len--;
+  if (word3(text, len, "MIN")) { *rc = (wrcode)WYWMINVL; return false; }
+  if (word3(text, len, "MAX")) { *rc = (wrcode)WYWMAXVL; return false; }
+  return true;
+}
 // Reads a decimal fraction of n bytes (digits, one '.', an optional leading
 // '-', blanks around) as a double; false when it is no number.
 bool read_fraction(const char *s, int32_t n, double *out);

@@ -12,12 +12,8 @@ using namespace vyrconv;
 
 extern "C" wrcode wyrst2l(const char *text, int32_t len, int32_t *value) {
   *value = 0;
-  if (!text) return (wrcode)WYEBOPVL;
-  while (len > 0 && text[len - 1] == ' ') len--;
-  if (len < 1) return (wrcode)WYEBOPVL;
-  while (len > 0 && *text == ' ') text++, len--;
-  if (word3(text, len, "MIN")) return (wrcode)WYWMINVL;
-  if (word3(text, len, "MAX")) return (wrcode)WYWMAXVL;
+  wrcode rc;
+  if (!trim_and_limits(text, len, &rc)) return rc;
   char lastc = text[len - 1];
   if (lastc == 'X' || lastc == 'x') {
     uint64_t v;
