@@ -108,6 +108,7 @@ void vm_release_puddles(WMPOOL *pool, WMPLIST *plist);
 uint32_t vm_chain_bytes(word chain);
 uint32_t vm_chain_count(word chain);
 bool vm_chain_check(word chain);
+void vm_chain_drop(word *chain);  // empties a chain, giving back its directory
 void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, word a, uint32_t l),
                          void *ctx);
 }
@@ -121,9 +122,9 @@ static inline void vm_punlock(WMPOOL *pool) {
 }
 
 // Kibble class of a request of 1 to 256 bytes: vm_klogs[(n - 1) >> 4].
-static inline int vm_klog(uint32_t n) {
-  return n <= 16 ? 0 : (31 - __builtin_clz(n - 1)) - 3;
-}
+// Without a branch: (n - 1) | 15 has its top bit at 3 for 1 to 16 bytes, at
+// 4 for 17 to 32, and so on.
+static inline int vm_klog(uint32_t n) { return (31 - __builtin_clz((n - 1) | 15u)) - 3; }
 
 static inline uint32_t vm_round(uint32_t n, uint32_t m) { return (n + m - 1) / m * m; }
 static inline uint32_t vm_effective(const WMPOOL *p) { return p->understrat ? p->understrat : p->strategy; }

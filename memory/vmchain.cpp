@@ -141,8 +141,8 @@ void raise_path(word **links, int d, uint32_t l) {
 }
 
 // Inserts node x (no children yet) as a red leaf, raising the maxima on the
-// way down, then restores the colours.
-void insert(word *chain, word x) {
+// way down, then restores the colours. Returns the depth the leaf went in at.
+int insert(word *chain, word x) {
   word *links[MAXPATH];
   uint32_t l = len(N(x));
   int k = 0;
@@ -155,6 +155,7 @@ void insert(word *chain, word x) {
   }
   *links[k] = x;
   paint(x, RED);
+  int depth = k;
   while (k >= 2 && red(*links[k - 1])) {
     word p = *links[k - 1], g = *links[k - 2];
     node *gn = N(g);
@@ -182,6 +183,7 @@ void insert(word *chain, word x) {
     break;
   }
   paint(*chain, 0);
+  return depth;
 }
 
 // Takes the node at depth d of the path off the tree.
@@ -303,8 +305,9 @@ void neighbours(word *chain, word a, word *pred, word *succ, word **links, int *
 }
 
 // Inserts a run that overlaps nothing, coalescing with its neighbours, along
-// the path neighbours() gave.
-void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **links, int ip,
+// the path neighbours() gave. Returns the depth of a new node, 0 when the run
+// joined a neighbour.
+int put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **links, int ip,
          int is) {
   bool jp = p && p + len(N(p)) == a;
   bool js = s && a + l == s;
@@ -328,7 +331,9 @@ void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **li
     else if (pn->mx < m) pn->mx = m;
     raise_path(links, d - 1, m);
     poison_tail(p, m, a);
-  } else if (jp) {
+    return 0;
+  }
+  if (jp) {
     uint32_t z = kz(N(p)) & fz, m = len(N(p)) + l;
     node *pn = N(p);
     pn->lf = m | z | (pn->lf & RED);
@@ -338,7 +343,9 @@ void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **li
     }
     raise_path(links, ip - 1, m);
     poison_tail(p, m, a);
-  } else if (js) {
+    return 0;
+  }
+  if (js) {
     node *sn = N(s);
     uint32_t sl = len(sn), sz = kz(sn), c = sn->lf & RED;
     uint32_t z = fz & sz, m = l + sl;
@@ -352,19 +359,12 @@ void put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **li
     *links[is] = a;
     raise_path(links, is - 1, m);
     VM_POISON(qp<void>(a + hdr(m)), m - hdr(m));
-  } else {
-    if (l < VM_CHAINMIN) return;  // too short to hold a run
-    insert(chain, newnode(a, l, fz));
-    VM_POISON(qp<void>(a + hdr(l)), l - hdr(l));
+    return 0;
   }
-}
-
-void put_any(word *chain, word a, uint32_t l, uint32_t fz) {
-  word *links[MAXPATH];
-  word p, s;
-  int ip, is;
-  neighbours(chain, a, &p, &s, links, &ip, &is);
-  put(chain, a, l, fz, p, s, links, ip, is);
+  if (l < VM_CHAINMIN) return 0;  // too short to hold a run
+  int k = insert(chain, newnode(a, l, fz));
+  VM_POISON(qp<void>(a + hdr(l)), l - hdr(l));
+  return k;
 }
 
 uint32_t walk_bytes(word t, uint32_t *count) {
@@ -412,12 +412,303 @@ static int firstfit_path(word *chain, uint32_t n, word **links) {
   }
 }
 
-extern "C" void *vvmcget(word *chain, uint32_t length, uint32_t flags, uint32_t *leftover) {
-  if (leftover) *leftover = 0;
-  if (length < 4) length = 4;
-  length = vm_round(length, 4);
+namespace {
+
+// The path from the root of tree *root down to its run x.
+int path_to(word *root, word x, word **links) {
+  int d = 0;
+  links[0] = root;
+  while (*links[d] != x) {
+    node *n = N(*links[d]);
+    links[d + 1] = x < *links[d] ? &n->l : &n->r;
+    d++;
+  }
+  return d;
+}
+
+word lowest(word t) {
+  while (t && N(t)->l) t = N(t)->l;
+  return t;
+}
+
+word highest(word t) {
+  while (t && N(t)->r) t = N(t)->r;
+  return t;
+}
+
+// ---- The range directory of a long chain ----
+//
+// A chain of many runs spreads its nodes over all of the pool's storage, and
+// every level of a search or a free then costs a cache miss. When an insert
+// goes deeper than DIR_MAKE levels, the chain word takes a directory instead
+// of a root (marked by bit 0): the address space is cut into ranges, each
+// with a tree of its own holding the runs that start in it. The directory is
+// a mapping of its own, with the ranges' first addresses, roots and largest
+// runs in three arrays and the largest run of every 32 ranges in a fourth, so
+// that finding the lowest range that fits a request and the range of an
+// address touches a few cache lines. A range splits at its root when an
+// insert goes deeper than DIR_SPLIT levels; a range other than the first
+// that becomes empty leaves the directory, so that every later range holds a
+// run. The lowest fitting range holds the first fit, so a search gives
+// exactly the run it gives on one tree. When the directory cannot be mapped
+// or grown the ranges just stay deeper.
+enum : uint32_t { DIRBIT = 1u, DIR_MAKE = 12, DIR_SPLIT = 6, DIR_BLOCK = 32, DIR_FIRSTCAP = 256 };
+
+struct dirhdr {
+  uint32_t count, cap, maplen, pad;
+};
+
+inline bool isdir(word c) { return c & DIRBIT; }
+inline dirhdr *dir_of(word c) { return qp<dirhdr>(c & ~DIRBIT); }
+inline word *dstart(dirhdr *d) { return (word *)(d + 1); }
+inline word *droot(dirhdr *d) { return dstart(d) + d->cap; }
+inline uint32_t *dmax(dirhdr *d) { return (uint32_t *)(droot(d) + d->cap); }
+inline uint32_t *dbmax(dirhdr *d) { return dmax(d) + d->cap; }
+inline uint32_t dir_bytes(uint32_t cap) {
+  return vm_round((uint32_t)sizeof(dirhdr) + cap * 12 + cap / DIR_BLOCK * 4, 4096);
+}
+
+// The quota is charged quietly: a refused charge only means no directory.
+bool dir_charge(uint32_t n) {
+  if (!v_global_gcb_anchor || !v_global_gcb_anchor[GCB_VMGCB]) return true;
+  VM_GCB *g = vm_gcb();
+  word *cell = g->inuseaddr ? qp<word>(g->inuseaddr) : &g->privinuse;
+  for (;;) {
+    uint32_t c = __atomic_load_n(cell, __ATOMIC_SEQ_CST);
+    if (n > g->memsize || c > g->memsize - n) return false;
+    if (__atomic_compare_exchange_n(cell, &c, c + n, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+      return true;
+  }
+}
+
+void dir_uncharge(uint32_t n) {
+  if (v_global_gcb_anchor && v_global_gcb_anchor[GCB_VMGCB]) vm_release_quota(n);
+}
+
+dirhdr *dir_map(uint32_t cap) {
+  uint32_t n = dir_bytes(cap);
+  if (!dir_charge(n)) return nullptr;
+  uint32_t kf = 0;
+  dirhdr *d = (dirhdr *)hmgmem(n, &kf);
+  if (!d) {
+    dir_uncharge(n);
+    return nullptr;
+  }
+  d->count = 0;
+  d->cap = cap;
+  d->maplen = n;
+  return d;
+}
+
+void dir_unmap(dirhdr *d) {
+  uint32_t n = d->maplen;
+  hmfmem(d, n);
+  dir_uncharge(n);
+}
+
+void dir_block(dirhdr *d, uint32_t b) {
+  uint32_t *mx = dmax(d), m = 0;
+  uint32_t end = (b + 1) * DIR_BLOCK < d->count ? (b + 1) * DIR_BLOCK : d->count;
+  for (uint32_t i = b * DIR_BLOCK; i < end; i++)
+    if (mx[i] > m) m = mx[i];
+  dbmax(d)[b] = m;
+}
+
+// Range i's tree changed: its largest run and its block's.
+void dir_refresh(dirhdr *d, uint32_t i) {
+  uint32_t m = nmax(droot(d)[i]), old = dmax(d)[i];
+  if (m == old) return;
+  dmax(d)[i] = m;
+  uint32_t b = i / DIR_BLOCK;
+  if (m > dbmax(d)[b]) dbmax(d)[b] = m;
+  else if (old == dbmax(d)[b]) dir_block(d, b);
+}
+
+// The range that holds address a: the last one starting at or below it.
+uint32_t dir_find(dirhdr *d, word a) {
+  word *st = dstart(d);
+  uint32_t lo = 0, hi = d->count;  // st[lo] <= a < st[hi]
+  while (hi - lo > 1) {
+    uint32_t m = (lo + hi) / 2;
+    if (st[m] <= a) lo = m;
+    else hi = m;
+  }
+  return lo;
+}
+
+// The lowest range holding a run of at least n bytes, or -1.
+int dir_fit(dirhdr *d, uint32_t n) {
+  uint32_t *bm = dbmax(d), *mx = dmax(d);
+  uint32_t nb = (d->count + DIR_BLOCK - 1) / DIR_BLOCK;
+  for (uint32_t b = 0; b < nb; b++) {
+    if (bm[b] < n) continue;
+    for (uint32_t i = b * DIR_BLOCK;; i++)
+      if (mx[i] >= n) return (int)i;
+  }
+  return -1;
+}
+
+// Range i (not the first) lost its last run: its addresses go to range i - 1.
+void dir_remove(dirhdr *d, uint32_t i) {
+  uint32_t n = d->count - i - 1;
+  memmove(dstart(d) + i, dstart(d) + i + 1, n * 4);
+  memmove(droot(d) + i, droot(d) + i + 1, n * 4);
+  memmove(dmax(d) + i, dmax(d) + i + 1, n * 4);
+  d->count--;
+  for (uint32_t b = i / DIR_BLOCK; b * DIR_BLOCK < d->count; b++) dir_block(d, b);
+}
+
+void dir_drop_if_empty(dirhdr *d, uint32_t i) {
+  if (i > 0 && !droot(d)[i]) dir_remove(d, i);
+}
+
+// Makes room for one more range: the directory moves to a mapping of twice
+// the size. False when it cannot.
+bool dir_room(word *chain) {
+  dirhdr *d = dir_of(*chain);
+  if (d->count < d->cap) return true;
+  dirhdr *n = dir_map(d->cap * 2);
+  if (!n) return false;
+  n->count = d->count;
+  memcpy(dstart(n), dstart(d), d->count * 4);
+  memcpy(droot(n), droot(d), d->count * 4);
+  memcpy(dmax(n), dmax(d), d->count * 4);
+  dir_unmap(d);
+  *chain = qw(n) | DIRBIT;
+  for (uint32_t b = 0; b * DIR_BLOCK < n->count; b++) dir_block(n, b);
+  return true;
+}
+
+// Splits range i at its root: the runs below the root stay, the root and the
+// runs above it become range i + 1.
+void dir_split(word *chain, uint32_t i) {
+  dirhdr *d = dir_of(*chain);
+  word r = droot(d)[i];
+  if (!r || !N(r)->l || !dir_room(chain)) return;
+  d = dir_of(*chain);
+  node *rn = N(r);
+  word lo = rn->l, hi = rn->r;
+  uint32_t n = d->count - i - 1;
+  memmove(dstart(d) + i + 2, dstart(d) + i + 1, n * 4);
+  memmove(droot(d) + i + 2, droot(d) + i + 1, n * 4);
+  memmove(dmax(d) + i + 2, dmax(d) + i + 1, n * 4);
+  d->count++;
+  // A subtree of a red-black tree, its top painted black, is one itself.
+  paint(lo, 0);
+  if (hi) paint(hi, 0);
+  droot(d)[i] = lo;
+  dstart(d)[i + 1] = r;
+  droot(d)[i + 1] = hi;
+  rn->l = rn->r = 0;
+  if (len(rn) >= HDR) rn->mx = len(rn);
+  insert(&droot(d)[i + 1], r);
+  dmax(d)[i] = nmax(lo);
+  dmax(d)[i + 1] = nmax(droot(d)[i + 1]);
+  for (uint32_t b = i / DIR_BLOCK; b * DIR_BLOCK < d->count; b++) dir_block(d, b);
+}
+
+// A plain chain whose insert went deep enough gets its directory.
+void dir_make(word *chain) {
+  dirhdr *d = dir_map(DIR_FIRSTCAP);
+  if (!d) return;
+  d->count = 1;
+  dstart(d)[0] = 0;
+  droot(d)[0] = *chain;
+  dmax(d)[0] = nmax(*chain);
+  dir_block(d, 0);
+  *chain = qw(d) | DIRBIT;
+  dir_split(chain, 0);
+}
+
+// After an insert at depth k into the tree of range i (or the plain tree).
+void grown(word *chain, uint32_t i, int k) {
+  if (!isdir(*chain)) {
+    if (k >= (int)DIR_MAKE) dir_make(chain);
+  } else if (k >= (int)DIR_SPLIT) {
+    dir_split(chain, i);
+  }
+}
+
+// A free into a chain with a directory: the run's neighbours may lie in the
+// ranges before and after its own. When neither one it joins lies in another
+// range, it is the insert of one tree. check: the pool whose free is checked
+// for overlaps, or null. False when the check refused the run.
+bool dir_put(word *chain, word a, uint32_t l, uint32_t fz, WMPOOL *check) {
+  dirhdr *d = dir_of(*chain);
+  uint32_t b = dir_find(d, a);
+  word *root = droot(d);
   word *links[MAXPATH];
-  int d = firstfit_path(chain, length, links);
+  word p, s;
+  int ip, is;
+  neighbours(&root[b], a, &p, &s, links, &ip, &is);
+  uint32_t pi = b, si = b;
+  if (!p && b > 0 && root[b - 1]) { p = highest(root[b - 1]); pi = b - 1; }
+  if (!s && b + 1 < d->count) { s = lowest(root[b + 1]); si = b + 1; }
+  if (check && ((p && a < p + len(N(p))) || (s && (uint64_t)a + l > s))) return false;
+  bool jp = p && p + len(N(p)) == a;
+  bool js = s && a + l == s;
+  if ((!jp || pi == b) && (!js || si == b)) {
+    if (pi != b) p = 0;
+    if (si != b) s = 0;
+    int k = put(&root[b], a, l, fz, p, s, links, ip, is);
+    dir_refresh(d, b);
+    grown(chain, b, k);
+    return true;
+  }
+  uint32_t sl = js ? len(N(s)) : 0, sz = js ? kz(N(s)) : VM_KNOWNZERO;
+  if (js) {
+    // s leaves its tree; the run that absorbs it is p, or a new node at a.
+    int e = path_to(&root[si], s, links);
+    erase_at(links, e);
+  }
+  int k = 0;
+  if (jp) {
+    uint32_t pl = len(N(p)), z = kz(N(p)) & fz & sz, m = pl + l + sl;
+    if (z && js) memset(qp<void>(s), 0, hdr(sl));
+    int e = path_to(&root[pi], p, links);
+    node *pn = N(p);
+    pn->lf = m | z | (pn->lf & RED);
+    if (pl < HDR) fix(p);
+    else if (pn->mx < m) pn->mx = m;
+    raise_path(links, e - 1, m);
+    poison_tail(p, m, a);
+  } else {
+    uint32_t z = fz & sz, m = l + sl;
+    if (z) memset(qp<void>(s), 0, hdr(sl));
+    k = insert(&root[b], newnode(a, m, z));
+    VM_POISON(qp<void>(a + hdr(m)), m - hdr(m));
+  }
+  // The ranges that changed, highest first, so that dropping an emptied one
+  // leaves the indexes of the others alone.
+  if (js && si != b) {
+    dir_refresh(d, si);
+    dir_drop_if_empty(d, si);
+  }
+  dir_refresh(d, b);
+  dir_drop_if_empty(d, b);
+  if (jp && pi != b) dir_refresh(d, pi);
+  grown(chain, b, k);
+  return true;
+}
+
+void put_any(word *chain, word a, uint32_t l, uint32_t fz) {
+  if (isdir(*chain)) {
+    dir_put(chain, a, l, fz, nullptr);
+    return;
+  }
+  word *links[MAXPATH];
+  word p, s;
+  int ip, is;
+  neighbours(chain, a, &p, &s, links, &ip, &is);
+  grown(chain, 0, put(chain, a, l, fz, p, s, links, ip, is));
+}
+
+// The first fit taken from one tree: the rest of the run stays in its place.
+// *rest receives the address of a rest that stays, 0 when none does.
+void *take(word *root, uint32_t length, uint32_t flags, uint32_t *leftover, word *restat) {
+  *restat = 0;
+  word *links[MAXPATH];
+  int d = firstfit_path(root, length, links);
   if (d < 0) return nullptr;
   word a = *links[d];
   node *x = N(a);
@@ -436,11 +727,12 @@ extern "C" void *vvmcget(word *chain, uint32_t length, uint32_t flags, uint32_t 
     fix(b);
     up(links, d - 1, 0, om, nmax(b));
     VM_POISON(qp<void>(b + hdr(rest)), rest - hdr(rest));
+    *restat = b;
   } else {
     erase_at(links, d);
     if (rest) {
       if (!leftover) {
-        insert(chain, newnode(a, l, z));
+        insert(root, newnode(a, l, z));
         wynever(VM_ENEVER, "vvmcget", "Unexpected remainder too small for free chain");
       }
       *leftover = rest;
@@ -452,6 +744,29 @@ extern "C" void *vvmcget(word *chain, uint32_t length, uint32_t flags, uint32_t 
     else memset(qp<void>(a), 0, taken);
   }
   return qp<void>(a);
+}
+
+uint32_t walk_count(word t) { return t ? 1 + walk_count(N(t)->l) + walk_count(N(t)->r) : 0; }
+
+}  // namespace
+
+extern "C" void *vvmcget(word *chain, uint32_t length, uint32_t flags, uint32_t *leftover) {
+  if (leftover) *leftover = 0;
+  if (length < 4) length = 4;
+  length = vm_round(length, 4);
+  word restat;
+  if (!isdir(*chain)) return take(chain, length, flags, leftover, &restat);
+  dirhdr *d = dir_of(*chain);
+  int i = dir_fit(d, length);
+  if (i < 0) return nullptr;
+  void *r = take(&droot(d)[i], length, flags, leftover, &restat);
+  // A rest that starts beyond the next range's first address moves that
+  // address up to its end: no run of the next range starts below it.
+  if (restat && (uint32_t)i + 1 < d->count && restat >= dstart(d)[i + 1])
+    dstart(d)[i + 1] = restat + len(N(restat));
+  dir_refresh(d, (uint32_t)i);
+  dir_drop_if_empty(d, (uint32_t)i);
+  return r;
 }
 
 extern "C" void vvmcput(word *chain, void *addr, uint32_t length, uint32_t flags) {
@@ -474,34 +789,71 @@ extern "C" void vvmcfre(WMPOOL *pool, void *addr, uint32_t length, uint32_t flag
     vm_plock(pool);
     return;
   }
-  word *links[MAXPATH];
-  word p, s;
-  int ip, is;
-  neighbours(&pool->chain, a, &p, &s, links, &ip, &is);
-  if ((p && a < p + len(N(p))) || (s && (uint64_t)a + length > s)) {
+  bool ok = true;
+  if (isdir(pool->chain)) {
+    ok = dir_put(&pool->chain, a, length, 0, pool);
+  } else {
+    word *links[MAXPATH];
+    word p, s;
+    int ip, is;
+    neighbours(&pool->chain, a, &p, &s, links, &ip, &is);
+    ok = !((p && a < p + len(N(p))) || (s && (uint64_t)a + length > s));
+    if (ok) grown(&pool->chain, 0, put(&pool->chain, a, length, 0, p, s, links, ip, is));
+  }
+  if (!ok) {
     vm_punlock(pool);
     vm_badfree(pool, VM_MSG_OVERLAP);
     vm_plock(pool);
-    return;
   }
-  put(&pool->chain, a, length, 0, p, s, links, ip, is);
+}
+
+extern "C" void vm_chain_drop(word *chain) {
+  if (isdir(*chain)) dir_unmap(dir_of(*chain));
+  *chain = 0;
 }
 
 extern "C" uint32_t vm_chain_bytes(word chain) {
-  uint32_t c = 0;
-  return walk_bytes(chain, &c);
+  uint32_t c = 0, b = 0;
+  if (!isdir(chain)) return walk_bytes(chain, &c);
+  dirhdr *d = dir_of(chain);
+  for (uint32_t i = 0; i < d->count; i++) b += walk_bytes(droot(d)[i], &c);
+  return b;
 }
 
 extern "C" uint32_t vm_chain_count(word chain) {
+  if (!isdir(chain)) return walk_count(chain);
+  dirhdr *d = dir_of(chain);
   uint32_t c = 0;
-  walk_bytes(chain, &c);
+  for (uint32_t i = 0; i < d->count; i++) c += walk_count(droot(d)[i]);
   return c;
 }
 
+// Every tree valid and holding only runs of its own range, no two runs
+// touching across ranges, every later range holding a run, and the largest
+// runs of the directory right.
 extern "C" bool vm_chain_check(word chain) {
   word last = 0;
   int black;
-  return !red(chain) && walk_check(chain, 1, 0xFFFFFFFFu, &last, &black);
+  if (!isdir(chain)) return !red(chain) && walk_check(chain, 1, 0xFFFFFFFFu, &last, &black);
+  dirhdr *d = dir_of(chain);
+  if (d->count == 0 || d->count > d->cap || dstart(d)[0] != 0) return false;
+  for (uint32_t i = 0; i < d->count; i++) {
+    word t = droot(d)[i];
+    word lo = dstart(d)[i] ? dstart(d)[i] : 1;
+    word hi = i + 1 < d->count ? dstart(d)[i + 1] : 0xFFFFFFFFu;
+    if (i + 1 < d->count && dstart(d)[i + 1] <= dstart(d)[i]) return false;
+    if (i > 0 && !t) return false;
+    if (red(t) || !walk_check(t, lo, hi, &last, &black)) return false;
+    if (dmax(d)[i] != nmax(t)) return false;
+  }
+  for (uint32_t i = 0, m = 0; i < d->count; i++) {
+    if (dmax(d)[i] > m) m = dmax(d)[i];
+    if ((i + 1) % DIR_BLOCK == 0 || i + 1 == d->count) {
+      if (dbmax(d)[i / DIR_BLOCK] != m) return false;
+      m = 0;
+    }
+  }
+  return true;
 }
 
 namespace {
@@ -518,11 +870,18 @@ void flatten(word t, word *head, word *tail) {
 }  // namespace
 
 // Takes every run of at most max bytes off the chain, lowest address first,
-// and hands each to the routine.
+// and hands each to the routine. The runs that stay are put back on a plain
+// chain, which gets a directory again when it grows deep.
 extern "C" void vm_chain_take_small(word *chain, uint32_t max,
                                     void (*take)(void *ctx, word a, uint32_t l), void *ctx) {
   word head = 0, tail = 0;
-  flatten(*chain, &head, &tail);
+  if (isdir(*chain)) {
+    dirhdr *d = dir_of(*chain);
+    for (uint32_t i = 0; i < d->count; i++) flatten(droot(d)[i], &head, &tail);
+    dir_unmap(d);
+  } else {
+    flatten(*chain, &head, &tail);
+  }
   *chain = 0;
   for (word t = head; t;) {
     word nx = N(t)->r;
@@ -531,7 +890,7 @@ extern "C" void vm_chain_take_small(word *chain, uint32_t max,
       VM_UNPOISON(qp<void>(t), l);
       take(ctx, t, l);
     } else {
-      insert(chain, newnode(t, l, z));
+      put_any(chain, t, l, z);
     }
     t = nx;
   }

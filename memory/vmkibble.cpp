@@ -30,9 +30,14 @@ inline void split(WMPOOL *pool, word a, int k, int j) {
 }
 
 inline void raise(WMPOOL *pool, uint32_t n) {
-  pool->inuse += (int32_t)n;
-  if (pool->inuse > pool->peak) pool->peak = pool->inuse;
-  if (pool->inuse > pool->rptpeak) pool->rptpeak = pool->inuse;
+  // The report peak never exceeds the peak (a report lowers it to the bytes
+  // in use), so one comparison serves the common case.
+  int32_t u = pool->inuse + (int32_t)n;
+  pool->inuse = u;
+  if (u > pool->rptpeak) {
+    pool->rptpeak = u;
+    if (u > pool->peak) pool->peak = u;
+  }
 }
 
 // A new puddle of at least n bytes: its first n bytes, the rest on the chain.
@@ -98,7 +103,7 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
   return alloc_slow(pool, length, flags);
 }
 
-__attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags) {
+__attribute__((noinline, noipa)) static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags) {
   uint32_t f = flags | pool->flags;
   if (length == 0) return (void *)1;
   vm_plock(pool);
@@ -168,7 +173,7 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
   free_slow(pool, a, length, flags);
 }
 
-__attribute__((noinline)) static void free_slow(WMPOOL *pool, word a, uint32_t length,
+__attribute__((noinline, noipa)) static void free_slow(WMPOOL *pool, word a, uint32_t length,
                                                 uint32_t flags) {
   if (a <= 1) return;
   uint32_t f = flags | pool->flags;

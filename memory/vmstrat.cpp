@@ -12,9 +12,14 @@ extern "C" const WMPAIR local_funptrs[WMS_COUNT] = {
 
 namespace {
 inline void raise(WMPOOL *pool, uint32_t n) {
-  pool->inuse += (int32_t)n;
-  if (pool->inuse > pool->peak) pool->peak = pool->inuse;
-  if (pool->inuse > pool->rptpeak) pool->rptpeak = pool->inuse;
+  // The report peak never exceeds the peak (a report lowers it to the bytes
+  // in use), so one comparison serves the common case.
+  int32_t u = pool->inuse + (int32_t)n;
+  pool->inuse = u;
+  if (u > pool->rptpeak) {
+    pool->rptpeak = u;
+    if (u > pool->peak) pool->peak = u;
+  }
 }
 }  // namespace
 

@@ -31,7 +31,7 @@ extern "C" wrcode wmpoold(WMPOOL *p) {
   p->alloc = vmalloc_deleted;
   p->free = vmfree_deleted;
   p->fixfree = 0;
-  p->chain = 0;
+  vm_chain_drop(&p->chain);
   memset(p->kib, 0, sizeof p->kib);
   p->curpudl = 0;
   p->pudfirst = VM_DELETED_MARK;

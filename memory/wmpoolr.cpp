@@ -11,7 +11,7 @@ extern "C" wrcode wmpoolr(WMPOOL *p) {
   switch (vm_effective(p)) {
     case WMS_NORMAL:
     case WMS_KIBBLES:
-      p->chain = 0;
+      vm_chain_drop(&p->chain);
       memset(p->kib, 0, sizeof p->kib);
       p->kibbytes = 0;
       for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) {
@@ -21,7 +21,7 @@ extern "C" wrcode wmpoolr(WMPOOL *p) {
       break;
     case WMS_FIXED: {
       // Elements from the start of every puddle, handed out in address order.
-      p->chain = 0;
+      vm_chain_drop(&p->chain);
       word *tail = &p->fixfree;
       for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) {
         VM_UNPOISON(qp<void>(d->addr), d->length);

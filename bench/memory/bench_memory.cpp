@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <random>
 #include <stdio.h>
 #include <string.h>
@@ -98,17 +100,34 @@ static double now() {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// Median of five runs of fn, in ns per operation.
-template <class F> static double measure(F fn, uint64_t ops) {
-  std::vector<double> t;
-  fn();  // warm-up
-  for (int i = 0; i < 5; i++) {
-    double a = now();
-    fn();
-    t.push_back((now() - a) / (double)ops);
+// A workload's timed pass for one allocator, and what ends its state.
+struct job {
+  std::function<void()> pass, done;
+};
+
+// Times the passes of all allocators in interleaved rounds, so that a
+// machine whose speed drifts during the run affects every allocator alike.
+// In each round every allocator makes an untimed pass, which brings its own
+// state back into the caches after the others' passes, then a timed one.
+// Returns the median of each allocator's rounds in ns per operation.
+static std::vector<double> interleaved(std::vector<job> jobs, uint64_t ops) {
+  const int rounds = 7;
+  std::vector<std::vector<double>> t(jobs.size());
+  for (int r = 0; r < rounds; r++)
+    for (size_t i = 0; i < jobs.size(); i++) {
+      jobs[i].pass();
+      double a = now();
+      jobs[i].pass();
+      t[i].push_back((now() - a) / (double)ops);
+    }
+  for (auto &j : jobs)
+    if (j.done) j.done();
+  std::vector<double> ns;
+  for (auto &v : t) {
+    std::sort(v.begin(), v.end());
+    ns.push_back(v[rounds / 2]);
   }
-  std::sort(t.begin(), t.end());
-  return t[2];
+  return ns;
 }
 
 static void row(const char *what, const std::vector<double> &ns, const std::vector<alloc_if> &al) {
@@ -141,7 +160,7 @@ int main() {
   WMPOOL *resident = (WMPOOL *)pool_make(1024, 8192, 0, 0);
   (void)resident;
   auto al = allocators();
-  printf("ns per operation (median of 5); ratio = pool / baseline (below 1: the pool is faster)\n");
+  printf("ns per operation (median of 7 interleaved rounds); ratio = pool / baseline (below 1: the pool is faster)\n");
   printf("%-34s", "workload");
   for (auto &a : al) printf(" %9s", a.name);
   printf("\n");
@@ -149,53 +168,75 @@ int main() {
   // W1: churn over a ring of 256 live blocks.
   for (uint32_t sz : {8u, 16u, 24u, 48u, 100u, 200u, 256u}) {
     const int ring = 256, ops = 400000;
-    std::vector<double> ns;
+    std::vector<job> jobs;
     for (auto &a : al) {
-      cur_pool = (WMPOOL *)pool_make(0, 65536, 0, 0);
-      std::vector<void *> slot(ring, nullptr);
-      ns.push_back(measure([&] {
-        for (int i = 0; i < ops; i++) {
-          void *&s = slot[i & (ring - 1)];
-          if (s) a.put(nullptr, s, sz);
-          s = a.get(nullptr, sz);
-          *(volatile char *)s = (char)i;
-        }
-      }, ops));
-      for (auto &s : slot) if (s) { a.put(nullptr, s, sz); s = nullptr; }
-      wmpoold(cur_pool);
+      WMPOOL *p = (WMPOOL *)pool_make(0, 65536, 0, 0);
+      auto slot = std::make_shared<std::vector<void *>>(ring, nullptr);
+      jobs.push_back({[&a, p, slot, sz] {
+                        cur_pool = p;
+                        auto &v = *slot;
+                        for (int i = 0; i < ops; i++) {
+                          void *&s = v[i & (ring - 1)];
+                          if (s) a.put(nullptr, s, sz);
+                          s = a.get(nullptr, sz);
+                          *(volatile char *)s = (char)i;
+                        }
+                      },
+                      [&a, p, slot, sz] {
+                        cur_pool = p;
+                        for (auto &s : *slot)
+                          if (s) a.put(nullptr, s, sz);
+                        wmpoold(p);
+                      }});
     }
     char name[64];
     snprintf(name, sizeof name, "W1 churn %u bytes", sz);
-    row(name, ns, al);
+    row(name, interleaved(jobs, ops), al);
   }
 
   // W2: mixed sizes, random replacement in a live set.
   double growth[8] = {0};
   for (size_t live : {1000u, 100000u}) {
     const size_t ops = 400000;
-    auto sizes = mixed_sizes(live + ops, 4096, 11);
+    auto sizes = std::make_shared<std::vector<uint32_t>>(mixed_sizes(live + ops, 4096, 11));
     std::mt19937 rng(3);
-    std::vector<uint32_t> pick(ops);
-    for (auto &p : pick) p = rng() % live;
-    std::vector<double> ns;
+    auto pick = std::make_shared<std::vector<uint32_t>>(ops);
+    for (auto &p : *pick) p = rng() % live;
+    std::vector<job> jobs;
     for (auto &a : al) {
-      cur_pool = (WMPOOL *)pool_make(0, 262144, 0, 0);
-      std::vector<void *> blk(live);
-      std::vector<uint32_t> len(live);
-      for (size_t i = 0; i < live; i++) { len[i] = sizes[i]; blk[i] = a.get(nullptr, len[i]); }
-      size_t k = live;
-      ns.push_back(measure([&] {
-        for (size_t i = 0; i < ops; i++) {
-          uint32_t j = pick[i];
-          a.put(nullptr, blk[j], len[j]);
-          len[j] = sizes[k++ % sizes.size()];
-          blk[j] = a.get(nullptr, len[j]);
-          *(volatile char *)blk[j] = 1;
-        }
-      }, ops));
-      for (size_t i = 0; i < live; i++) a.put(nullptr, blk[i], len[i]);
-      wmpoold(cur_pool);
+      struct st {
+        std::vector<void *> blk;
+        std::vector<uint32_t> len;
+        size_t k;
+      };
+      auto x = std::make_shared<st>();
+      WMPOOL *p = (WMPOOL *)pool_make(0, 262144, 0, 0);
+      cur_pool = p;
+      x->blk.resize(live);
+      x->len.resize(live);
+      for (size_t i = 0; i < live; i++) {
+        x->len[i] = (*sizes)[i];
+        x->blk[i] = a.get(nullptr, x->len[i]);
+      }
+      x->k = live;
+      jobs.push_back({[&a, p, x, sizes, pick] {
+                        cur_pool = p;
+                        auto &sz = *sizes;
+                        for (size_t i = 0; i < ops; i++) {
+                          uint32_t j = (*pick)[i];
+                          a.put(nullptr, x->blk[j], x->len[j]);
+                          x->len[j] = sz[x->k++ % sz.size()];
+                          x->blk[j] = a.get(nullptr, x->len[j]);
+                          *(volatile char *)x->blk[j] = 1;
+                        }
+                      },
+                      [&a, p, x, live] {
+                        cur_pool = p;
+                        for (size_t i = 0; i < live; i++) a.put(nullptr, x->blk[i], x->len[i]);
+                        wmpoold(p);
+                      }});
     }
+    auto ns = interleaved(jobs, ops);
     char name[64];
     snprintf(name, sizeof name, "W2 mixed 1-4096, live %zu", live);
     row(name, ns, al);
@@ -203,75 +244,85 @@ int main() {
   }
   printf("%-34s", "W2 growth 1k -> 100k live");
   for (size_t i = 0; i < al.size(); i++) printf(" %8.2fx", growth[i]);
+  printf("  |");
+  for (size_t i = 1; i < al.size(); i++) printf(" %s %.2f", al[i].name, growth[0] / growth[i]);
   printf("\n");
 
   // W3: fixed-size elements, 1,000 live, LIFO churn.
   for (uint32_t e : {12u, 64u, 200u, 4096u}) {
     const int ops = 200000, live = 1000;
-    std::vector<double> ns;
+    std::vector<job> jobs;
     for (auto &a : al) {
       bool pool = &a == &al[0];
-      cur_pool = pool ? (WMPOOL *)pool_make(e * 100, e * 100, 0, e) : nullptr;
-      std::vector<void *> v(live);
-      ns.push_back(measure([&] {
-        for (int r = 0; r < ops / live; r++) {
-          for (int i = 0; i < live; i++) v[i] = a.get(nullptr, e);
-          for (int i = live - 1; i >= 0; i--) a.put(nullptr, v[i], e);
-        }
-      }, ops));
-      if (pool) wmpoold(cur_pool);
+      WMPOOL *p = pool ? (WMPOOL *)pool_make(e * 100, e * 100, 0, e) : nullptr;
+      auto v = std::make_shared<std::vector<void *>>(live);
+      jobs.push_back({[&a, p, v, e] {
+                        cur_pool = p;
+                        for (int r = 0; r < ops / live; r++) {
+                          for (int i = 0; i < live; i++) (*v)[i] = a.get(nullptr, e);
+                          for (int i = live - 1; i >= 0; i--) a.put(nullptr, (*v)[i], e);
+                        }
+                      },
+                      [p] {
+                        if (p) wmpoold(p);
+                      }});
     }
     char name[64];
     snprintf(name, sizeof name, "W3 fixed %u-byte elements", e);
-    row(name, ns, al);
+    row(name, interleaved(jobs, ops), al);
   }
 
   // W4: bump allocation of 10,000 blocks of 8-128 bytes, then reset.
   {
     const int n = 10000, rounds = 50;
-    auto sizes = mixed_sizes(n, 128, 5);
-    std::vector<double> ns;
+    auto sizes = std::make_shared<std::vector<uint32_t>>(mixed_sizes(n, 128, 5));
+    std::vector<job> jobs;
     for (auto &a : al) {
       bool pool = &a == &al[0];
-      std::vector<void *> v(n);
+      auto v = std::make_shared<std::vector<void *>>(n);
       WMPOOL *nf = pool ? (WMPOOL *)pool_make(65536, 65536, WM_NOFRE, 0) : nullptr;
-      ns.push_back(measure([&] {
-        for (int r = 0; r < rounds; r++) {
-          if (pool) {
-            for (int i = 0; i < n; i++) v[i] = nf->alloc(nf, sizes[i], 0);
-            wmpoolr(nf);
-          } else if (a.start) {
-            void *h = a.start();
-            for (int i = 0; i < n; i++) v[i] = a.get(h, sizes[i]);
-            a.end(h);
-          } else {
-            for (int i = 0; i < n; i++) v[i] = a.get(nullptr, sizes[i]);
-            for (int i = 0; i < n; i++) a.put(nullptr, v[i], sizes[i]);
-          }
-        }
-      }, (uint64_t)n * rounds));
-      if (nf) wmpoold(nf);
+      jobs.push_back({[&a, nf, v, sizes] {
+                        auto &sz = *sizes;
+                        for (int r = 0; r < rounds; r++) {
+                          if (nf) {
+                            for (int i = 0; i < n; i++) (*v)[i] = nf->alloc(nf, sz[i], 0);
+                            wmpoolr(nf);
+                          } else if (a.start) {
+                            void *h = a.start();
+                            for (int i = 0; i < n; i++) (*v)[i] = a.get(h, sz[i]);
+                            a.end(h);
+                          } else {
+                            for (int i = 0; i < n; i++) (*v)[i] = a.get(nullptr, sz[i]);
+                            for (int i = 0; i < n; i++) a.put(nullptr, (*v)[i], sz[i]);
+                          }
+                        }
+                      },
+                      [nf] {
+                        if (nf) wmpoold(nf);
+                      }});
     }
-    row("W4 bump 10,000 then reset", ns, al);
+    row("W4 bump 10,000 then reset", interleaved(jobs, (uint64_t)n * rounds), al);
   }
 
   // W5: a pool's whole life.
   {
     const int cycles = 2000, n = 200;
-    auto sizes = mixed_sizes(n, 512, 9);
-    std::vector<double> ns;
+    auto sizes = std::make_shared<std::vector<uint32_t>>(mixed_sizes(n, 512, 9));
+    std::vector<job> jobs;
     for (auto &a : al) {
-      std::vector<void *> v(n);
-      ns.push_back(measure([&] {
-        for (int c = 0; c < cycles; c++) {
-          void *h = a.start ? a.start() : nullptr;
-          for (int i = 0; i < n; i++) v[i] = a.get(h, sizes[i]);
-          if (a.end) a.end(h);
-          else for (int i = 0; i < n; i++) a.put(nullptr, v[i], sizes[i]);
-        }
-      }, (uint64_t)cycles * n));
+      auto v = std::make_shared<std::vector<void *>>(n);
+      jobs.push_back({[&a, v, sizes] {
+                        auto &sz = *sizes;
+                        for (int c = 0; c < cycles; c++) {
+                          void *h = a.start ? a.start() : nullptr;
+                          for (int i = 0; i < n; i++) (*v)[i] = a.get(h, sz[i]);
+                          if (a.end) a.end(h);
+                          else for (int i = 0; i < n; i++) a.put(nullptr, (*v)[i], sz[i]);
+                        }
+                      },
+                      nullptr});
     }
-    row("W5 pool life, per allocation", ns, al);
+    row("W5 pool life, per allocation", interleaved(jobs, (uint64_t)cycles * n), al);
   }
   return 0;
 }

@@ -3,8 +3,10 @@
 #include "vmtest.h"
 #include "../../../memory/vm.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <random>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -176,6 +178,199 @@ TEST_F(Chain, WordSizedRunsMatchALinearChain) {
       ASSERT_EQ(bytes, vm_chain_bytes(chain)) << step;
     }
   }
+}
+
+// ---- Long chains: the range directory ----
+
+// A free chain over a mapped area of its own, checked against an
+// address-ordered model of its runs: every first fit, every coalescing and
+// the known-zero marks.
+struct LongChain : ::testing::Test {
+  static constexpr uint32_t total = 32u << 20;
+  char *area = nullptr;
+  word chain = 0;
+  std::map<word, std::pair<uint32_t, bool>> model;  // free runs: length, known zero
+  std::map<word, uint32_t> used;
+  void SetUp() override {
+    vm_harness::boot();
+    area = (char *)mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, (void *)area);
+    vvmcput(&chain, area, total, VM_KNOWNZERO);
+    model[qw(area)] = {total, true};
+  }
+  void TearDown() override {
+    vm_chain_drop(&chain);
+    VM_UNPOISON(area, total);
+    munmap(area, total);
+  }
+  void get(uint32_t n, bool zero) {
+    word expect = 0;
+    for (auto &r : model)
+      if (r.second.first >= n) { expect = r.first; break; }
+    uint32_t lo = 0;
+    char *p = (char *)vvmcget(&chain, n, zero ? (uint32_t)WM_ZERO : 0u, &lo);
+    ASSERT_EQ(expect, qw(p)) << n;
+    if (!p) return;
+    auto r = model[qw(p)];
+    model.erase(qw(p));
+    if (r.first - n >= 12) model[qw(p) + n] = {r.first - n, r.second};
+    else { ASSERT_EQ(r.first - n, lo); n = r.first; }
+    if (zero) {
+      for (uint32_t i = 0; i < n; i++) ASSERT_EQ(0, p[i]) << n;
+    }
+    memset(p, 0x5a, n);
+    used[qw(p)] = n;
+  }
+  void put(word a, bool zero) {
+    uint32_t l = used[a];
+    used.erase(a);
+    if (zero) memset(qp<void>(a), 0, l);
+    vvmcput(&chain, qp<void>(a), l, zero ? (uint32_t)VM_KNOWNZERO : 0u);
+    word lo = a, hi = a + l;
+    bool z = zero, joined = false;
+    auto nx = model.lower_bound(a);
+    if (nx != model.begin()) {
+      auto pv = std::prev(nx);
+      if (pv->first + pv->second.first == a) {
+        lo = pv->first;
+        z = z && pv->second.second;
+        model.erase(pv);
+        joined = true;
+      }
+    }
+    nx = model.lower_bound(a);
+    if (nx != model.end() && nx->first == hi) {
+      hi += nx->second.first;
+      z = z && nx->second.second;
+      model.erase(nx);
+      joined = true;
+    }
+    if (joined || l >= 12) model[lo] = {hi - lo, z};
+  }
+  void verify() {
+    ASSERT_TRUE(vm_chain_check(chain));
+    ASSERT_EQ(model.size(), vm_chain_count(chain));
+    uint32_t bytes = 0;
+    for (auto &r : model) bytes += r.second.first;
+    ASSERT_EQ(bytes, vm_chain_bytes(chain));
+  }
+  // Many runs: blocks of 256 to 4,096 bytes cut from the front, every other
+  // one freed again.
+  void fragment(int blocks) {
+    std::mt19937 rng(5);
+    std::vector<word> got;
+    for (int i = 0; i < blocks; i++) {
+      get(256 * (1 + rng() % 16), false);
+      got.push_back(used.rbegin()->first);
+    }
+    for (size_t i = 0; i < got.size(); i += 2) put(got[i], false);
+  }
+  void churn(int steps, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<word> live;
+    for (auto &u : used) live.push_back(u.first);
+    for (int step = 0; step < steps; step++) {
+      if (live.empty() || rng() % 2) {
+        // Word-sized lengths now and then, so that 12-byte runs and short
+        // remainders occur next to range borders too.
+        uint32_t n = rng() % 4 ? 256 * (1 + rng() % 16) : 4 * (1 + rng() % 16);
+        get(n, rng() % 4 == 0);
+        if (HasFatalFailure()) return;
+        if (used.size() > live.size()) {
+          live.clear();
+          for (auto &u : used) live.push_back(u.first);
+        }
+      } else {
+        size_t i = rng() % live.size();
+        put(live[i], rng() % 3 == 0);
+        live[i] = live.back();
+        live.pop_back();
+      }
+      if (step % 2000 == 0) {
+        verify();
+        if (HasFatalFailure()) return;
+      }
+    }
+    verify();
+  }
+};
+
+TEST_F(LongChain, FirstFitAndCoalescingMatchTheModelAcrossRanges) {
+  fragment(30000);
+  verify();
+  ASSERT_TRUE(chain & 1) << "a chain of 15,000 runs has its directory";
+  churn(30000, 21);
+}
+
+TEST_F(LongChain, EmptyingTheChainAgainKeepsItExact) {
+  fragment(12000);
+  ASSERT_TRUE(chain & 1);
+  // Every block back: the runs coalesce across every range into one.
+  std::vector<word> live;
+  for (auto &u : used) live.push_back(u.first);
+  std::mt19937 rng(9);
+  std::shuffle(live.begin(), live.end(), rng);
+  for (size_t i = 0; i < live.size(); i++) {
+    put(live[i], false);
+    if (i % 1000 == 0) {
+      verify();
+      if (HasFatalFailure()) return;
+    }
+  }
+  verify();
+  EXPECT_EQ(1u, vm_chain_count(chain));
+  EXPECT_EQ(total, vm_chain_bytes(chain));
+  EXPECT_EQ(area, vvmcget(&chain, total, 0, nullptr));
+  EXPECT_EQ(0u, vm_chain_count(chain));
+}
+
+TEST_F(LongChain, DirectoryIsChargedAndGivenBack) {
+  word before = vm_harness::meminuse;
+  fragment(12000);
+  ASSERT_TRUE(chain & 1);
+  EXPECT_GT(vm_harness::meminuse, before);
+  vm_chain_drop(&chain);
+  EXPECT_EQ(0u, chain);
+  EXPECT_EQ(before, vm_harness::meminuse);
+  model.clear();
+}
+
+TEST_F(LongChain, WithoutQuotaForADirectoryTheChainStaysOneTree) {
+  // Nothing more may be charged: the chain keeps working as one deep tree.
+  vm_gcb()->memsize = vm_harness::meminuse;
+  fragment(12000);
+  EXPECT_FALSE(chain & 1);
+  churn(10000, 4);
+}
+
+TEST_F(LongChain, DirectoryThatCannotGrowKeepsItsRanges) {
+  // Enough quota for the first directory, not for a larger one.
+  vm_gcb()->memsize = vm_harness::meminuse + 8192;
+  fragment(30000);
+  EXPECT_TRUE(chain & 1);
+  churn(20000, 8);
+}
+
+TEST_F(LongChain, SmallRunsTakenOffAndTheRestPutBack) {
+  fragment(12000);
+  ASSERT_TRUE(chain & 1);
+  // Every run of 1,024 bytes or less leaves, lowest first.
+  std::vector<std::pair<word, uint32_t>> taken;
+  vm_chain_take_small(&chain, 1024, [](void *c, word a, uint32_t l) {
+    ((std::vector<std::pair<word, uint32_t>> *)c)->push_back({a, l});
+  }, &taken);
+  std::vector<std::pair<word, uint32_t>> expect;
+  for (auto it = model.begin(); it != model.end();) {
+    if (it->second.first <= 1024) {
+      expect.push_back({it->first, it->second.first});
+      it = model.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  EXPECT_EQ(expect, taken);
+  verify();
+  churn(10000, 13);
 }
 
 // ---- Lakes and puddles ----

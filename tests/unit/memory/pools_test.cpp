@@ -3,6 +3,8 @@
 #include "vmtest.h"
 #include "../../../memory/vm.h"
 #include <gtest/gtest.h>
+#include <vector>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -231,6 +233,84 @@ TEST_F(Pools, CheckedFreesReportForeignAndOverlappingRuns) {
   vm_harness::messages.clear();
   vmfree_handler(p, (void *)0x10000, 16, 0);
   EXPECT_EQ(std::vector<int>{34}, vm_harness::messages);
+}
+
+TEST_F(Pools, CheckedFreesInALongChainReportOverlapsOnEitherSide) {
+  // 20,000 blocks of 512 bytes, every other one freed: 10,000 free runs, a
+  // chain with its directory of ranges.
+  g()->dbgsw |= VMD_SCANFREES;
+  gcb_word(GCB_WTSELF) = 0;
+  WMPOOL *p = make(1 << 20, 1 << 20, 0);
+  std::vector<char *> b;
+  for (int i = 0; i < 20000; i++) b.push_back((char *)vmalloc_handler(p, 512, 0));
+  std::vector<char *> sorted = b;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 0; i < sorted.size(); i += 2) vmfree_handler(p, sorted[i], 512, 0);
+  ASSERT_TRUE(p->chain & 1);
+  uint32_t bytes = vm_chain_bytes(p->chain), runs = vm_chain_count(p->chain);
+  ASSERT_TRUE(vm_harness::messages.empty());
+  // Block i is free for even i: a second free of it, a run starting inside
+  // it, and a run starting in the busy block before it that reaches into it.
+  int reports = 0;
+  for (size_t i = 2; i + 1 < sorted.size(); i += 2 * 37) {
+    char *f = sorted[i];
+    if (sorted[i - 1] + 512 != f || f + 512 != sorted[i + 1]) continue;
+    for (char *a : {f, f + 256, f - 256}) {
+      vmfree_handler(p, a, 512, 0);
+      reports++;
+    }
+  }
+  ASSERT_GT(reports, 300);
+  EXPECT_EQ(std::vector<int>((size_t)reports, 35), vm_harness::messages);
+  EXPECT_EQ(bytes, vm_chain_bytes(p->chain));
+  EXPECT_EQ(runs, vm_chain_count(p->chain));
+  EXPECT_TRUE(vm_chain_check(p->chain));
+  // The busy blocks go back: the chain is one run per puddle again.
+  for (size_t i = 1; i < sorted.size(); i += 2) vmfree_handler(p, sorted[i], 512, 0);
+  EXPECT_EQ(std::vector<int>((size_t)reports, 35), vm_harness::messages);
+  EXPECT_TRUE(vm_chain_check(p->chain));
+  uint32_t held = 0;
+  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  EXPECT_EQ(held, vm_chain_bytes(p->chain) + p->kibbytes);
+}
+
+TEST_F(Pools, ResetAndDeleteGiveBackTheDirectoryOfALongChain) {
+  word before = vm_harness::meminuse;
+  WMPOOL *p = make(1 << 20, 1 << 20, 0);
+  std::vector<char *> b;
+  for (int i = 0; i < 20000; i++) b.push_back((char *)vmalloc_handler(p, 512, 0));
+  for (size_t i = 0; i < b.size(); i += 2) vmfree_handler(p, b[i], 512, 0);
+  ASSERT_TRUE(p->chain & 1);
+  word grown = vm_harness::meminuse;
+  EXPECT_EQ(0, wmpoolr(p));
+  // Every puddle whole on a short chain (adjacent puddles make one run): no
+  // directory any more.
+  EXPECT_FALSE(p->chain & 1);
+  EXPECT_LE(vm_chain_count(p->chain), p->pudcount);
+  uint32_t held = 0;
+  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  EXPECT_EQ(held, vm_chain_bytes(p->chain));
+  EXPECT_TRUE(vm_chain_check(p->chain));
+  EXPECT_LT(vm_harness::meminuse, grown);
+  EXPECT_EQ(0, wmpoold(p));
+  EXPECT_EQ(before, vm_harness::meminuse);
+}
+
+TEST_F(Pools, MergeOfStrandedKibblesInALongChain) {
+  WMPOOL *p = make(1 << 20, 1 << 20, 0);
+  std::vector<char *> b;
+  for (int i = 0; i < 20000; i++) b.push_back((char *)vmalloc_handler(p, i % 2 ? 200 : 768, 0));
+  for (size_t i = 0; i < b.size(); i += 2) vmfree_handler(p, b[i], 768, 0);
+  for (size_t i = 1; i < b.size(); i += 4) vmfree_handler(p, b[i], 200, 0);
+  ASSERT_TRUE(p->chain & 1);
+  uint32_t held = 0;
+  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  int32_t inuse = p->inuse;
+  merge_kibbles(p);
+  EXPECT_TRUE(vm_chain_check(p->chain));
+  EXPECT_EQ(held - (uint32_t)inuse, vm_chain_bytes(p->chain) + p->kibbytes);
+  // Nothing on the chain is 256 bytes or shorter after a merge.
+  vm_chain_take_small(&p->chain, 256, [](void *, word, uint32_t) { ADD_FAILURE(); }, nullptr);
 }
 
 TEST_F(Pools, HeapPseudoPoolForwardsButNeverToItself) {
