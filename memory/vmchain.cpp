@@ -304,6 +304,31 @@ void neighbours(word *chain, word a, word *pred, word *succ, word **links, int *
   }
 }
 
+// The path from the root of tree *root down to its run x.
+int path_to(word *root, word x, word **links) {
+  int d = 0;
+  links[0] = root;
+  while (*links[d] != x) {
+    node *n = N(*links[d]);
+    links[d + 1] = x < *links[d] ? &n->l : &n->r;
+    d++;
+  }
+  return d;
+}
+
+// Run p, at depth d of the path, grows from pl to m bytes (known zero as z
+// says) over the storage that begins at address a.
+void grow_at(word **links, int d, word p, uint32_t pl, uint32_t m, uint32_t z, word a) {
+  node *pn = N(p);
+  pn->lf = m | z | (pn->lf & RED);
+  if (m >= HDR) {
+    if (pl < HDR) fix(p);
+    else if (pn->mx < m) pn->mx = m;
+  }
+  raise_path(links, d - 1, m);
+  poison_tail(p, m, a);
+}
+
 // Inserts a run that overlaps nothing, coalescing with its neighbours, along
 // the path neighbours() gave. Returns the depth of a new node, 0 when the run
 // joined a neighbour.
@@ -317,32 +342,12 @@ int put(word *chain, word a, uint32_t l, uint32_t fz, word p, word s, word **lin
     uint32_t z = kz(N(p)) & fz & sz;
     erase_at(links, is);
     if (z) memset(qp<void>(s), 0, hdr(sl));  // the absorbed header inside a zero run
-    int d = 0;
-    links[0] = chain;
-    while (*links[d] != p) {
-      node *n = N(*links[d]);
-      links[d + 1] = p < *links[d] ? &n->l : &n->r;
-      d++;
-    }
-    node *pn = N(p);
-    uint32_t m = pl + l + sl;
-    pn->lf = m | z | (pn->lf & RED);
-    if (pl < HDR) fix(p);
-    else if (pn->mx < m) pn->mx = m;
-    raise_path(links, d - 1, m);
-    poison_tail(p, m, a);
+    grow_at(links, path_to(chain, p, links), p, pl, pl + l + sl, z, a);
     return 0;
   }
   if (jp) {
-    uint32_t z = kz(N(p)) & fz, m = len(N(p)) + l;
-    node *pn = N(p);
-    pn->lf = m | z | (pn->lf & RED);
-    if (m >= HDR) {
-      if (m - l < HDR) fix(p);
-      else if (pn->mx < m) pn->mx = m;
-    }
-    raise_path(links, ip - 1, m);
-    poison_tail(p, m, a);
+    uint32_t pl = len(N(p));
+    grow_at(links, ip, p, pl, pl + l, kz(N(p)) & fz, a);
     return 0;
   }
   if (js) {
@@ -413,18 +418,6 @@ static int firstfit_path(word *chain, uint32_t n, word **links) {
 }
 
 namespace {
-
-// The path from the root of tree *root down to its run x.
-int path_to(word *root, word x, word **links) {
-  int d = 0;
-  links[0] = root;
-  while (*links[d] != x) {
-    node *n = N(*links[d]);
-    links[d + 1] = x < *links[d] ? &n->l : &n->r;
-    d++;
-  }
-  return d;
-}
 
 word lowest(word t) {
   while (t && N(t)->l) t = N(t)->l;
@@ -665,13 +658,7 @@ bool dir_put(word *chain, word a, uint32_t l, uint32_t fz, WMPOOL *check) {
   if (jp) {
     uint32_t pl = len(N(p)), z = kz(N(p)) & fz & sz, m = pl + l + sl;
     if (z && js) memset(qp<void>(s), 0, hdr(sl));
-    int e = path_to(&root[pi], p, links);
-    node *pn = N(p);
-    pn->lf = m | z | (pn->lf & RED);
-    if (pl < HDR) fix(p);
-    else if (pn->mx < m) pn->mx = m;
-    raise_path(links, e - 1, m);
-    poison_tail(p, m, a);
+    grow_at(links, path_to(&root[pi], p, links), p, pl, m, z, a);
   } else {
     uint32_t z = fz & sz, m = l + sl;
     if (z) memset(qp<void>(s), 0, hdr(sl));

@@ -19,6 +19,71 @@ bool mapped(word a) {
 
 // ---- Free chain ----
 
+// An address-ordered model of a free chain's runs, against which every
+// first fit, every coalescing and the known-zero marks are checked.
+struct ChainModel {
+  word *chain;
+  std::map<word, std::pair<uint32_t, bool>> model;  // free runs: length, known zero
+  std::map<word, uint32_t> used;
+  explicit ChainModel(word *c) : chain(c) {}
+  void start(char *area, uint32_t total) {
+    vvmcput(chain, area, total, VM_KNOWNZERO);
+    model[qw(area)] = {total, true};
+  }
+  void get(uint32_t n, bool zero) {
+    word expect = 0;
+    for (auto &r : model)
+      if (r.second.first >= n) { expect = r.first; break; }
+    uint32_t lo = 0;
+    char *p = (char *)vvmcget(chain, n, zero ? (uint32_t)WM_ZERO : 0u, &lo);
+    ASSERT_EQ(expect, qw(p)) << n;
+    if (!p) return;
+    auto r = model[qw(p)];
+    model.erase(qw(p));
+    if (r.first - n >= 12) model[qw(p) + n] = {r.first - n, r.second};
+    else { ASSERT_EQ(r.first - n, lo); n = r.first; }
+    if (zero) {
+      for (uint32_t i = 0; i < n; i++) ASSERT_EQ(0, p[i]) << n;
+    }
+    memset(p, 0x5a, n);
+    used[qw(p)] = n;
+  }
+  void put(word a, bool zero) {
+    uint32_t l = used[a];
+    used.erase(a);
+    if (zero) memset(qp<void>(a), 0, l);
+    vvmcput(chain, qp<void>(a), l, zero ? (uint32_t)VM_KNOWNZERO : 0u);
+    word lo = a, hi = a + l;
+    bool z = zero, joined = false;
+    auto nx = model.lower_bound(a);
+    if (nx != model.begin()) {
+      auto pv = std::prev(nx);
+      if (pv->first + pv->second.first == a) {
+        lo = pv->first;
+        z = z && pv->second.second;
+        model.erase(pv);
+        joined = true;
+      }
+    }
+    nx = model.lower_bound(a);
+    if (nx != model.end() && nx->first == hi) {
+      hi += nx->second.first;
+      z = z && nx->second.second;
+      model.erase(nx);
+      joined = true;
+    }
+    // A run too short for the chain is dropped unless it joins a neighbour.
+    if (joined || l >= 12) model[lo] = {hi - lo, z};
+  }
+  void verify() {
+    ASSERT_TRUE(vm_chain_check(*chain));
+    ASSERT_EQ(model.size(), vm_chain_count(*chain));
+    uint32_t bytes = 0;
+    for (auto &r : model) bytes += r.second.first;
+    ASSERT_EQ(bytes, vm_chain_bytes(*chain));
+  }
+};
+
 struct Chain : ::testing::Test {
   alignas(16) static char area[1 << 20];
   word chain = 0;
@@ -112,147 +177,46 @@ TEST_F(Chain, WordSizedRunsMatchALinearChain) {
   // and too-short remainders occur; frees coalesce on either side or both,
   // and some runs are put as known zero.
   std::mt19937 rng(11);
-  std::map<word, std::pair<uint32_t, bool>> model;  // free runs: length, known zero
-  std::map<word, uint32_t> used;
+  ChainModel m(&chain);
   const uint32_t total = 1 << 18;
   VM_UNPOISON(area, total);  // earlier cases leave the area poisoned
   memset(area, 0, total);
-  vvmcput(&chain, area, total, VM_KNOWNZERO);
-  model[base()] = {total, true};
+  m.start(area, total);
   for (int step = 0; step < 40000; step++) {
-    if (used.empty() || rng() % 2) {
+    if (m.used.empty() || rng() % 2) {
       uint32_t n = 4 * (1 + (rng() % 4 ? rng() % 16 : rng() % 512));
-      bool zero = rng() % 4 == 0;
-      word expect = 0;
-      for (auto &r : model)
-        if (r.second.first >= n) { expect = r.first; break; }
-      uint32_t lo = 0;
-      char *p = (char *)vvmcget(&chain, n, zero ? (uint32_t)WM_ZERO : 0u, &lo);
-      ASSERT_EQ(expect, qw(p)) << step;
-      if (!p) continue;
-      auto r = model[qw(p)];
-      model.erase(qw(p));
-      if (r.first - n >= 12) model[qw(p) + n] = {r.first - n, r.second};
-      else { ASSERT_EQ(r.first - n, lo) << step; n = r.first; }
-      if (zero) {
-        for (uint32_t i = 0; i < n; i++) ASSERT_EQ(0, p[i]) << step;
-      }
-      memset(p, 0x5a, n);
-      used[qw(p)] = n;
+      m.get(n, rng() % 4 == 0);
     } else {
-      auto it = used.begin();
-      std::advance(it, rng() % used.size());
-      word a = it->first;
-      uint32_t l = it->second;
-      used.erase(it);
-      bool zero = rng() % 3 == 0;
-      if (zero) memset(qp<void>(a), 0, l);
-      vvmcput(&chain, qp<void>(a), l, zero ? (uint32_t)VM_KNOWNZERO : 0u);
-      word lo = a, hi = a + l;
-      bool z = zero;
-      auto nx = model.lower_bound(a);
-      bool joined = false;
-      if (nx != model.begin()) {
-        auto pv = std::prev(nx);
-        if (pv->first + pv->second.first == a) {
-          lo = pv->first;
-          z = z && pv->second.second;
-          model.erase(pv);
-          joined = true;
-        }
-      }
-      nx = model.lower_bound(a);
-      if (nx != model.end() && nx->first == hi) {
-        hi += nx->second.first;
-        z = z && nx->second.second;
-        model.erase(nx);
-        joined = true;
-      }
-      if (joined || l >= 12) model[lo] = {hi - lo, z};
+      auto it = m.used.begin();
+      std::advance(it, rng() % m.used.size());
+      m.put(it->first, rng() % 3 == 0);
     }
+    if (HasFatalFailure()) return;
     if (step % 500 == 0) {
-      ASSERT_TRUE(vm_chain_check(chain)) << step;
-      ASSERT_EQ(model.size(), vm_chain_count(chain)) << step;
-      uint32_t bytes = 0;
-      for (auto &r : model) bytes += r.second.first;
-      ASSERT_EQ(bytes, vm_chain_bytes(chain)) << step;
+      m.verify();
+      if (HasFatalFailure()) return;
     }
   }
 }
 
 // ---- Long chains: the range directory ----
 
-// A free chain over a mapped area of its own, checked against an
-// address-ordered model of its runs: every first fit, every coalescing and
-// the known-zero marks.
+// A free chain over a mapped area of its own.
 struct LongChain : ::testing::Test {
   static constexpr uint32_t total = 32u << 20;
   char *area = nullptr;
   word chain = 0;
-  std::map<word, std::pair<uint32_t, bool>> model;  // free runs: length, known zero
-  std::map<word, uint32_t> used;
+  ChainModel m{&chain};
   void SetUp() override {
     vm_harness::boot();
     area = (char *)mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(MAP_FAILED, (void *)area);
-    vvmcput(&chain, area, total, VM_KNOWNZERO);
-    model[qw(area)] = {total, true};
+    m.start(area, total);
   }
   void TearDown() override {
     vm_chain_drop(&chain);
     VM_UNPOISON(area, total);
     munmap(area, total);
-  }
-  void get(uint32_t n, bool zero) {
-    word expect = 0;
-    for (auto &r : model)
-      if (r.second.first >= n) { expect = r.first; break; }
-    uint32_t lo = 0;
-    char *p = (char *)vvmcget(&chain, n, zero ? (uint32_t)WM_ZERO : 0u, &lo);
-    ASSERT_EQ(expect, qw(p)) << n;
-    if (!p) return;
-    auto r = model[qw(p)];
-    model.erase(qw(p));
-    if (r.first - n >= 12) model[qw(p) + n] = {r.first - n, r.second};
-    else { ASSERT_EQ(r.first - n, lo); n = r.first; }
-    if (zero) {
-      for (uint32_t i = 0; i < n; i++) ASSERT_EQ(0, p[i]) << n;
-    }
-    memset(p, 0x5a, n);
-    used[qw(p)] = n;
-  }
-  void put(word a, bool zero) {
-    uint32_t l = used[a];
-    used.erase(a);
-    if (zero) memset(qp<void>(a), 0, l);
-    vvmcput(&chain, qp<void>(a), l, zero ? (uint32_t)VM_KNOWNZERO : 0u);
-    word lo = a, hi = a + l;
-    bool z = zero, joined = false;
-    auto nx = model.lower_bound(a);
-    if (nx != model.begin()) {
-      auto pv = std::prev(nx);
-      if (pv->first + pv->second.first == a) {
-        lo = pv->first;
-        z = z && pv->second.second;
-        model.erase(pv);
-        joined = true;
-      }
-    }
-    nx = model.lower_bound(a);
-    if (nx != model.end() && nx->first == hi) {
-      hi += nx->second.first;
-      z = z && nx->second.second;
-      model.erase(nx);
-      joined = true;
-    }
-    if (joined || l >= 12) model[lo] = {hi - lo, z};
-  }
-  void verify() {
-    ASSERT_TRUE(vm_chain_check(chain));
-    ASSERT_EQ(model.size(), vm_chain_count(chain));
-    uint32_t bytes = 0;
-    for (auto &r : model) bytes += r.second.first;
-    ASSERT_EQ(bytes, vm_chain_bytes(chain));
   }
   // Many runs: blocks of 256 to 4,096 bytes cut from the front, every other
   // one freed again.
@@ -260,44 +224,44 @@ struct LongChain : ::testing::Test {
     std::mt19937 rng(5);
     std::vector<word> got;
     for (int i = 0; i < blocks; i++) {
-      get(256 * (1 + rng() % 16), false);
-      got.push_back(used.rbegin()->first);
+      m.get(256 * (1 + rng() % 16), false);
+      got.push_back(m.used.rbegin()->first);
     }
-    for (size_t i = 0; i < got.size(); i += 2) put(got[i], false);
+    for (size_t i = 0; i < got.size(); i += 2) m.put(got[i], false);
   }
   void churn(int steps, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<word> live;
-    for (auto &u : used) live.push_back(u.first);
+    for (auto &u : m.used) live.push_back(u.first);
     for (int step = 0; step < steps; step++) {
       if (live.empty() || rng() % 2) {
         // Word-sized lengths now and then, so that 12-byte runs and short
         // remainders occur next to range borders too.
         uint32_t n = rng() % 4 ? 256 * (1 + rng() % 16) : 4 * (1 + rng() % 16);
-        get(n, rng() % 4 == 0);
+        m.get(n, rng() % 4 == 0);
         if (HasFatalFailure()) return;
-        if (used.size() > live.size()) {
+        if (m.used.size() > live.size()) {
           live.clear();
-          for (auto &u : used) live.push_back(u.first);
+          for (auto &u : m.used) live.push_back(u.first);
         }
       } else {
         size_t i = rng() % live.size();
-        put(live[i], rng() % 3 == 0);
+        m.put(live[i], rng() % 3 == 0);
         live[i] = live.back();
         live.pop_back();
       }
       if (step % 2000 == 0) {
-        verify();
+        m.verify();
         if (HasFatalFailure()) return;
       }
     }
-    verify();
+    m.verify();
   }
 };
 
 TEST_F(LongChain, FirstFitAndCoalescingMatchTheModelAcrossRanges) {
   fragment(30000);
-  verify();
+  m.verify();
   ASSERT_TRUE(chain & 1) << "a chain of 15,000 runs has its directory";
   churn(30000, 21);
 }
@@ -307,17 +271,17 @@ TEST_F(LongChain, EmptyingTheChainAgainKeepsItExact) {
   ASSERT_TRUE(chain & 1);
   // Every block back: the runs coalesce across every range into one.
   std::vector<word> live;
-  for (auto &u : used) live.push_back(u.first);
+  for (auto &u : m.used) live.push_back(u.first);
   std::mt19937 rng(9);
   std::shuffle(live.begin(), live.end(), rng);
   for (size_t i = 0; i < live.size(); i++) {
-    put(live[i], false);
+    m.put(live[i], false);
     if (i % 1000 == 0) {
-      verify();
+      m.verify();
       if (HasFatalFailure()) return;
     }
   }
-  verify();
+  m.verify();
   EXPECT_EQ(1u, vm_chain_count(chain));
   EXPECT_EQ(total, vm_chain_bytes(chain));
   EXPECT_EQ(area, vvmcget(&chain, total, 0, nullptr));
@@ -332,7 +296,7 @@ TEST_F(LongChain, DirectoryIsChargedAndGivenBack) {
   vm_chain_drop(&chain);
   EXPECT_EQ(0u, chain);
   EXPECT_EQ(before, vm_harness::meminuse);
-  model.clear();
+  m.model.clear();
 }
 
 TEST_F(LongChain, WithoutQuotaForADirectoryTheChainStaysOneTree) {
@@ -360,16 +324,16 @@ TEST_F(LongChain, SmallRunsTakenOffAndTheRestPutBack) {
     ((std::vector<std::pair<word, uint32_t>> *)c)->push_back({a, l});
   }, &taken);
   std::vector<std::pair<word, uint32_t>> expect;
-  for (auto it = model.begin(); it != model.end();) {
+  for (auto it = m.model.begin(); it != m.model.end();) {
     if (it->second.first <= 1024) {
       expect.push_back({it->first, it->second.first});
-      it = model.erase(it);
+      it = m.model.erase(it);
     } else {
       ++it;
     }
   }
   EXPECT_EQ(expect, taken);
-  verify();
+  m.verify();
   churn(10000, 13);
 }
 
