@@ -121,6 +121,18 @@ static inline void vm_punlock(WMPOOL *pool) {
   if (pool->mutex) vm_punlock_slow(pool);
 }
 
+// Bytes in use rise by n; the peak and the report peak follow. The report
+// peak never exceeds the peak (it only ever restarts lower), so one
+// comparison serves the common case.
+static inline void vm_raise_inuse(WMPOOL *pool, uint32_t n) {
+  int32_t u = pool->inuse + (int32_t)n;
+  pool->inuse = u;
+  if (u > pool->rptpeak) {
+    pool->rptpeak = u;
+    if (u > pool->peak) pool->peak = u;
+  }
+}
+
 // Kibble class of a request of 1 to 256 bytes: vm_klogs[(n - 1) >> 4].
 // Without a branch: (n - 1) | 15 has its top bit at 3 for 1 to 16 bytes, at
 // 4 for 17 to 32, and so on.

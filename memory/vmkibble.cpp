@@ -29,17 +29,6 @@ inline void split(WMPOOL *pool, word a, int k, int j) {
   for (int i = k; i < j; i++) push(pool, i, a + (16u << i));
 }
 
-inline void raise(WMPOOL *pool, uint32_t n) {
-  // The report peak never exceeds the peak (a report lowers it to the bytes
-  // in use), so one comparison serves the common case.
-  int32_t u = pool->inuse + (int32_t)n;
-  pool->inuse = u;
-  if (u > pool->rptpeak) {
-    pool->rptpeak = u;
-    if (u > pool->peak) pool->peak = u;
-  }
-}
-
 // A new puddle of at least n bytes: its first n bytes, the rest on the chain.
 word from_puddle(WMPOOL *pool, uint32_t n, uint32_t f) {
   uint32_t len = n, kz = 0;
@@ -96,14 +85,14 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
       VM_UNPOISON(qp<void>(a), sz);
       pool->kib[k] = qp<word>(a)[0];
       pool->kibbytes -= sz;
-      raise(pool, sz);
+      vm_raise_inuse(pool, sz);
       return qp<void>(a);
     }
   }
   return alloc_slow(pool, length, flags);
 }
 
-__attribute__((noinline, noipa)) static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags) {
+__attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags) {
   uint32_t f = flags | pool->flags;
   if (length == 0) return (void *)1;
   vm_plock(pool);
@@ -146,7 +135,7 @@ __attribute__((noinline, noipa)) static void *alloc_slow(WMPOOL *pool, uint32_t 
       break;
     }
   }
-  raise(pool, sz);
+  vm_raise_inuse(pool, sz);
   if (f & WM_KEEPL) {
     qp<word>(a)[0] = sz;
     qp<word>(a)[1] = 0;
@@ -173,7 +162,7 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
   free_slow(pool, a, length, flags);
 }
 
-__attribute__((noinline, noipa)) static void free_slow(WMPOOL *pool, word a, uint32_t length,
+__attribute__((noinline)) static void free_slow(WMPOOL *pool, word a, uint32_t length,
                                                 uint32_t flags) {
   if (a <= 1) return;
   uint32_t f = flags | pool->flags;

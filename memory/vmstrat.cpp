@@ -10,19 +10,6 @@ extern "C" const WMPAIR local_funptrs[WMS_COUNT] = {
     {vmalloc_native, vmfree_native},   {vmalloc_purify, vmfree_purify},
 };
 
-namespace {
-inline void raise(WMPOOL *pool, uint32_t n) {
-  // The report peak never exceeds the peak (a report lowers it to the bytes
-  // in use), so one comparison serves the common case.
-  int32_t u = pool->inuse + (int32_t)n;
-  pool->inuse = u;
-  if (u > pool->rptpeak) {
-    pool->rptpeak = u;
-    if (u > pool->peak) pool->peak = u;
-  }
-}
-}  // namespace
-
 // ---- Deleted pools ----
 extern "C" void *vmalloc_deleted(WMPOOL *pool, uint32_t length, uint32_t flags) {
   vm_console("Invalid wmalloc() attempt on deleted pool");
@@ -91,7 +78,7 @@ extern "C" void *vmalloc_fixed(WMPOOL *pool, uint32_t length, uint32_t flags) {
     vm_allocation_failure(length, f);
     return nullptr;
   }
-  raise(pool, e);
+  vm_raise_inuse(pool, e);
   vm_punlock(pool);
   return qp<void>(a);
 }
@@ -141,7 +128,7 @@ extern "C" void *vmalloc_nofree(WMPOOL *pool, uint32_t length, uint32_t flags) {
     a = p->addr;
   }
   pool->left -= n;
-  raise(pool, n);
+  vm_raise_inuse(pool, n);
   if (f & WM_ZERO) memset(qp<void>(a), 0, n);
   return qp<void>(a);
 }

@@ -100,7 +100,7 @@ static double now() {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A workload's timed pass for one allocator, and what ends its state.
+// A workload's pass for one allocator, and what ends its state.
 struct job {
   std::function<void()> pass, done;
 };
