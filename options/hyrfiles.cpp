@@ -155,6 +155,18 @@ bool hyr_trusted_file(const char *path, int32_t len, bool quiet) {
   return false;
 }
 
+// Reads a configuration file (when it was not read already), processes its
+// options, and frees its expanded path.
+static void read_and_process(char *x, int xl, word source) {
+  char *text;
+  int32_t tl;
+  if (read_config(x, xl, &text, &tl) == 0) {
+    process_options(x, text, tl, source);
+    hyr_free_text(text, tl);
+  }
+  hx_expand_path_free(x, xl, nullptr);
+}
+
 void hyr_read_and_parse(const char *name, int32_t nlen, word source, bool must_exist, bool owner_check) {
   char *x = nullptr;
   int xl = 0;
@@ -173,13 +185,7 @@ void hyr_read_and_parse(const char *name, int32_t nlen, word source, bool must_e
     hx_expand_path_free(x, xl, nullptr);
     return;
   }
-  char *text;
-  int32_t tl;
-  if (read_config(x, xl, &text, &tl) == 0) {
-    process_options(x, text, tl, source);
-    hyr_free_text(text, tl);
-  }
-  hx_expand_path_free(x, xl, nullptr);
+  read_and_process(x, xl, source);
 }
 
 extern "C" wrcode hyr_config_notify(WYR_CALLBACK *cb) {
@@ -192,12 +198,6 @@ extern "C" wrcode hyr_config_notify(WYR_CALLBACK *cb) {
   if (hx_expand_path(v, n, &x, &xl, nullptr)) return (wrcode)WYEBOPVL;
   // A file already read (the file itself, or one earlier in the chain) stops
   // the chain here.
-  char *text;
-  int32_t tl;
-  if (read_config(x, xl, &text, &tl) == 0) {
-    process_options(x, text, tl, WYR_SCONFIG);
-    hyr_free_text(text, tl);
-  }
-  hx_expand_path_free(x, xl, nullptr);
+  read_and_process(x, xl, WYR_SCONFIG);
   return 0;
 }
