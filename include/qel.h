@@ -15,14 +15,15 @@ template <class T> static inline word qw(T *p) { return (word)(uintptr_t)p; }
 template <class T> static inline T *qp(word w) { return (T *)(uintptr_t)w; }
 
 // Return codes: bit 31 error, bit 30 continues the previous entry of a list,
-// bits 11-21 the component, bits 0-10 the message number.
-enum : uint32_t {
-  W_RCOK = 0,                 // success (not W_OK: that is the access() mode of <unistd.h>)
-  W_RCMASK = 0x803fffffu,     // callers compare codes under this mask
-  W_CONTINUED = 0x40000000u,  // bit 30
-  W_ENOMEM = 0x80000803u,     // out of memory, everywhere
-  W_EEOF = 0x80000801u,
-};
+// bits 11-21 the component, bits 0-10 the message number. A code is a typed
+// constant (wrcode), written in its unsigned form, so that call sites pass
+// and compare it without a cast:
+//   inline constexpr wrcode WIENFND = wrcode(0x80002801u);
+inline constexpr wrcode W_RCOK = 0;                     // success (not W_OK: that is the access() mode of <unistd.h>)
+inline constexpr wrcode W_ENOMEM = wrcode(0x80000803u); // out of memory, everywhere
+inline constexpr wrcode W_EEOF = wrcode(0x80000801u);
+inline constexpr uint32_t W_RCMASK = 0x803fffffu;       // callers compare codes under this mask
+inline constexpr uint32_t W_CONTINUED = 0x40000000u;    // bit 30
 static inline uint32_t wrc_component(uint32_t rc) { return (rc & 0x3ff800u) >> 11; }
 static inline uint32_t wrc_number(uint32_t rc) { return rc & 0x7ffu; }
 static inline bool wrc_is_error(uint32_t rc) { return (rc & 0x80000000u) != 0; }
@@ -38,6 +39,23 @@ static inline bool qel_eye_is(const void *block, const char *eye, size_t n) {
   return block && memcmp(block, eye, n) == 0;
 }
 static inline void qel_eye_set(void *block, const char *eye, size_t n) { memcpy(block, eye, n); }
+
+// The checked view of a block that came from outside: the block itself when
+// it begins with its eye-catcher (given as a string literal, its length
+// without the terminating zero), else nullptr. Each block's own accessor
+// (vt_tcb, vm_gcb, ...) is built on this and answers its own code on nullptr.
+template <class T, size_t N>
+static inline T *qel_block(const void *p, const char (&eye)[N]) {
+  return qel_eye_is(p, eye, N - 1) ? (T *)p : nullptr;
+}
+
+// A queue head: first and last element, linked through the elements' own
+// next (and prev) words. Two words, as the blocks lay them out.
+template <class T> struct qqueue {
+  T *first;
+  T *last;
+};
+static_assert(sizeof(qqueue<void>) == 8);
 
 #ifdef __cplusplus
 #define QEL_EXTERN_C extern "C"
