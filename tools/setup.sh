@@ -2,8 +2,8 @@
 # Set-up, build and run for a Debian machine (root, or a user with sudo).
 #   tools/setup.sh run    install what is missing, build, run the main job
 #   tools/setup.sh test   install what is missing, build, run every test
-#                         (the normal build's tests, then the unit tests of
-#                         the sanitizer build)
+#                         (the normal build's tests, then the unit and
+#                         whole-process tests of the sanitizer build)
 # Packages already installed are not touched, so a second run only builds.
 set -euo pipefail
 mode=${1:-run}
@@ -58,10 +58,11 @@ if [ "$mode" = run ]; then
 fi
 
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
-# The sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer, 32-bit) runs the unit tests.
+# The sanitizer build (AddressSanitizer and UndefinedBehaviorSanitizer, 32-bit) runs the unit
+# tests and the whole-process cases, so a memory fault on a road a user takes is caught.
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DQEL_SANITIZE=ON -DQEL_BUILD_BENCH=OFF
 ninja -C "$root/build-asan"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-  ctest --test-dir "$root/build-asan" -L unit --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build-asan" -L '^(unit|run)$' --output-on-failure -j "$jobs"
 echo "setup: all tests passed"

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <ctype.h>
+#include <sys/stat.h>
 #include "image.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
@@ -181,6 +182,13 @@ static int run_tasks(int n, char *stmt) {
 }
 
 /* Runs one statement; returns non-zero when the program must stop. */
+/* The program fault of statement "fault": a store through the address. It is
+ * the fault itself that is wanted, so the undefined-behaviour checker of a
+ * sanitizer build is not to report the store first. */
+__attribute__((no_sanitize("undefined"))) static void fault_at(uintptr_t address) {
+  *(volatile int *)address = 1;
+}
+
 static int run(char *stmt) {
   while (isspace((unsigned char)*stmt)) stmt++;
   char *end = stmt + strlen(stmt);
@@ -256,7 +264,7 @@ static int run(char *stmt) {
   } else if (strcmp(verb, "crash") == 0) {
     QI_SVC(void (*)(void), S_VACRASH)();
   } else if (strcmp(verb, "fault") == 0) {
-    *(volatile int *)(uintptr_t)(rest[0] ? strtoul(rest, NULL, 0) : 0) = 1;
+    fault_at(rest[0] ? strtoul(rest, NULL, 0) : 0);
   } else if (strcmp(verb, "tasks") == 0) {
     char *p = NULL;
     long n = strtol(rest, &p, 10);
@@ -283,7 +291,13 @@ static int kern_main(word arg1, word arg2) {
   char path[1024];
   snprintf(path, sizeof path, "%.*s", (int)len, sysin);
   option_free(sysin);
+  /* A directory opens for reading but reads nothing: it is no program file. */
+  struct stat st;
   FILE *f = fopen(path, "r");
+  if (f && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+    fclose(f);
+    f = NULL;
+  }
   if (!f) {
     logf_line("ERROR: QELXKERN: cannot open program file %s.", path);
     word *vagc = (word *)(uintptr_t)qi_gcb[QI_GCB_VAGC];

@@ -11,6 +11,20 @@ import sys
 
 STREAM_RE = re.compile(r'^(stdout|stderr|file\[(?P<path>[^\]]+)\])(?P<op>:|~:|!:|#\d+:|-lines:)\s?(?P<arg>.*)$')
 
+# The one line AddressSanitizer writes to standard error when a process
+# switches stacks with swapcontext; the fiber switches of the task manager are
+# annotated for it, so the warning says nothing about the run. A sanitizer run
+# drops exactly this line from standard error before the checks.
+ASAN_SWAPCONTEXT_RE = re.compile(
+    r"^==\d+==WARNING: ASan doesn't fully support makecontext/swapcontext functions "
+    r"and may produce false positives in some cases!$")
+
+# The vehicles a case may run in: user contexts (the system's default) and
+# threads. A case that runs in both gets option SETJMP (on, or off for threads)
+# as the last argument of its command line, so it beats every source but a
+# restricted options file.
+VEHICLES = {'contexts': 'ON', 'threads': 'OFF'}
+
 
 class CaseError(Exception):
     pass
@@ -18,7 +32,8 @@ class CaseError(Exception):
 
 def parse(path, subst):
     case = {'run': [], 'env': {}, 'unset': [], 'prep': [], 'stdin': [], 'exit': None,
-            'timeout': 30.0, 'patch': [], 'checks': []}
+            'exit_any': False, 'timeout': 30.0, 'patch': [], 'checks': [], 'vehicles': 'contexts',
+            'argv0': None}
     with open(path, encoding='utf-8') as f:
         for no, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -60,11 +75,27 @@ def parse(path, subst):
             elif key == 'stdin':
                 case['stdin'].append(val)
             elif key == 'exit':
-                case['exit'] = int(val, 0)
+                if case['exit'] is not None or case['exit_any']:
+                    raise CaseError('%s:%d: a second exit line' % (path, no))
+                if val.strip() == 'any':
+                    case['exit_any'] = True
+                else:
+                    try:
+                        case['exit'] = int(val, 0)
+                    except ValueError:
+                        raise CaseError('%s:%d: exit needs a number or "any"' % (path, no))
+            elif key == 'vehicles':
+                if val.strip() not in ('contexts', 'both'):
+                    raise CaseError('%s:%d: vehicles is "contexts" or "both"' % (path, no))
+                case['vehicles'] = val.strip()
+            elif key == 'argv0':
+                case['argv0'] = val
             elif key == 'timeout':
                 case['timeout'] = float(val)
             else:
                 raise CaseError('%s:%d: unknown key %r' % (path, no, key))
+    if case['exit'] is None and not case['exit_any']:
+        raise CaseError('%s: no exit line (a case that expects no exit status says "exit: any")' % path)
     return case
 
 
@@ -140,6 +171,9 @@ def main():
     ap.add_argument('--src', required=True)
     ap.add_argument('--fixtures', required=True)
     ap.add_argument('--work', required=True)
+    ap.add_argument('--vehicle', choices=sorted(VEHICLES), default='contexts')
+    ap.add_argument('--sanitized', action='store_true',
+                    help='the executable is a sanitizer build: drop its swapcontext warning')
     ap.add_argument('case')
     a = ap.parse_args()
 
@@ -148,7 +182,8 @@ def main():
         shutil.rmtree(work)
     os.makedirs(work)
     values = {'@ZN@': a.zn, '@BUILD@': a.build, '@IMAGES@': a.images, '@SRC@': a.src,
-              '@FIXTURES@': a.fixtures, '@WORK@': work, '@QEL@': a.qel}
+              '@FIXTURES@': a.fixtures, '@WORK@': work, '@QEL@': a.qel,
+              '@SETJMP@': VEHICLES[a.vehicle]}
 
     def subst(s):
         for k, v in values.items():
@@ -157,6 +192,10 @@ def main():
 
     try:
         case = parse(a.case, subst)
+        if case['vehicles'] == 'both':
+            case['run'].append('-SETJMP' if a.vehicle == 'contexts' else '-NOSETJMP')
+        elif a.vehicle != 'contexts':
+            raise CaseError('%s: runs in user contexts only (no "vehicles: both")' % a.case)
         for kind, val in case['prep']:
             if kind == 'mkdir':
                 os.makedirs(os.path.join(work, val), exist_ok=True)
@@ -193,19 +232,25 @@ def main():
 
     stdin = ''.join(l + '\n' for l in case['stdin'])
     try:
-        p = subprocess.run([exe] + case['run'], cwd=work, env=env, input=stdin.encode(),
+        argv0 = case['argv0'] if case['argv0'] is not None else exe
+        p = subprocess.run([argv0] + case['run'], executable=exe, cwd=work, env=env, input=stdin.encode(),
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=case['timeout'])
     except subprocess.TimeoutExpired:
         print('FAIL: qel did not end within %g seconds' % case['timeout'])
         return 1
     outputs = {'stdout': p.stdout.decode('utf-8', 'replace'), 'stderr': p.stderr.decode('utf-8', 'replace')}
+    if a.sanitized:
+        outputs['stderr'] = ''.join(l for l in outputs['stderr'].splitlines(True)
+                                    if not ASAN_SWAPCONTEXT_RE.match(l.rstrip('\n')))
     failures = []
-    if case['exit'] is not None and p.returncode != case['exit']:
+    if not case['exit_any'] and p.returncode != case['exit']:
         failures.append('exit status %d, expected %d' % (p.returncode, case['exit']))
     failures += check(case, outputs, work)
     if failures:
         print('FAIL: %s' % a.case)
         print('command: %s' % ' '.join(shlex.quote(x) for x in [exe] + case['run']))
+        if case['argv0'] is not None:
+            print('argument 0: %s' % case['argv0'])
         for f in failures:
             print('  ' + f)
         print('--- exit status: %d' % p.returncode)

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Checks of the whole-process runner itself: a small fake executable stands
+in for qel (it prints its arguments, writes what the case's environment tells
+it and ends with the status it is told), so each rule of the case format is
+seen to pass a good run and to fail a bad one. The argv0 directive is shown by
+config/cmdline_too_long, whose limits hold only with argument 0 "qel"."""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUNNER = os.path.join(HERE, 'qelrun.py')
+
+FAKE = '''#!/usr/bin/env python3
+import os, sys
+print('args=' + ' '.join(sys.argv[1:]))
+sys.stderr.write(os.environ.get('FAKE_STDERR', '').replace('\\\\n', '\\n'))
+sys.exit(int(os.environ.get('FAKE_EXIT', '0')))
+'''
+
+WARNING = ("==4242==WARNING: ASan doesn't fully support makecontext/swapcontext functions "
+           "and may produce false positives in some cases!")
+
+
+class Runner(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+        self.fake = os.path.join(self.dir, 'fakeqel')
+        with open(self.fake, 'w') as f:
+            f.write(FAKE)
+        os.chmod(self.fake, 0o755)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def run_case(self, text, *flags):
+        case = os.path.join(self.dir, 't.case')
+        with open(case, 'w') as f:
+            f.write(textwrap.dedent(text))
+        p = subprocess.run([sys.executable, RUNNER, '--qel', self.fake, '--zn', self.dir,
+                            '--build', self.dir, '--images', self.dir, '--src', self.dir,
+                            '--fixtures', self.dir, '--work', os.path.join(self.dir, 'work')]
+                           + list(flags) + [case], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return p.returncode, p.stdout.decode()
+
+    def check(self, table):
+        for name, text, flags, rc, says in table:
+            with self.subTest(name):
+                got, out = self.run_case(text, *flags)
+                self.assertEqual(got, rc, out)
+                if says:
+                    self.assertIn(says, out)
+
+    def test_exit_expectation(self):
+        # (name, case, runner flags, runner status, text in its report)
+        self.check([
+            ('no exit line is malformed', 'run: a\nstdout: args=a\n', [], 2, 'no exit line'),
+            ('exit any takes every status', 'env: FAKE_EXIT=13\nexit: any\n', [], 0, None),
+            ('the status matches', 'env: FAKE_EXIT=13\nexit: 13\n', [], 0, None),
+            ('a wrong status fails', 'env: FAKE_EXIT=13\nexit: 0\n', [], 1, 'exit status 13, expected 0'),
+            ('two exit lines are malformed', 'exit: 0\nexit: any\n', [], 2, 'a second exit line'),
+            ('exit needs a number', 'exit: none\n', [], 2, 'exit needs a number'),
+        ])
+
+    def test_sanitizer_warning(self):
+        other = '==4242==ERROR: AddressSanitizer: stack-buffer-overflow'
+        self.check([
+            ('the warning is dropped in a sanitizer run',
+             'env: FAKE_STDERR=%s\\n\nexit: 0\nstderr-lines: 0\n' % WARNING, ['--sanitized'], 0, None),
+            ('the warning stays in a normal run',
+             'env: FAKE_STDERR=%s\\n\nexit: 0\nstderr-lines: 0\n' % WARNING, [], 1, '1 lines, expected 0'),
+            ('another sanitizer line stays',
+             'env: FAKE_STDERR=%s\\n%s\\n\nexit: 0\nstderr-lines: 0\n' % (WARNING, other), ['--sanitized'], 1,
+             '1 lines, expected 0'),
+            ('a changed warning stays',
+             'env: FAKE_STDERR=%s!\\n\nexit: 0\nstderr-lines: 0\n' % WARNING, ['--sanitized'], 1,
+             '1 lines, expected 0'),
+        ])
+
+    def test_vehicles(self):
+        both = 'vehicles: both\nrun: -path x prog.qel\nexit: 0\n'
+        self.check([
+            ('contexts gets SETJMP last', both + 'stdout: args=-path x prog.qel -SETJMP\n', [], 0, None),
+            ('threads gets NOSETJMP last',
+             both + 'stdout: args=-path x prog.qel -NOSETJMP\n', ['--vehicle', 'threads'], 0, None),
+            ('the SETJMP value of contexts', both + 'run: @SETJMP@\nstdout~: ON -SETJMP$\n', [], 0, None),
+            ('the SETJMP value of threads',
+             both + 'run: @SETJMP@\nstdout~: OFF -NOSETJMP$\n', ['--vehicle', 'threads'], 0, None),
+            ('a plain case runs as it stands', 'run: a\nexit: 0\nstdout: args=a\n', [], 0, None),
+            ('a plain case has no thread run', 'run: a\nexit: 0\n', ['--vehicle', 'threads'], 2,
+             'user contexts only'),
+            ('an unknown vehicle is malformed', 'vehicles: threads\nexit: 0\n', [], 2, 'vehicles is'),
+        ])
+
+
+if __name__ == '__main__':
+    unittest.main()
