@@ -30,6 +30,24 @@ class CaseError(Exception):
     pass
 
 
+def check_expectation(path, no, op, arg):
+    """Refuses an expectation that no run could fail or that is not well formed:
+    a regex that is not valid or that matches an empty line (it is found in any
+    output), a line number below 1, a line count that is not a number."""
+    if op in ('~:', '!:'):
+        try:
+            rx = re.compile(arg)
+        except re.error as e:
+            raise CaseError('%s:%d: bad regex %r: %s' % (path, no, arg, e))
+        if rx.search(''):
+            raise CaseError('%s:%d: regex %r matches an empty line, so any output has it '
+                            '(an empty line is "stream: " with nothing after it)' % (path, no, arg))
+    elif op.startswith('#') and int(op[1:-1]) < 1:
+        raise CaseError('%s:%d: lines are numbered from 1' % (path, no))
+    elif op == '-lines:' and not arg.strip().isdigit():
+        raise CaseError('%s:%d: a line count is a number' % (path, no))
+
+
 def parse(path, subst):
     case = {'run': [], 'env': {}, 'unset': [], 'prep': [], 'stdin': [], 'exit': None,
             'exit_any': False, 'timeout': 30.0, 'patch': [], 'checks': [], 'vehicles': 'contexts',
@@ -45,6 +63,7 @@ def parse(path, subst):
                 stream = m.group(1)
                 if m.group('path'):
                     stream = 'file:' + m.group('path')
+                check_expectation(path, no, m.group('op'), m.group('arg'))
                 case['checks'].append((no, stream, m.group('op'), m.group('arg')))
                 continue
             key, sep, val = line.partition(':')

@@ -66,6 +66,20 @@ class Runner(unittest.TestCase):
             ('exit needs a number', 'exit: none\n', [], 2, 'exit needs a number'),
         ])
 
+    def test_expectations_that_cannot_fail(self):
+        self.check([
+            ('a regex found in any output', 'exit: 0\nstdout~: .*\n', [], 2, 'matches an empty line'),
+            ('an optional regex', 'exit: 0\nstdout~: (NOTE)?\n', [], 2, 'matches an empty line'),
+            ('a no-line regex that any line has', 'exit: 0\nstdout!: x*\n', [], 2, 'matches an empty line'),
+            ('a bad regex', 'exit: 0\nstdout~: (\n', [], 2, 'bad regex'),
+            ('line 0', 'exit: 0\nstdout#0: x\n', [], 2, 'numbered from 1'),
+            ('a line count that is no number', 'exit: 0\nstdout-lines: two\n', [], 2, 'a number'),
+            ('an anchored regex is found', 'run: a b\nexit: 0\nstdout~: ^args=a b$\n', [], 0, None),
+            ('an anchored regex is missed', 'run: a c\nexit: 0\nstdout~: ^args=a b$\n', [], 1, 'matching'),
+            ('a no-line regex that a line has', 'run: a\nexit: 0\nstdout!: ^args=a$\n', [], 1, 'matches'),
+            ('an exact line and the count', 'exit: 0\nstdout: args=\nstdout-lines: 1\n', [], 0, None),
+        ])
+
     def test_sanitizer_warning(self):
         other = '==4242==ERROR: AddressSanitizer: stack-buffer-overflow'
         self.check([
