@@ -19,6 +19,18 @@ ASAN_SWAPCONTEXT_RE = re.compile(
     r"^==\d+==WARNING: ASan doesn't fully support makecontext/swapcontext functions "
     r"and may produce false positives in some cases!$")
 
+# A report of either sanitizer on standard error. In a sanitizer run it fails
+# the case whatever the case checks: a memory fault or undefined behaviour on
+# the road a case takes is a fault even when the exit status comes out right.
+SANITIZER_REPORT_RE = re.compile(r'^==\d+==ERROR: |: runtime error: ')
+
+# The sanitizer settings of the test command (tools/setup.sh), used when the
+# environment gives none, so that a plain ctest run of the sanitizer build
+# judges a case as the test command does. Leaks are not checked: the process
+# keeps its kernel objects to its end.
+SANITIZER_DEFAULTS = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
+                      'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
+
 # The vehicles a case may run in: user contexts (the system's default) and
 # threads. A case that runs in both gets option SETJMP (on, or off for threads)
 # as the last argument of its command line, so it beats every source but a
@@ -245,6 +257,8 @@ def main():
     for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
         if k in os.environ:
             env[k] = os.environ[k]
+        elif a.sanitized and k in SANITIZER_DEFAULTS:
+            env[k] = SANITIZER_DEFAULTS[k]
     env.update(case['env'])
     for k in case['unset']:
         env.pop(k, None)
@@ -262,6 +276,9 @@ def main():
         outputs['stderr'] = ''.join(l for l in outputs['stderr'].splitlines(True)
                                     if not ASAN_SWAPCONTEXT_RE.match(l.rstrip('\n')))
     failures = []
+    if a.sanitized:
+        failures += ['sanitizer report on stderr: %s' % l for l in outputs['stderr'].splitlines()
+                     if SANITIZER_REPORT_RE.search(l)][:1]
     if not case['exit_any'] and p.returncode != case['exit']:
         failures.append('exit status %d, expected %d' % (p.returncode, case['exit']))
     failures += check(case, outputs, work)

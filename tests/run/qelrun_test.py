@@ -93,6 +93,13 @@ class Runner(unittest.TestCase):
             ('a changed warning stays',
              'env: FAKE_STDERR=%s!\\n\nexit: 0\nstderr-lines: 0\n' % WARNING, ['--sanitized'], 1,
              '1 lines, expected 0'),
+            ('an error report fails a case that ignores stderr',
+             'env: FAKE_STDERR=%s\\n\nexit: 0\n' % other, ['--sanitized'], 1, 'sanitizer report'),
+            ('a runtime error fails a case that ignores stderr',
+             'env: FAKE_STDERR=x.c:3:4: runtime error: store to null pointer\\n\nexit: 0\n', ['--sanitized'], 1,
+             'sanitizer report'),
+            ('a normal run leaves stderr to the case',
+             'env: FAKE_STDERR=%s\\n\nexit: 0\n' % other, [], 0, None),
         ])
 
     def test_vehicles(self):
