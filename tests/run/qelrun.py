@@ -204,7 +204,7 @@ def main():
     ap.add_argument('--work', required=True)
     ap.add_argument('--vehicle', choices=sorted(VEHICLES), default='contexts')
     ap.add_argument('--sanitized', action='store_true',
-                    help='the executable is a sanitizer build: drop its swapcontext warning')
+                    help='the executable is a sanitizer build: drop its swapcontext warning, fail on its reports')
     ap.add_argument('case')
     a = ap.parse_args()
 
