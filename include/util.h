@@ -164,3 +164,61 @@ QEL_EXTERN_C wrcode wzrlchr(const char *text, int32_t len, int32_t signok, int32
 QEL_EXTERN_C wrcode wzrmchr(const char *text, int32_t len, int32_t signok, int32_t *used,
                             int64_t *value);                                    // wtbl 338
 QEL_EXTERN_C int32_t vvzstol(const char *text);
+
+// ======================================================================
+// Missing values and number representations
+//
+// A missing value is a negative quiet NaN: its bits from the high-order
+// byte down are FF FF (256 - code) 00 00 00 00 00, code 1 the underscore
+// value, 2 the ordinary value (a single period), 3 to 28 the letters A to Z.
+// The floating-point traps are unmasked while the system runs, so a value
+// that may be missing is never compared or converted: every test is a bit
+// test on its 64 bits.
+// ======================================================================
+inline constexpr int VZ_MISS_UNDERSCORE = 1;
+inline constexpr int VZ_MISS_ORDINARY = 2;
+inline constexpr int VZ_MISS_A = 3;
+inline constexpr int VZ_MISS_LAST = 28;  // .Z
+inline constexpr wrcode WZWLSRNG = wrcode(0x2001u);  // the value was clamped to the limit of its form
+
+// The character that stands for each code, in code order (index 0 blank).
+QEL_EXTERN_C const char mv_ieee[30];
+// The missing value of each 7-bit character (GCB word 9).
+QEL_EXTERN_C const double foo[128];
+// The complemented character of each code (the minus sign for code 1).
+QEL_EXTERN_C const uint8_t pcmissing[29];
+// The first byte of the IBM missing value of each code.
+QEL_EXTERN_C const uint8_t ibm_miss[29];
+// 10^0 to 10^308 as the nearest 80-bit extended values (12-byte slots).
+static_assert(sizeof(long double) == 12, "80-bit extended values in 12-byte slots");
+QEL_EXTERN_C const long double vvzldpow10[309];
+
+static inline uint64_t vz_bits(double v) { uint64_t b; memcpy(&b, &v, 8); return b; }
+static inline double vz_double(uint64_t b) { double v; memcpy(&v, &b, 8); return v; }
+static inline constexpr uint64_t vz_missbits(int code) {
+  return 0xFFFF000000000000ull | ((uint64_t)((256 - code) & 0xFF) << 40);
+}
+static inline double vz_missing(int code) { return vz_double(vz_missbits(code)); }
+// The code of a value's bits: 0 when it is not missing.
+static inline int vz_misscodeb(uint64_t b) {
+  return (b >> 48) == 0xFFFF ? (int)((256 - ((b >> 40) & 0xFF)) & 0xFF) : 0;
+}
+static inline int vz_misscode(double v) { return vz_misscodeb(vz_bits(v)); }
+static inline bool vz_ismiss(double v) { return vz_misscode(v) != 0; }
+
+// x times 10^k from vvzpow10. Above 308 the ordinary missing value; a
+// negative k divides by 10^-k (below -308 the ordinary missing value too);
+// a missing x is returned as it is.
+QEL_EXTERN_C double vvzscal(double x, int32_t k);
+
+// Conversion block of the formats and informats: seven words.
+struct VZ_CONV {
+  int32_t w;        // 1: width
+  int32_t d;        // 2: decimals
+  const void *src;  // 3: formats the double, informats the input field
+  int32_t srclen;   // 4: informats: the available input length
+  void *tgt;        // 5: formats the output field, informats the result double
+  int32_t room;     // 6: formats: the room of the target
+  int32_t written;  // 7: out: formats min(w, room), informats 8
+};
+static_assert(sizeof(VZ_CONV) == 28 && offsetof(VZ_CONV, written) == 24);
