@@ -199,9 +199,12 @@ static inline constexpr uint64_t vz_missbits(int code) {
   return 0xFFFF000000000000ull | ((uint64_t)((256 - code) & 0xFF) << 40);
 }
 static inline double vz_missing(int code) { return vz_double(vz_missbits(code)); }
-// The code of a value's bits: 0 when it is not missing.
+// The code of a value's bits: 0 when it is not missing. A third byte that
+// stands for no code (FF FF 01 to FF FF E3) reads as the ordinary value.
 static inline int vz_misscodeb(uint64_t b) {
-  return (b >> 48) == 0xFFFF ? (int)((256 - ((b >> 40) & 0xFF)) & 0xFF) : 0;
+  if ((b >> 48) != 0xFFFF) return 0;
+  int code = (int)((256 - ((b >> 40) & 0xFF)) & 0xFF);
+  return code > VZ_MISS_LAST ? VZ_MISS_ORDINARY : code;
 }
 static inline int vz_misscode(double v) { return vz_misscodeb(vz_bits(v)); }
 static inline bool vz_ismiss(double v) { return vz_misscode(v) != 0; }
@@ -222,3 +225,38 @@ struct VZ_CONV {
   int32_t written;  // 7: out: formats min(w, room), informats 8
 };
 static_assert(sizeof(VZ_CONV) == 28 && offsetof(VZ_CONV, written) == 24);
+
+// A width outside the range of a form (or of an informat).
+inline constexpr wrcode WZEWIDTH = wrcode(0x80002022u);
+
+// Foreign representations of a double. w is the external width, 1 to 8;
+// a writer given another width writes nothing and answers WZEWIDTH, a
+// reader gives the ordinary missing value (the integer readers 0). A result
+// of WZWLSRNG means the value was clamped to the limit of the form.
+// IEEE external form: flag 1 the complemented code byte of pcmissing,
+// flag 2 little-endian order. A missing value needs w of at least 3.
+QEL_EXTERN_C wrcode wzcedbl(double v, void *out, int32_t w, int32_t flags);       // wtbl 280
+QEL_EXTERN_C double wzredbl(const void *in, int32_t w, int32_t flags);            // wtbl 317
+// Truncated double: the high-order w bytes in native order.
+QEL_EXTERN_C wrcode wzcftrc(double v, void *out, int32_t w);                      // wtbl 281
+QEL_EXTERN_C wrcode wzrftrc(const void *in, int32_t w, double *out);              // wtbl 318
+// IBM System/370 hexadecimal float, and the transport form (the same with
+// the missing value's character in the first byte).
+QEL_EXTERN_C wrcode wzcidbl(double v, void *out, int32_t w);                      // wtbl 282
+QEL_EXTERN_C double wzridbl(const void *in, int32_t w);                           // wtbl 319
+QEL_EXTERN_C wrcode wzctdbl(double v, void *out, int32_t w);                      // wtbl 285
+QEL_EXTERN_C double wzrtdbl(const void *in, int32_t w);                           // wtbl 323
+// VAX D_floating.
+QEL_EXTERN_C wrcode wzcvdbl(double v, void *out, int32_t w);                      // wtbl 288
+QEL_EXTERN_C double wzrvdbl(const void *in, int32_t w);                           // wtbl 326
+// Sort keys, in place: the field holds the high-order w bytes of a double
+// in native order.
+QEL_EXTERN_C wrcode wzcsdbl(void *field, int32_t w);                              // wtbl 283
+QEL_EXTERN_C wrcode wzrsdbl(void *field, int32_t w);                              // wtbl 321
+// Big-endian transport integers. Widths 1 to 4 hold the low w bytes; wider
+// fields (5 to 8) hold the value in their last four bytes after sign or zero
+// extension, and the readers read those four.
+QEL_EXTERN_C wrcode wzctint(int32_t v, void *out, int32_t w);                     // wtbl 286
+QEL_EXTERN_C int32_t wzrtint(const void *in, int32_t w);                          // wtbl 324
+QEL_EXTERN_C wrcode wzctinu(uint32_t v, void *out, int32_t w);                    // wtbl 287
+QEL_EXTERN_C uint32_t wzrtinu(const void *in, int32_t w);                         // wtbl 325
