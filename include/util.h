@@ -89,12 +89,36 @@ QEL_EXTERN_C const uint8_t vz_u_ctype[256];
 QEL_EXTERN_C const uint8_t uptab[256];
 
 // The utilities block "VZ_GCB  " (GCB word 27).
+// The host-information block (24 words), copied whole to images. Texts are
+// a pointer and, where the block gives one, a length.
+struct VZ_HOSTINFO {
+  const char *empty;         // 0: an empty text
+  const char *machine;       // 1: the machine
+  const char *machine2;      // 2: a second machine text
+  const char *sysname;       // 3, 4: the system name
+  int32_t sysnamelen;
+  const char *osfamily;      // 5, 6: the operating-system family
+  int32_t osfamilylen;
+  const char *release;       // 7, 8: the release
+  int32_t releaselen;
+  const char *pid;           // 9, 10: the process id as decimal text
+  int32_t pidlen;
+  const char *user;          // 11, 12: the user name
+  int32_t userlen;
+  char relid[16];            // 13-16: the build's release identifier
+  char longrelid[20];        // 17-21: the build's long release identifier (18 bytes)
+  const char *cmdline;       // 22, 23: the escaped command line
+  int32_t cmdlinelen;
+};
+static_assert(sizeof(VZ_HOSTINFO) == 24 * 4 && offsetof(VZ_HOSTINFO, relid) == 13 * 4 &&
+              offsetof(VZ_HOSTINFO, cmdline) == 22 * 4);
+
 struct VZ_GCB {
   char eye[8];               // 0-1: "VZ_GCB  "
   int32_t tzoff;             // 2: time-zone offset in seconds
   word tables[VZT_COUNT];    // 3-7: the five session tables
   char specmiss[32];         // 8-15: special-missing characters, zero-terminated
-  word hostinfo[24];         // 16-39: host-information block
+  VZ_HOSTINFO hostinfo;      // 16-39: host-information block
   char pid[32], user[32], machine2[32], machine[32], sysname[32], release[32];  // 40-87
   char nodename[16], version[16];  // 88-95
 };
@@ -149,6 +173,7 @@ enum : uint32_t {
   WZENSIGN = 0x8000200Eu,  // a sign where none is allowed, or a sign without digits
   WZEOFLOW = 0x8000200Fu,  // the number is too large for the result type
 };
+inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
 // The system's own digit set: minus sign, overflow fill, digits 0 to 9 (byte 0 unused).
 #define VZ_DIGITSET " -*0123456789"
 

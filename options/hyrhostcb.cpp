@@ -236,8 +236,10 @@ extern "C" wrcode hyr_store_set(WYR_CALLBACK *cb) {
       const char *val = ctx.text;
       int32_t vl = ctx.len;
       if (vl >= 2 && (val[0] == '"' || val[0] == '\'') && val[vl - 1] == val[0]) val++, vl -= 2;
-      if (vzosset(name, nl, val, vl)) {
-        result = (wrcode)W_ENOMEM;
+      // A name or value that the process environment cannot hold is a bad
+      // value of SET; only a want of memory stays one.
+      if (wrcode set = vzosset(name, nl, val, vl)) {
+        result = set == W_ENOMEM ? W_ENOMEM : (wrcode)WYEBOPVL;
       } else {
         int32_t cl = 0;
         char *cur = vyr_current("SET", 3, reb, &cl);

@@ -214,6 +214,11 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
     }
   } else {
     tix = vyr_get_option_index(target, tl, &ttc);
+    // A target that a restricted options file set stays as it is.
+    if (tix >= 0 && vyr_pinned(ttc | (word)tix, cb->source)) {
+      vyr_free(reb, nv, (uint32_t)nvl + 1);
+      return (wrcode)WYERTREFUSE;
+    }
     if (tix >= 0) vyr_normalize(nv, nvl, ttc, tix);
     wrcode rc = 0;
     char *c = vyr_current(target, tl, reb, &cl, &rc);
@@ -243,6 +248,13 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
     } else {
       if (setvar) {
         result = vzosset(var, varlen, t, tlen);
+        // A variable name the environment cannot hold is a bad value, named
+        // by its token.
+        if (result && result != W_ENOMEM) {
+          cb->value = qw(var);
+          cb->vlen = (word)varlen;
+          result = (wrcode)WYEBOPVL;
+        }
       } else {
         if (tix >= 0) vyr_clear_option(ttc, (word)tix);
         vyr_set_with_source(target, tl, t, tlen, cb->source, reb);

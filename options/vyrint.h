@@ -42,5 +42,21 @@ WYR_VNODE *vyr_find_value(word indexform);
 // Environment expansion of the host layer (utilities).
 QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
 QEL_EXTERN_C void hz_expand_env_free(char *result);
+// Once configuration is over, a value that a restricted options file set
+// stays: true when a set from another source would change the value node
+// of this index form.
+bool vyr_pinned(word form, word source);
+// The start-up messages of a refused option (component 14).
+enum : int32_t {
+  VYR_MNOMEM = 1,      // "UNABLE TO OBTAIN MEMORY"
+  VYR_MNEEDARG = 42,   // the option requires an argument
+  VYR_MBADNAME = 43,   // unrecognized option name
+  VYR_MBADVALUE = 44,  // invalid option value
+  VYR_MTOOLONG = 45,   // the value must contain fewer characters
+  VYR_MPARENS = 46,    // the value must begin and end with parentheses
+  VYR_MRANGE = 47,     // the value must lie between two numbers
+  VYR_MQUOTES = 48,    // the value must begin and end with a quote
+  VYR_MUNKNOWN = 49,   // unknown option error
+};
 // Exit codes of a refused configuration.
 enum : int32_t { VYR_EXIT_NOMEM = 10, VYR_EXIT_OPTION = 17 };

@@ -1,6 +1,6 @@
 // wyrst26: option text to a signed 64-bit number, in the notation of
-// wyrst2l with 64-bit limits. A multiplied number is bounded on both sides
-// alike.
+// wyrst2l with 64-bit limits. A multiplied number must lie within the
+// signed 64-bit range.
 #include "vyrconv.h"
 #include "util.h"
 #include <math.h>
@@ -49,8 +49,9 @@ extern "C" wrcode wyrst26(const char *text, int32_t len, int64_t *value) {
   if (i != len - 1) return (wrcode)WYEBOPVL;
   int sh = shift_of(text[i]);
   if (sh < 0) return (wrcode)WYEBOPVL;
-  int64_t lim = INT64_MAX >> sh;
-  if (n > lim || n < -lim) return (wrcode)WYEBOPVL;
+  // The product must lie within the signed 64-bit range, its least value
+  // included.
+  if (n > (INT64_MAX >> sh) || n < (INT64_MIN >> sh)) return (wrcode)WYEBOPVL;
   *value = (int64_t)((uint64_t)n << sh);
   return 0;
 }

@@ -2,8 +2,8 @@
 //
 // Besides decimal numbers the text may be MIN or MAX (the caller takes the
 // record's limit), hexadecimal ending in X, or a number with a multiplier
-// suffix K, M, G or T. A multiplied number is bounded on both sides alike,
-// so that a negative size cannot wrap around.
+// suffix K, M, G or T. A multiplied number must lie within the signed
+// 32-bit range, so that a size cannot wrap around.
 #include "vyrconv.h"
 #include "util.h"
 #include <math.h>
@@ -44,9 +44,14 @@ extern "C" wrcode wyrst2l(const char *text, int32_t len, int32_t *value) {
   if (i != len - 1) return (wrcode)WYEBOPVL;
   int sh = shift_of(text[i]);
   if (sh < 0) return (wrcode)WYEBOPVL;
-  // The largest magnitude that the shift keeps within 31 bits, for either sign.
-  int64_t lim = sh >= 31 ? 0 : (int64_t)(INT32_MAX >> sh);
-  if (n > lim || n < -lim) return (wrcode)WYEBOPVL;
+  // T: a number below 1 is 0, any other is too large. K, M and G: the
+  // product must lie within the signed 32-bit range, its least value
+  // (-2G, -2048M, -2097152K) included.
+  if (sh >= 31) {
+    if (n >= 1) return (wrcode)WYEBOPVL;
+    return 0;
+  }
+  if (n > (INT32_MAX >> sh) || n < (INT32_MIN >> sh)) return (wrcode)WYEBOPVL;
   *value = (int32_t)((int64_t)n * ((int64_t)1 << sh));
   return 0;
 }

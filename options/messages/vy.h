@@ -23,8 +23,16 @@ static inline void *vy_current_reb() {
 // until it carries them the default routing holds.
 static inline word vy_console_routing() { return YP_RDEFAULT; }
 
+// fmt with every text insert (%s, %b) cut to at most cut bytes (cut < 0:
+// not cut).
+int32_t vy_fmtcut(char *out, int32_t room, const char *format, int32_t flen, const word *args,
+                  int32_t cut);
+
 // Formats into a line buffer and hands the text to writeout for the log
-// queue; returns the text length, or -1 when it did not fit (nothing written).
+// queue; returns the text length. A message that does not fit the line has
+// its text inserts cut, all alike, to the longest length that fits, so the
+// message itself is kept; -1 (nothing written) only when the message text
+// alone does not fit.
 int32_t vy_logv(const char *format, int32_t flen, const word *args);
 
 // Reads message (component, number) into buf (room bytes) through the

@@ -21,9 +21,12 @@ TEST(Converters, Wyrst2l) {
       {"07FFFFFFFX", 0, 2147483647}, {"80000000X", WYEBOPVL, 0}, {"080000000X", WYEBOPVL, 0},
       {"max", WYWMAXVL, 0}, {"MIN", WYWMINVL, 0}, {"MAXIMUM", WYEBOPVL, 0}, {"1.5", WYEBOPVL, 0},
       {"  42  ", 0, 42}, {"", WYEBOPVL, 0}, {"12 Q", WYEBOPVL, 0},
-      // Multiplied numbers are bounded alike on both sides.
-      {"2097151K", 0, 2147482624}, {"-2097151K", 0, -2147482624}, {"-2097152K", WYEBOPVL, 0},
-      {"-3T", WYEBOPVL, 0}, {"-2G", WYEBOPVL, 0},
+      // A multiplied number lies within the 32-bit range, its least value
+      // included; a number of terabytes below 1 is 0.
+      {"2097151K", 0, 2147482624}, {"-2097151K", 0, -2147482624}, {"2097152K", WYEBOPVL, 0},
+      {"-2097152K", 0, INT32_MIN}, {"-2097153K", WYEBOPVL, 0}, {"-2G", 0, INT32_MIN},
+      {"-3G", WYEBOPVL, 0}, {"2047M", 0, 2047 << 20}, {"2048M", WYEBOPVL, 0},
+      {"-2048M", 0, INT32_MIN}, {"-2049M", WYEBOPVL, 0}, {"-3T", 0, 0}, {"1T", WYEBOPVL, 0},
   };
   for (const C32 &c : cases) {
     int32_t v = 99;
@@ -37,7 +40,9 @@ TEST(Converters, Wyrst26) {
   const C64 cases[] = {
       {"3T", 0, 3298534883328LL}, {"-1.5 K", 0, -1536}, {"7FFFFFFFFFFFFFFFX", 0, INT64_MAX},
       {"8000000000000000X", WYEBOPVL, 0}, {"8388607T", 0, 8388607LL << 40},
-      {"-8388607T", 0, -(8388607LL << 40)}, {"-8388608T", WYEBOPVL, 0}, {"1.5", WYEBOPVL, 0},
+      {"-8388607T", 0, -(8388607LL << 40)}, {"-8388608T", 0, INT64_MIN},
+      {"-8388609T", WYEBOPVL, 0}, {"8388608T", WYEBOPVL, 0}, {"-8589934592G", 0, INT64_MIN},
+      {"-8589934593G", WYEBOPVL, 0}, {"1.5", WYEBOPVL, 0},
   };
   for (const C64 &c : cases) {
     int64_t v = 99;
@@ -304,6 +309,35 @@ TEST_F(Callbacks, RunTimeOnlyRefusalsSparesOtherSources) {
     opt_world::clear_lists();
   }
   EXPECT_EQ(wyrcset("V6GUIMODE", 9, 0, 0, 0, nullptr, 0, &opt_world::reb), (wrcode)WYERTREFUSE);
+}
+
+// The escaped command line never shows a secret value, in any form the
+// parser reads; an option that is not secret, and a value that only looks
+// like one, are shown as given.
+struct MCASE {
+  std::vector<std::string> args;
+  const char *shown;
+};
+TEST_F(Callbacks, EscapedLineMasksSecrets) {
+  const MCASE cases[] = {
+      {{"-SSLPVTKEYPASS", "s1", "-X"}, "-SSLPVTKEYPASS xxxxxxxx -X"},
+      {{"-EMAILPW=s2", "next"}, "-EMAILPW=xxxxxxxx next"},
+      {{"-METAPASS", "=", "s3", "next"}, "-METAPASS = xxxxxxxx next"},
+      {{"-METAPASS", "=s4", "next"}, "-METAPASS =xxxxxxxx next"},
+      {{"-EMAILPW=", "s5", "next"}, "-EMAILPW= xxxxxxxx next"},
+      {{"\x01" "emailpw", "s6", "next"}, "\x01" "emailpw xxxxxxxx next"},
+      {{"-$metapass", "s7"}, "-$metapass xxxxxxxx"},
+      {{"-EDITCMD", "open", "s8"}, "-EDITCMD open s8"},
+      {{"EMAILPW", "plain"}, "EMAILPW plain"},
+  };
+  for (const MCASE &c : cases) {
+    std::vector<char *> argv;
+    for (const std::string &a : c.args) argv.push_back(const_cast<char *>(a.c_str()));
+    char out[256];
+    int32_t len = -1;
+    ASSERT_EQ(quotev((int)argv.size(), argv.data(), out, (int32_t)sizeof out, &len), 0);
+    EXPECT_EQ(std::string(out, (size_t)len), c.shown) << c.args[0];
+  }
 }
 
 // Values set internally are quoted when they would not survive re-parsing.
