@@ -543,6 +543,17 @@ void vacrash(void);
 // The object image's termination (module 326, slot 25), through its stub.
 int wobterm(void);
 int _wobterm_326_25(void);
+
+// Option callbacks of the supervisor (installed in the registry's slots).
+wrcode vatrcls(struct WYR_CALLBACK *cb);
+wrcode vatrloc(struct WYR_CALLBACK *cb);
+wrcode vatrtxt(struct WYR_CALLBACK *cb);
+wrcode vatrsuf(struct WYR_CALLBACK *cb);
+wrcode vartrce(struct WYR_CALLBACK *cb);
+wrcode vartrcl(struct WYR_CALLBACK *cb);
+wrcode vacdeo(struct WYR_CALLBACK *cb);
+wrcode hiopt_purge(struct WYR_CALLBACK *cb);
+wrcode hiopt_widebug(struct WYR_CALLBACK *cb);
 }
 
 // ---- end of start-up and shut-down orders ----

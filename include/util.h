@@ -167,13 +167,42 @@ QEL_EXTERN_C int32_t vzdbcs(void);
 // ======================================================================
 // Integer text conversions
 // ======================================================================
-enum : uint32_t {
-  WZENONUM = 0x8000200Au,  // no digits
-  WZENROOM = 0x8000200Du,  // the text does not fit into the field
-  WZENSIGN = 0x8000200Eu,  // a sign where none is allowed, or a sign without digits
-  WZEOFLOW = 0x8000200Fu,  // the number is too large for the result type
-};
+inline constexpr wrcode WZENONUM = wrcode(0x8000200Au);  // no digits
+inline constexpr wrcode WZENROOM = wrcode(0x8000200Du);  // the text does not fit into the field
+inline constexpr wrcode WZENSIGN = wrcode(0x8000200Eu);  // a sign where none is allowed, or a sign without digits
+inline constexpr wrcode WZEOFLOW = wrcode(0x8000200Fu);  // the number is too large for the result type
 inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
+inline constexpr wrcode WZEBDWID = wrcode(0x80002022u);  // a width or length outside the routine's range
+
+// ======================================================================
+// The host: environment variables, host commands, the utilities' set-up
+// ======================================================================
+inline constexpr wrcode WZ_VARLONG = wrcode(0x80002011u);   // the value is longer than the buffer
+inline constexpr wrcode WZ_VARUNSET = wrcode(0x80002009u);  // the variable is not set
+// wzosvar (wtbl 316): the variable's value copied into buf (at most size
+// bytes), *vlen its full length; WZ_VARLONG when it is longer than buf,
+// WZ_VARUNSET when it is not set.
+QEL_EXTERN_C wrcode wzosvar(const char *name, int32_t nlen, char *buf, int32_t size, int32_t *vlen);
+// vzosset (vtbl 49): sets the variable; WZEBDSTR for a name or value the
+// environment cannot hold, W_ENOMEM.
+QEL_EXTERN_C wrcode vzosset(const char *name, int32_t nlen, const char *value, int32_t vlen);
+// wzoscmd: runs a host command; *status its exit status.
+QEL_EXTERN_C wrcode wzoscmd(const char *cmd, int32_t len, int32_t *status);
+// hz_expand_env (vtbl 47): a new zero-terminated copy with '!' and '$'
+// references expanded; freed with hz_expand_env_free (vtbl 48).
+QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
+QEL_EXTERN_C void hz_expand_env_free(char *result);
+// A task's host work areas at its end.
+QEL_EXTERN_C int hzclnwt(word seq);
+// Early set-up, set-up and end of the utilities; the transcoding tables' end.
+QEL_EXTERN_C void vzinitbc(void);
+QEL_EXTERN_C int vzinit(void);
+QEL_EXTERN_C void vzterm(void);
+QEL_EXTERN_C void wztxfree(void);
+// Option callbacks of the sort options.
+struct WYR_CALLBACK;
+QEL_EXTERN_C wrcode vzsrname(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vzsrpgm(WYR_CALLBACK *cb);
 // The system's own digit set: minus sign, overflow fill, digits 0 to 9 (byte 0 unused).
 #define VZ_DIGITSET " -*0123456789"
 

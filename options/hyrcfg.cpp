@@ -254,7 +254,7 @@ void root_from_options_variable(RUN &r) {
   int32_t vl = 0;
   wrcode rc = wzosvar("QELV9_OPTIONS", 13, r.envopts, 1024, &vl);
   if (rc == 0 && vl <= 1023) r.envlen = vl;
-  else if (rc == 0 || rc == (wrcode)WZ_VARLONG) r.envlen = -2;  // reported when read for its options
+  else if (rc == 0 || rc == WZ_VARLONG) r.envlen = -2;  // reported when read for its options
   if (r.envlen < 0) return;
   const char *t = r.envopts, *end = t + r.envlen;
   for (int32_t i = 0; i + 8 < r.envlen; i++) {

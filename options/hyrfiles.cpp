@@ -212,7 +212,7 @@ extern "C" wrcode hyr_config_notify(WYR_CALLBACK *cb) {
   hyrStripQuotes(&v, &n);
   char *x = nullptr;
   int xl = 0;
-  if (hx_expand_path(v, n, &x, &xl, nullptr)) return (wrcode)WYEBOPVL;
+  if (hx_expand_path(v, n, &x, &xl, nullptr)) return WYEBOPVL;
   // A file already read (the file itself, or one earlier in the chain) stops
   // the chain here.
   read_and_process(x, xl, WYR_SCONFIG);

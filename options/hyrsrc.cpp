@@ -69,7 +69,7 @@ wrcode process_options(const char *srcname, const char *text, int32_t len, word 
   if (!copy) {
     HYR_LOG("No memory");
     vacrash();
-    return (wrcode)W_ENOMEM;
+    return W_ENOMEM;
   }
   memcpy(copy, text, (size_t)len);
   wrcode rc = vyr_parse_string(copy, len, source, reb);

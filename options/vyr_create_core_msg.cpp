@@ -36,7 +36,7 @@ extern "C" WYR_COREMSG *vyr_create_core_msg(void) {
     wrcode rc = l.id ? wyrcget(nullptr, (int32_t)l.id, 0, 0, WYR_GET_MEMORY, &v, &vl, reb)
                      : wyrcget(l.name, (int32_t)strlen(l.name), 0, 0, WYR_GET_MEMORY, &v, &vl, reb);
     // An ID the supervisor's number map does not know: ask by name.
-    if (rc == (wrcode)WYEBOPNM && l.id)
+    if (rc == WYEBOPNM && l.id)
       rc = wyrcget(l.name, (int32_t)strlen(l.name), 0, 0, WYR_GET_MEMORY, &v, &vl, reb);
     if ((int32_t)rc >= 0 && v && vl > 0) vyr_add_to_core(l.name, (int32_t)strlen(l.name), v, vl);
     if (v) wyrfree(reb, v);

@@ -141,11 +141,11 @@ WYR_CBSLOT *slot_of(PARSE &p, word tc, word ix) {
 // Messages of a refused value, by the answer that refused it.
 [[noreturn]] void refuse_value(PARSE &p, wrcode rc, const WYR_OPTION *rec, const char *value,
                                const char *name, word range_hi) {
-  if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL)
+  if (rc == WYEBOPVX || rc == WYEBOPVL)
     vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION, shown(rec, value), name);
-  if (rc == (wrcode)WYETOLNG) vyr_fail_n(p.reb, VYR_MTOOLONG, VYR_EXIT_OPTION, name, 32, 0);
-  if (rc == (wrcode)WYEPAREN) vyr_fail(p.reb, VYR_MPARENS, VYR_EXIT_OPTION, name);
-  if (rc == (wrcode)WYERANGE) vyr_fail_n(p.reb, VYR_MRANGE, VYR_EXIT_OPTION, name, 1, range_hi);
+  if (rc == WYETOLNG) vyr_fail_n(p.reb, VYR_MTOOLONG, VYR_EXIT_OPTION, name, 32, 0);
+  if (rc == WYEPAREN) vyr_fail(p.reb, VYR_MPARENS, VYR_EXIT_OPTION, name);
+  if (rc == WYERANGE) vyr_fail_n(p.reb, VYR_MRANGE, VYR_EXIT_OPTION, name, 1, range_hi);
   if (rc == W_ENOMEM) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   vaterm(VYR_EXIT_OPTION);
 }
@@ -188,14 +188,14 @@ wrcode read_value(PARSE &p, OPTION &o) {
   WYR_SRCSTATE src;
   if (!peek_token(p, &peek, &src) && peek.len == 1 && *peek.text == '=') take(p, peek, src);
   wrcode rc = o.slot->parse(&o.cb);
-  if (rc == (wrcode)WYWNEWVL) {
+  if (rc == WYWNEWVL) {
     o.value = qp<char>(o.cb.value);
     o.vlen = (int32_t)o.cb.vlen;
     return VALUE_READ;
   }
   if (rc == 0) return VALUE_NONE;
-  if (rc == (wrcode)WYERTREFUSE) return rc;
-  if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL) {
+  if (rc == WYERTREFUSE) return rc;
+  if (rc == WYEBOPVX || rc == WYEBOPVL) {
     // The routine names the refused text by address and length.
     const char *bad = o.cb.value ? qp<char>(o.cb.value) : nullptr;
     vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION,
@@ -218,8 +218,8 @@ void store_integer(PARSE &p, OPTION &o, bool wide) {
   } else {
     rc = wyrst26(o.value, o.vlen, &v);
   }
-  if (rc == (wrcode)WYWMINVL) v = rec->min;
-  else if (rc == (wrcode)WYWMAXVL) v = rec->max;
+  if (rc == WYWMINVL) v = rec->min;
+  else if (rc == WYWMAXVL) v = rec->max;
   else if (rc) vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION, shown(rec, o.value), o.name);
   wrcode mark = 0;
   if (rec->type & WYR_TLIST) {
@@ -229,13 +229,13 @@ void store_integer(PARSE &p, OPTION &o, bool wide) {
       int64_t ev = wide ? (int64_t)(((uint64_t)e[1] << 32) | e[0]) : (int64_t)(int32_t)e[0];
       found = ev == v;
     }
-    if (!found) mark = (wrcode)WYEBOPVX;
+    if (!found) mark = WYEBOPVX;
   }
   if ((rec->type & WYR_TRANGE) && (v < rec->min || (rec->min != rec->max && v > rec->max)))
-    mark = (wrcode)WYEBOPVX;
+    mark = WYEBOPVX;
   pack64(o.cb, v);
   if (o.slot && o.slot->validate) mark = o.slot->validate(&o.cb);
-  if (mark == (wrcode)WYWNEWVL) {
+  if (mark == WYWNEWVL) {
     v = unpack64(o.cb, wide);
     mark = 0;
   }
@@ -262,19 +262,19 @@ wrcode store_text(PARSE &p, OPTION &o) {
   }
   if (rec->flag2 & WYR_F2UPCASE) vyr_normalize(o.value, o.vlen, o.tc, -1);
   wrcode mark = 0;
-  if (rec->maxlen > 0 && rec->maxlen < o.vlen) mark = (wrcode)WYEBOPVX;
+  if (rec->maxlen > 0 && rec->maxlen < o.vlen) mark = WYEBOPVX;
   if (!mark && (rec->type & WYR_TLIST)) {
     bool found = false;
     for (word i = 0; i < rec->nvalues && !found; i++)
       found = (int32_t)rec->values[i].len == o.vlen &&
               same_nocase(o.value, o.vlen, rec->values[i].text);
-    if (!found) mark = (wrcode)WYEBOPVX;
+    if (!found) mark = WYEBOPVX;
   }
   o.cb.value = qw(o.value);
   o.cb.vlen = (word)o.vlen;
   if (!mark && o.slot && o.slot->validate) {
     mark = o.slot->validate(&o.cb);
-    if (mark == (wrcode)WYWNEWVL) {
+    if (mark == WYWNEWVL) {
       if (qp<char>(o.cb.value) != o.value) vyr_free(p.reb, o.value, (uint32_t)o.vlen + 1);
       o.value = qp<char>(o.cb.value);
       o.vlen = (int32_t)o.cb.vlen;
@@ -288,7 +288,7 @@ wrcode store_text(PARSE &p, OPTION &o) {
   if (ix2 >= 0 && tc2 != WYR_CORE) form = tc2 | (word)ix2;
   if (form != (o.tc | o.ix) && vyr_pinned(form, p.source)) {
     vyr_free(p.reb, o.value, (uint32_t)o.vlen + 1);
-    return (wrcode)WYERTREFUSE;
+    return WYERTREFUSE;
   }
   add_value(p, form, qw(o.value), (word)o.vlen);
   return 0;
@@ -312,7 +312,7 @@ void store_switch(PARSE &p, OPTION &o) {
     o.cb.flags |= WYR_CBCLEARED;
   } else if (o.slot && o.slot->validate) {
     o.cb.value = (word)v;
-    if (o.slot->validate(&o.cb) == (wrcode)WYWNEWVL) v = o.cb.value != 0;
+    if (o.slot->validate(&o.cb) == WYWNEWVL) v = o.cb.value != 0;
   }
   // The NO form of an option that its NO form clears leaves no value.
   if (!(o.noform && (rec->flag2 & WYR_F2NOCLEAR) && (rec->type & WYR_KMASK) != WYR_KBOOL))
@@ -326,10 +326,10 @@ void store_switch(PARSE &p, OPTION &o) {
 void notify(PARSE &p, OPTION &o) {
   if (!o.slot || !o.slot->notify) return;
   wrcode rc = o.slot->notify(&o.cb);
-  if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL)
+  if (rc == WYEBOPVX || rc == WYEBOPVL)
     vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION, shown(o.rec, qp<char>(o.cb.value)), o.name);
-  if (rc == (wrcode)WYERANGE) vyr_fail_n(p.reb, VYR_MRANGE, VYR_EXIT_OPTION, o.name, 1, 32);
-  if (rc == (wrcode)WYEBOPNX || rc == (wrcode)WYEBOPNM)
+  if (rc == WYERANGE) vyr_fail_n(p.reb, VYR_MRANGE, VYR_EXIT_OPTION, o.name, 1, 32);
+  if (rc == WYEBOPNX || rc == WYEBOPNM)
     vyr_fail(p.reb, VYR_MBADNAME, VYR_EXIT_OPTION, o.name);
   if (rc < 0) vaterm((int)rc);
 }
@@ -369,7 +369,7 @@ wrcode callback_path(PARSE &p, const WYR_OPTION *rec, word tc, word ix, char *na
 extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *reb) {
   if (!text || len < 1) return 0;
   PARSE p{vyr_reb(reb), source, yr_gcb(), vyr_desc(), nullptr};
-  if (!p.g || !p.d) return (wrcode)WYEBOPNM;
+  if (!p.g || !p.d) return WYEBOPNM;
   WYR_TOKCTX ctx;
   WYR_SRCSTATE src;
   wyr_tkinit(&ctx, &src, text, len);
@@ -385,8 +385,8 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
   for (;;) {
     if (single && one_read) break;
     wrcode rc = wyrgttk(&ctx);
-    if (rc == (wrcode)WYWPCEOT) break;
-    if (rc == (wrcode)WYWPCEOV) continue;
+    if (rc == WYWPCEOT) break;
+    if (rc == WYWPCEOV) continue;
     one_read = true;
     p.g->prefix = '-';
     if (ctx.len > 256) {
@@ -448,7 +448,7 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     // Only a set at run time: the options variable and the restricted files
     // share the run-time bit, and must not lose the rest of their text here.
     if (srcbyte == WYR_SRUNTIME) {
-      if (rec->flag1 & WYR_F1REFUSE) return (wrcode)WYERTREFUSE;
+      if (rec->flag1 & WYR_F1REFUSE) return WYERTREFUSE;
       if (rec->flag1 & WYR_F1INERT) return 0;
     }
     last = rec;
@@ -456,7 +456,7 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     memcpy(own, rec->name, rec->namelen + 1);
     word form = tc | (word)ix;
     const bool pass = tc == WYR_CORE || (rec->flag3 & WYR_F3PASS);
-    if (locked(p, form, pass)) return (wrcode)WYERTREFUSE;
+    if (locked(p, form, pass)) return WYERTREFUSE;
     if (pass) {
       if (noform && tc == WYR_SUPV && same_nocase(rec->name, (int32_t)rec->namelen, "AUTOEXEC"))
         p.g->noautoexec = 1;
@@ -485,6 +485,6 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     }
     if (wrcode rc = callback_path(p, rec, tc, (word)ix, own, noform)) return rc;
   }
-  if (srcbyte == WYR_SRUNTIME && last && (last->flag1 & WYR_F1NOTE)) return (wrcode)WYWRTNOTE;
+  if (srcbyte == WYR_SRUNTIME && last && (last->flag1 & WYR_F1NOTE)) return WYWRTNOTE;
   return 0;
 }

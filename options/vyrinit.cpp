@@ -20,7 +20,7 @@ void *sysalloc(uint32_t len) {
 
 extern "C" wrcode vyrinit(const WYR_OPTION *host, word nhost, const word *hostmap, word nmap) {
   YRGCB *g = yr_gcb();
-  if (!g) return (wrcode)W_ENOMEM;
+  if (!g) return W_ENOMEM;
   g->host = host;
   g->nhost = nhost;
   g->supv = pkt_opt_table;

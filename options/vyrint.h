@@ -4,6 +4,7 @@
 #include "memory.h"
 #include "tasks.h"
 #include "extio.h"
+#include "util.h"
 
 // The run environment a service works in: the given one, else the current
 // task's current one (null when no task runs yet).
@@ -39,9 +40,6 @@ WYR_VNODE *vyr_find_value(word indexform);
 [[noreturn]] void vyr_fail_n(void *reb, int32_t msgno, int32_t exitcode, const char *a, word n1,
                              word n2);
 
-// Environment expansion of the host layer (utilities).
-QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
-QEL_EXTERN_C void hz_expand_env_free(char *result);
 // Once configuration is over, a value that a restricted options file set
 // stays: true when a set from another source would change the value node
 // of this index form.

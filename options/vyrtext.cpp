@@ -22,7 +22,7 @@ char *vyr_current(const char *name, int32_t nlen, void *reb, int32_t *len, wrcod
   *len = 0;
   wrcode rc = wyrcget(name, nlen, 0, 0, WYR_GET_MEMORY, &v, len, reb);
   if (rcp) *rcp = rc;
-  if ((rc != 0 && rc != (wrcode)WYWDEFVL) || *len <= 0) {
+  if ((rc != 0 && rc != WYWDEFVL) || *len <= 0) {
     if (v) wyrfree(reb, v);
     *len = 0;
     return nullptr;

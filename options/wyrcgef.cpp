@@ -13,7 +13,7 @@ wrcode deliver(void *reb, word flags, char **buf, int32_t *len, const char *text
     char *c = vyr_dup(reb, text, (uint32_t)tlen);
     if (!c) {
       *len = 0;
-      return (wrcode)W_ENOMEM;
+      return W_ENOMEM;
     }
     *buf = c;
     *len = tlen;
@@ -21,7 +21,7 @@ wrcode deliver(void *reb, word flags, char **buf, int32_t *len, const char *text
   }
   if (!*buf || *len < tlen + 1) {
     *len = 0;
-    return (wrcode)WYEBUFSM;
+    return WYEBUFSM;
   }
   memcpy(*buf, text, (size_t)tlen + (withnul ? 1 : 0));
   *len = tlen;
@@ -67,7 +67,7 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
                           void *);
   if (fwd_t f = (fwd_t)vyr_delegate(YP_SOPTCGEF, (void *)&wyrcgef))
     return f(name, namelen, u1, u2, flags, buf, len, source, reb);
-  if (!buf || !len) return (wrcode)WYEBUFSM;
+  if (!buf || !len) return WYEBUFSM;
   reb = vyr_reb(reb);
 
   // Find the record; an unknown name beginning with "NO" answers for the
@@ -84,7 +84,7 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
   }
   if (rec && (rec->flag1 & WYR_F1REFUSE)) {
     *len = 0;
-    return (wrcode)WYERTREFUSE;
+    return WYERTREFUSE;
   }
   if (rec && (rec->flag1 & WYR_F1INERT)) {
     *len = 0;
@@ -92,7 +92,7 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
   }
   if (!rec && !qname) {
     *len = 0;
-    return (wrcode)WYEBOPNM;
+    return WYEBOPNM;
   }
   const bool note = rec && (rec->flag1 & WYR_F1NOTE);
   const word indexform = rec ? (tc | (word)ix) : 0;
@@ -124,11 +124,11 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
       }
       if (rc) return rc;
       if (source) *source = p->source;
-      return note ? (wrcode)WYWRTNOTE : 0;
+      return note ? WYWRTNOTE : 0;
     }
     if (!rec) {
       *len = 0;
-      return (wrcode)WYEBOPNM;
+      return WYEBOPNM;
     }
   }
 
@@ -146,7 +146,7 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
   } else {
     if (flags & WYR_SET_ONLY) {
       *len = 0;
-      return (wrcode)WYENOTSET;
+      return WYENOTSET;
     }
     src = WYR_SDEFAULT;
     if ((rec->type & WYR_KMASK) == WYR_KTEXT) {
@@ -155,7 +155,7 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
     } else {
       v = rec->def;
     }
-    rc = (wrcode)WYWDEFVL;
+    rc = WYWDEFVL;
   }
   char numtext[34];
   switch (rec->type & WYR_KMASK) {
@@ -182,5 +182,5 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
     wrcode drc = deliver_expanded(reb, flags, expand, buf, len, text, tlen, false);
     if (drc) return drc;
   }
-  return note ? (wrcode)WYWRTNOTE : rc;
+  return note ? WYWRTNOTE : rc;
 }

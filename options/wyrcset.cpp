@@ -13,11 +13,11 @@ extern "C" wrcode wyrcset(const char *name, int32_t namelen, word u1, word u2, w
     word tc;
     const WYR_OPTION *rec;
     if (namelen <= 0 || vyr_lookup(nullptr, namelen, flags, &tc, &rec) < 0)
-      return (wrcode)WYEBOPNM;
+      return WYEBOPNM;
     name = rec->name;
     namelen = (int32_t)rec->namelen;
   }
-  if (namelen < 1) return (wrcode)WYEBOPNM;
+  if (namelen < 1) return WYEBOPNM;
   reb = vyr_reb(reb);
   if (!value) vlen = 0;
   // "name value", or the name alone; the parser may change the text.

@@ -1,6 +1,4 @@
 // wzoscmd: runs a host command through the shell and waits for it.
-// Entry point with the result its callers rely on until the subsystem is
-// built.
 #include "util.h"
 #include <spawn.h>
 #include <stdlib.h>

@@ -1,6 +1,4 @@
-// wzosvar: the value of an environment variable.
-// Entry point with the result its callers rely on until the subsystem is
-// built: the value is read with getenv.
+// wzosvar: the value of an environment variable, read with getenv.
 #include "util.h"
 #include <stdlib.h>
 

@@ -20,7 +20,7 @@ static const uint8_t *vz_kindtable(int32_t kind) {
 }
 
 extern "C" wrcode wztxxlt(int32_t kind, const void *src, void *tgt, int32_t len) {
-  if (kind < 0 || kind >= VZT_COUNT) return (wrcode)WZENONUM;
+  if (kind < 0 || kind >= VZT_COUNT) return WZENONUM;
   if (len <= 0) return 0;
   const uint8_t *t = vz_kindtable(kind);
   const uint8_t *s = (const uint8_t *)src;

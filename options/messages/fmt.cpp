@@ -30,7 +30,7 @@ int vy_number(const char *f, int32_t flen, int32_t *i, int32_t *value) {
     *value = v;
     return 1;
   }
-  return (uint32_t)rc == WZEOFLOW ? -1 : 0;
+  return rc == WZEOFLOW ? -1 : 0;
 }
 
 const char k_hex[] = "0123456789ABCDEF";

@@ -5,6 +5,7 @@
 #include "util.h"
 #include "memory.h"
 #include "tasks.h"
+#include "supervisor.h"
 
 // On i386 the variable arguments of a cdecl call lie as consecutive 32-bit
 // words on the stack, and a va_list points at the first of them: that is
@@ -48,9 +49,3 @@ extern const int vy_saved_slots[10];
 // The supervisor's writer of each of those slots.
 word vy_writer(int k);
 
-// Services of the neighbours the writers call.
-extern "C" wrcode wurdstr(const char *text);                      // display: write a message text
-extern "C" void vtlogerrmsg(const char *format, ...);             // task manager: system-log hook
-extern "C" void vacrash(void);                                    // the crash road
-extern "C" void vtptime(void *reb, int32_t starting);             // usage statistics
-extern "C" void hyinitad(word *printv);                           // host hook of the print vector

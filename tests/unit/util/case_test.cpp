@@ -90,8 +90,8 @@ TEST_F(Session, Translate) {
   EXPECT_EQ(wztxxlt(4, src, out, 4), 0);
   EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{0x81, 0x82, 0x84, 0x28}));
   unsigned char keep[4] = {1, 2, 3, 4};
-  EXPECT_EQ((uint32_t)wztxxlt(5, src, keep, 4), 0x8000200Au);
-  EXPECT_EQ((uint32_t)wztxxlt(-1, src, keep, 4), 0x8000200Au);
+  EXPECT_EQ(wztxxlt(5, src, keep, 4), 0x8000200Au);
+  EXPECT_EQ(wztxxlt(-1, src, keep, 4), 0x8000200Au);
   EXPECT_EQ(std::vector<int>(keep, keep + 4), (std::vector<int>{1, 2, 3, 4}));
   tables.t[VZT_TOTRANS]['A'] = 'Z';
   EXPECT_EQ(wzctchr(src, 1, out), 0);
