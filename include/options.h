@@ -116,7 +116,11 @@ enum : word {
 QEL_EXTERN_C word *vyflags(void);
 
 // Deferred log queue node.
-struct YP_LOGNODE { word next; word text; int32_t len; };
+struct YP_LOGNODE {
+  YP_LOGNODE *next;
+  char *text;  // a zero-terminated copy of len bytes
+  int32_t len;
+};
 static_assert(sizeof(YP_LOGNODE) == 12);
 
 // State of the print vector: the ten saved supervisor writers (slots 0, 12,
@@ -124,7 +128,7 @@ static_assert(sizeof(YP_LOGNODE) == 12);
 // and the no-terminal word.
 struct YP_STATE {
   word saved[10];
-  word qhead, qtail;
+  qqueue<YP_LOGNODE> queue;  // the deferred log queue
   word noterminal;
 };
 static_assert(sizeof(YP_STATE) == 13 * 4);
@@ -369,6 +373,12 @@ struct WYR_DESC {
 static_assert(sizeof(WYR_DESC) == 18 * 4);
 
 // Registry block (GCB word 32).
+// The security extension object: its word 2 is its release routine.
+struct YR_SECOBJ {
+  word w0, w1;
+  void (*release)(YR_SECOBJ *self);
+};
+
 struct YRGCB {
   word flags;                  // 0  YR_F* (the print vector's bits and YR_FDELEGATED)
   const WYR_OPTION *host;      // 1
@@ -386,7 +396,7 @@ struct YRGCB {
   word nolog, noprint;         // 76-77 set by the LOG and PRINT notify callbacks
   word prefix;                 // 78 option prefix byte of the option being parsed
   YP_STATE yp;                 // 79-91 saved writers, deferred log queue, no-terminal word
-  word secobj;                 // 92 security extension object
+  struct YR_SECOBJ *secobj;    // 92 security extension object
 };
 static_assert(offsetof(YRGCB, work) == 40 && offsetof(YRGCB, cfgword) == 74 * 4 &&
               offsetof(YRGCB, yp) == 79 * 4 && offsetof(YRGCB, secobj) == 92 * 4);

@@ -96,7 +96,7 @@ QEL_EXTERN_C const double vvzpow10[VV_POW10_COUNT];
 // owner of a block whose layout outgrows its room raises the figure here
 // (a static_assert beside the block's struct keeps them in step).
 enum : int {
-  VV_ROOM_PRINTV = 64,     // print vector (Part of options/messages)
+  VV_ROOM_PRINTV = 64,     // print vector (options/messages)
   VV_ROOM_EXTANCH = 21,    // extension anchors
   VV_ROOM_VCGCB = 256,     // data libraries "VC_GCB"
   VV_ROOM_VIGCB = 64,      // image management

@@ -116,7 +116,7 @@ static_assert(sizeof(VZ_HOSTINFO) == 24 * 4 && offsetof(VZ_HOSTINFO, relid) == 1
 struct VZ_GCB {
   char eye[8];               // 0-1: "VZ_GCB  "
   int32_t tzoff;             // 2: time-zone offset in seconds
-  word tables[VZT_COUNT];    // 3-7: the five session tables
+  const uint8_t *tables[VZT_COUNT];  // 3-7: the five session tables
   char specmiss[32];         // 8-15: special-missing characters, zero-terminated
   VZ_HOSTINFO hostinfo;      // 16-39: host-information block
   char pid[32], user[32], machine2[32], machine[32], sysname[32], release[32];  // 40-87

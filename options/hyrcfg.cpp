@@ -30,7 +30,7 @@ WMPOOL *syspool() { return gcb_ptr<WMPOOL>(GCB_SYSPOOL); }
 
 void *sysalloc(uint32_t len) {
   void *p = vmalloc_handler(syspool(), len, WM_ZERO);
-  if (!p) vyr_fail(vyr_reb(nullptr), 1, VYR_EXIT_NOMEM);
+  if (!p) vyr_fail(vyr_reb(nullptr), VYR_MNOMEM, VYR_EXIT_NOMEM);
   return p;
 }
 
@@ -292,11 +292,11 @@ void set_root(const RUN &r) {
   void *reb = vyr_reb(nullptr);
   int32_t ql = 0, tl = 0;
   char *q = vyr_quote_value(reb, r.root, (int32_t)strlen(r.root), &ql);
-  if (!q) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!q) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   VYR_PIECE pc[] = {{"-SET QELROOT ", -1}, {q, ql}};
   char *t = vyr_join(reb, &tl, pc, 2);
   vyr_free(reb, q, (uint32_t)ql + 1);
-  if (!t) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!t) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   process_options("default", t, tl, WYR_SDEFAULT);
   vyr_free(reb, t, (uint32_t)tl + 1);
 }
@@ -412,7 +412,7 @@ void name_config_files() {
     int32_t pl = 0, ql = 0;
     const char *p = hyr_file_path(i, &pl);
     char *q = vyr_quote_value(reb, p, pl, &ql);
-    if (!q) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+    if (!q) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
     if (vl + ql + 1 + (list ? 1 : 0) > room) {
       vyr_free(reb, q, (uint32_t)ql + 1);
       break;
@@ -431,7 +431,7 @@ void name_config_files() {
     vyr_free(reb, v, (uint32_t)vl + 1);
     v = nv, vl = nl;
   }
-  if (!v) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!v) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   wyrcset("CONFIG", 6, 0, 0, 0, v, vl, reb);
   vyr_free(reb, v, (uint32_t)vl + 1);
 }

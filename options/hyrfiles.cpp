@@ -125,7 +125,7 @@ int32_t read_config(const char *path, int32_t plen, char **text, int32_t *tlen, 
   char *buf = (char *)vmalloc_handler(syspool(), (uint32_t)size + 1, 0);
   if (!buf) {
     hx_disk_close(block);
-    vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+    vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   }
   int count = 0;
   rc = size ? hx_disk_read(block, buf, (int)size, &count) : 0;

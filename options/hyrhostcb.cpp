@@ -45,7 +45,7 @@ void set_quoted(const char *name, const char *value, int32_t vlen, bool always) 
   } else {
     q = vyr_quote_value(reb, value, vlen, &ql);
   }
-  if (!q) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!q) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   wyrcset(name, (int32_t)strlen(name), 0, 0, 0, q, ql, reb);
   vyr_free(reb, q, (uint32_t)ql + 1);
 }
@@ -73,7 +73,7 @@ void derive(const char *opt, word noflag, const char *prog, int32_t pl, const ch
   int32_t nl = 0;
   VYR_PIECE pc[] = {{prog, pl}, {ext, -1}};
   char *name = vyr_join(reb, &nl, pc, 2);
-  if (!name) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!name) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   set_quoted(opt, name, nl, false);
   vyr_free(reb, name, (uint32_t)nl + 1);
 }

@@ -42,7 +42,7 @@ void hyr_add_path_slot(char *text, int32_t len) {
   if (bl >= 4 && b[0] == '(') b += 2, bl -= 4;
   VYR_PIECE pc[] = {{"( ", 2}, {a, al}, {" ", 1}, {b, bl}, {" )", 2}};
   char *j = vyr_join(nullptr, &nl, pc, 5);
-  if (!j) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+  if (!j) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   s = {j, nl};
 }
 int32_t hyr_path_slots(void) { return npaths; }
@@ -80,7 +80,7 @@ wrcode process_options(const char *srcname, const char *text, int32_t len, word 
   wrcode q = wyrcget("PATH", 4, 0, 0, WYR_GET_MEMORY | WYR_SET_ONLY, &p, &pl, nullptr);
   if (q == 0 && p && pl >= 1) {
     char *kept = vyr_dup(nullptr, p, (uint32_t)pl);
-    if (!kept) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+    if (!kept) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
     hyr_add_path_slot(kept, pl);
     word tc = 0;
     int32_t ix = vyr_get_option_index("PATH", 4, &tc);
@@ -134,7 +134,7 @@ void convert_path(bool files_read) {
     if (npaths > 1) pc[k++] = {" )", 2};
     value = vyr_join(reb, &vl, pc, k);
   }
-  if (!value) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+  if (!value) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   // Stored directly as PATH's value node, source configuration file.
   word tc = 0;
   int32_t ix = vyr_get_option_index("PATH", 4, &tc);
@@ -143,7 +143,7 @@ void convert_path(bool files_read) {
   word form = tc | (word)ix;
   vyr_clear_option(tc, (word)ix);
   WYR_VNODE *n = (WYR_VNODE *)vyr_alloc(reb, sizeof(WYR_VNODE));
-  if (!n) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!n) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   n->reb = reb;
   n->id = WYR_SCONFIG | form;
   n->value = qw(value);
@@ -262,7 +262,7 @@ extern "C" int32_t hyr_unknown_option(const char *token, int32_t len, WYR_TOKCTX
   int32_t tl = 0;
   VYR_PIECE pc[] = {{"-SYSIN ", 7}, {token, len}};
   char *t = vyr_join(reb, &tl, pc, 2);
-  if (!t) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!t) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   vyr_parse_string(t, tl, source, reb);
   vyr_free(reb, t, (uint32_t)tl + 1);
   return 0;
@@ -319,7 +319,7 @@ void hyr_autoexec(void) {
     if (found) {
       int32_t ql = 0;
       char *q = vyr_quote_value(reb, x, xl, &ql);
-      if (!q) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+      if (!q) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
       wyrcset("AUTOEXEC", 8, 0, 0, 0, q, ql, reb);
       vyr_free(reb, q, (uint32_t)ql + 1);
     }

@@ -11,7 +11,7 @@ extern "C" void vyr_add_to_core(const char *name, int32_t nlen, const char *valu
   WYR_PNODE *n = (WYR_PNODE *)vyr_alloc(reb, sizeof(WYR_PNODE));
   char *nm = n ? vyr_dup(reb, name, (uint32_t)nlen) : nullptr;
   char *v = nm ? vyr_dup(reb, value ? value : "", value ? (uint32_t)vlen : 0) : nullptr;
-  if (!v) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!v) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   memset(n, 0, sizeof *n);
   n->name = nm;
   n->namelen = (word)nlen;
@@ -43,7 +43,7 @@ extern "C" WYR_COREMSG *vyr_create_core_msg(void) {
   }
   WMPOOL *sp = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
   WYR_COREMSG *m = sp ? (WYR_COREMSG *)vmalloc_handler(sp, sizeof(WYR_COREMSG), WM_ZERO) : nullptr;
-  if (!m) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!m) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   m->desc = vyr_desc();
   m->heap = vtheap(1);
   return m;

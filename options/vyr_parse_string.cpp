@@ -58,7 +58,7 @@ void take(PARSE &p, const WYR_TOKCTX &peek, const WYR_SRCSTATE &src) {
 
 char *copy_text(PARSE &p, const char *s, int32_t len) {
   char *c = vyr_dup(p.reb, s, (uint32_t)len);
-  if (!c) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+  if (!c) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   return c;
 }
 
@@ -88,7 +88,7 @@ bool locked(PARSE &p, word form, bool pass) {
 void add_pass(PARSE &p, const char *name, int32_t nlen, const char *value, int32_t vlen,
               const WYR_OPTION *rec, word form, word source) {
   WYR_PNODE *n = (WYR_PNODE *)vyr_alloc(p.reb, sizeof(WYR_PNODE));
-  if (!n) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+  if (!n) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   memset(n, 0, sizeof *n);
   n->name = copy_text(p, name, nlen);
   n->namelen = (word)nlen;
@@ -121,7 +121,7 @@ void add_pass(PARSE &p, const char *name, int32_t nlen, const char *value, int32
 void add_value(PARSE &p, word form, word value, word vlen) {
   vyr_clear_option(form & WYR_TABMASK, form & WYR_NUMMASK);
   WYR_VNODE *n = (WYR_VNODE *)vyr_alloc(p.reb, sizeof(WYR_VNODE));
-  if (!n) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+  if (!n) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   n->reb = p.reb;
   n->id = (p.source & WYR_SMASK) | form;
   n->value = value;
@@ -393,7 +393,7 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
       char cut[256];
       memcpy(cut, ctx.text, 255);
       cut[255] = 0;
-      vyr_fail(p.reb, 43, VYR_EXIT_OPTION, cut);
+      vyr_fail(p.reb, VYR_MBADNAME, VYR_EXIT_OPTION, cut);
     }
     char name[264];
     int32_t nlen = ctx.len;
@@ -443,7 +443,7 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     if (noform && (rec->type & WYR_KMASK) != WYR_KBOOL && !(rec->flag2 & WYR_F2NOCLEAR)) {
       memcpy(name, ctx.text, (size_t)ctx.len);
       name[ctx.len] = 0;
-      vyr_fail(p.reb, 43, VYR_EXIT_OPTION, name);
+      vyr_fail(p.reb, VYR_MBADNAME, VYR_EXIT_OPTION, name);
     }
     // Only a set at run time: the options variable and the restricted files
     // share the run-time bit, and must not lose the rest of their text here.
@@ -478,7 +478,7 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
         l += (int32_t)rec->namelen;
         add_pass(p, nn, l, nullptr, 0, rec, form, source);
       } else {
-        if (!value_token(&ctx)) vyr_fail(p.reb, 42, VYR_EXIT_OPTION, own);
+        if (!value_token(&ctx)) vyr_fail(p.reb, VYR_MNEEDARG, VYR_EXIT_OPTION, own);
         add_pass(p, rec->name, (int32_t)rec->namelen, ctx.text, ctx.len, rec, form, source);
       }
       continue;

@@ -13,7 +13,7 @@ namespace {
 void *sysalloc(uint32_t len) {
   WMPOOL *p = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
   void *a = p ? vmalloc_handler(p, len, WM_ZERO) : nullptr;
-  if (!a) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+  if (!a) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   return a;
 }
 }  // namespace

@@ -48,7 +48,7 @@ wrcode vyr_set_with_source(const char *name, int32_t nlen, const char *value, in
   // looks up only marked names.
   VYR_PIECE pc[] = {{"-", 1}, {name, nlen}, {" ", 1}, {value, vlen}};
   char *s = vyr_join(reb, &len, pc, vlen > 0 ? 4 : 2);
-  if (!s) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!s) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   wrcode rc = vyr_parse_string(s, len, source, reb);
   vyr_free(reb, s, (uint32_t)len + 1);
   return rc;

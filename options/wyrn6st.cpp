@@ -32,7 +32,7 @@ extern "C" wrcode wyrn6st(word id, word flags, word low, word high, void *reb) {
     room = rec->namelen + nd + 2;
   }
   char *s = (char *)vyr_alloc(reb, room);
-  if (!s) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!s) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   char *p = s;
   if (off) *p++ = 'N', *p++ = 'O';
   memcpy(p, rec->name, rec->namelen);

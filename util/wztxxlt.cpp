@@ -11,7 +11,7 @@ static const uint8_t *vz_kindtable(int32_t kind) {
                                                  vz_upshift, vz_downshift, vz_u_ctype};
   if (v_global_gcb_anchor) {
     VZ_GCB *vz = gcb_ptr<VZ_GCB>(GCB_VZGCB);
-    if (vz && vz->tables[kind]) return qp<const uint8_t>(vz->tables[kind]);
+    if (vz && vz->tables[kind]) return vz->tables[kind];
     if (kind == VZT_UPPER) return vz_uptable();
     if (kind == VZT_LOWER) return vz_lowtable();
     if (kind == VZT_CLASS) return vz_classtable();

@@ -104,7 +104,7 @@ class PrintVector : public ::testing::Test {
   }
   int Queued() {
     int n = 0;
-    for (YP_LOGNODE *q = qp<YP_LOGNODE>(reg.yp.qhead); q; q = qp<YP_LOGNODE>(q->next)) n++;
+    for (YP_LOGNODE *q = reg.yp.queue.first; q; q = q->next) n++;
     return n;
   }
 };
@@ -143,7 +143,7 @@ TEST_F(PrintVector, LogIsQueuedUntilSync) {
   out = Captured([] { vypsync(); });
   EXPECT_EQ(out, "\none 1\ntwo\nthree\nfour\n");
   EXPECT_EQ(Queued(), 0);
-  EXPECT_EQ(reg.yp.qtail, 0u);
+  EXPECT_EQ(reg.yp.queue.last, nullptr);
   EXPECT_TRUE(reg.flags & YR_FLOGDIRECT);
   out = Captured([] { vvypslog("%2zlater"); });  // straight to the terminal now
   EXPECT_EQ(out, "\nWARNING: later");

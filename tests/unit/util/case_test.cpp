@@ -63,7 +63,7 @@ TEST_F(Session, TablesHungFromGcbAndBlock) {
   EXPECT_EQ(gcb[GCB_UPCASE], qw(tables.t[VZT_UPPER]));
   EXPECT_EQ(gcb[GCB_LOWCASE], qw(tables.t[VZT_LOWER]));
   EXPECT_EQ(gcb[GCB_CLASS], qw(tables.t[VZT_CLASS]));
-  for (int i = 0; i < VZT_COUNT; i++) EXPECT_EQ(vz.tables[i], qw(tables.t[i]));
+  for (int i = 0; i < VZT_COUNT; i++) EXPECT_EQ(vz.tables[i], tables.t[i]);
   EXPECT_EQ(tables.t[VZT_UPPER][0xE9], 0xC9);
 }
 
