@@ -1,4 +1,4 @@
-// Shared steps of the value converters.
+// Shared routines of the value converters.
 #include "vyrconv.h"
 #include <stdlib.h>
 

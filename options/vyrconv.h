@@ -1,4 +1,4 @@
-// Shared steps of the value converters: the notation with MIN, MAX,
+// Shared routines of the value converters: the notation with MIN, MAX,
 // hexadecimal ending in X, fractions with a multiplier and integers with a
 // multiplier suffix.
 #pragma once
