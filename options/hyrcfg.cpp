@@ -133,6 +133,24 @@ int32_t option_equals(const char *a, int32_t n) {
   return -1;
 }
 
+// An option argument without '=' ("-NAME", mark '-' or 0x01, an optional
+// '$') whose option reads the next argument as its value: a text or
+// number option in its positive form. Such a value is one token whatever
+// it holds, so "-SYSPARM -X=1" keeps "-X=1" as the value.
+bool takes_value(const char *a, int32_t n) {
+  if (n < 2 || (a[0] != '-' && a[0] != 0x01) || memchr(a, '=', (size_t)n)) return false;
+  int32_t i = a[1] == '$' ? 2 : 1;
+  char up[64];
+  int32_t k = 0;
+  for (; i < n && k < 63; i++) up[k++] = vyr_upper(a[i]);
+  if (i < n) return false;
+  word tc = 0;
+  int32_t ix = vyr_get_option_index(up, k, &tc);
+  const WYR_OPTION *rec = ix >= 0 ? vyr_record(tc, (word)ix) : nullptr;
+  word kind = rec ? (word)(rec->type & WYR_KMASK) : 0;
+  return kind == WYR_KTEXT || kind == WYR_KINT || kind == WYR_KINT64;
+}
+
 // Appends text (enclosed in q when q is not 0, q doubled inside) to the
 // joined line; a line that would pass its room ends the start-up.
 void join_piece(char *line, int32_t *at, int32_t room, const char *a, int32_t n, char q) {
@@ -165,11 +183,13 @@ void command_line(RUN &r) {
   enum { ROOM = 2000 };
   char *line = (char *)sysalloc(ROOM + 1);
   int32_t at = 0;
+  bool value_next = false;  // the argument before this one reads it as its value
   for (int i = start; i < r.argc; i++) {
     const char *a = r.argv[i];
     if (!a) continue;
     int32_t n = (int32_t)strlen(a);
-    int32_t eq = option_equals(a, n);
+    int32_t eq = value_next ? -1 : option_equals(a, n);
+    value_next = !value_next && takes_value(a, n);
     if (eq > 0) {
       join_piece(line, &at, ROOM, a, eq + 1, 0);
       join_piece(line, &at, ROOM, a + eq + 1, n - eq - 1,
