@@ -116,7 +116,11 @@ enum : word {
 QEL_EXTERN_C word *vyflags(void);
 
 // Deferred log queue node.
-struct YP_LOGNODE { word next; word text; int32_t len; };
+struct YP_LOGNODE {
+  YP_LOGNODE *next;
+  char *text;  // a zero-terminated copy of len bytes
+  int32_t len;
+};
 static_assert(sizeof(YP_LOGNODE) == 12);
 
 // State of the print vector: the ten saved supervisor writers (slots 0, 12,
@@ -124,7 +128,7 @@ static_assert(sizeof(YP_LOGNODE) == 12);
 // and the no-terminal word.
 struct YP_STATE {
   word saved[10];
-  word qhead, qtail;
+  qqueue<YP_LOGNODE> queue;  // the deferred log queue
   word noterminal;
 };
 static_assert(sizeof(YP_STATE) == 13 * 4);
@@ -141,16 +145,21 @@ enum : word {
 // is open; the kernel's own components (low 11 bits 2040 or more) read as
 // "%s", the kernel text being the insert.
 enum : int32_t { WK_BOOTCOMP = 14, WK_BOOTMSGS = 64, WK_KERNELCOMP = 2040 };
-enum : uint32_t {
-  WK_ENOLIB = 0x80009815u,  // no message library is set up for the run environment
-  WK_ENOFIT = 0x80009816u,  // the text does not fit into the buffer
-};
+inline constexpr wrcode WK_ENOLIB = wrcode(0x80009815u);  // no message library is set up for the run environment
+inline constexpr wrcode WK_ENOFIT = wrcode(0x80009816u);  // the text does not fit into the buffer
 // wkrread (wtbl 96): reads message (comp, num) into *text, of *len bytes
 // room; *len becomes the text's length (0 on failure).
 QEL_EXTERN_C wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, void *reb);
 // vvkread: built-in start-up message num (a number outside 0 to 63 reads as
 // 0) copied into *text; a text longer than *len gives WK_ENOFIT and length 0.
 QEL_EXTERN_C wrcode vvkread(int32_t comp, int32_t num, char **text, int32_t *len);
+// The message library's set-up (0 or a code), its end, and a task's end.
+QEL_EXTERN_C int wkinit(void);
+QEL_EXTERN_C void wkterm(void);
+QEL_EXTERN_C int wktterm(void *task);
+// Host hook of the print vector: may put a console writer of its own into
+// the slots before the supervisor's writers are saved.
+QEL_EXTERN_C void hyinitad(word *printv);
 
 // ---- end of message formatter and print vector ----
 
@@ -228,18 +237,34 @@ enum : word {
 };
 
 // Return codes of the registry (component 12).
-enum : uint32_t {
-  WYWNSPOP = 0x00006001u, WYWCONFG = 0x00006007u, WYWMINVL = 0x00006008u,
-  WYWMAXVL = 0x00006009u, WYWUSAGE = 0x0000600Bu, WYWPCEOV = 0x00006010u,
-  WYWPCEOT = 0x00006011u, WYWNLANG = 0x00006016u, WYWNEWVL = 0x00006018u,
-  WYWDEFVL = 0x00006019u, WYWRTNOTE = 0x0000601Fu,
-  WYEBOPNM = 0x80006002u, WYEBOPVL = 0x80006003u, WYEONFND = 0x80006004u,
-  WYEONTYP = 0x80006005u, WYESTMTR = 0x80006006u, WYEONTAB = 0x8000600Au,
-  WYEBUFSM = 0x8000600Cu, WYEBOPNX = 0x8000600Du, WYEBOPVX = 0x8000600Eu,
-  WYEONTYX = 0x8000600Fu, WYERANGE = 0x80006012u, WYETOLNG = 0x80006013u,
-  WYEPAREN = 0x80006014u, WYEBUFSX = 0x80006015u, WYEBPARM = 0x80006017u,
-  WYENOTSET = 0x8000601Bu, WYERTREFUSE = 0x8000601Fu,
-};
+inline constexpr wrcode WYWNSPOP = wrcode(0x00006001u);
+inline constexpr wrcode WYWCONFG = wrcode(0x00006007u);
+inline constexpr wrcode WYWMINVL = wrcode(0x00006008u);
+inline constexpr wrcode WYWMAXVL = wrcode(0x00006009u);
+inline constexpr wrcode WYWUSAGE = wrcode(0x0000600Bu);
+inline constexpr wrcode WYWPCEOV = wrcode(0x00006010u);
+inline constexpr wrcode WYWPCEOT = wrcode(0x00006011u);
+inline constexpr wrcode WYWNLANG = wrcode(0x00006016u);
+inline constexpr wrcode WYWNEWVL = wrcode(0x00006018u);
+inline constexpr wrcode WYWDEFVL = wrcode(0x00006019u);
+inline constexpr wrcode WYWRTNOTE = wrcode(0x0000601Fu);
+inline constexpr wrcode WYEBOPNM = wrcode(0x80006002u);
+inline constexpr wrcode WYEBOPVL = wrcode(0x80006003u);
+inline constexpr wrcode WYEONFND = wrcode(0x80006004u);
+inline constexpr wrcode WYEONTYP = wrcode(0x80006005u);
+inline constexpr wrcode WYESTMTR = wrcode(0x80006006u);
+inline constexpr wrcode WYEONTAB = wrcode(0x8000600Au);
+inline constexpr wrcode WYEBUFSM = wrcode(0x8000600Cu);
+inline constexpr wrcode WYEBOPNX = wrcode(0x8000600Du);
+inline constexpr wrcode WYEBOPVX = wrcode(0x8000600Eu);
+inline constexpr wrcode WYEONTYX = wrcode(0x8000600Fu);
+inline constexpr wrcode WYERANGE = wrcode(0x80006012u);
+inline constexpr wrcode WYETOLNG = wrcode(0x80006013u);
+inline constexpr wrcode WYEPAREN = wrcode(0x80006014u);
+inline constexpr wrcode WYEBUFSX = wrcode(0x80006015u);
+inline constexpr wrcode WYEBPARM = wrcode(0x80006017u);
+inline constexpr wrcode WYENOTSET = wrcode(0x8000601Bu);
+inline constexpr wrcode WYERTREFUSE = wrcode(0x8000601Fu);
 
 // 64-bit fields of the records sit on 4-byte boundaries, as the main image
 // reads them.
@@ -348,6 +373,12 @@ struct WYR_DESC {
 static_assert(sizeof(WYR_DESC) == 18 * 4);
 
 // Registry block (GCB word 32).
+// The security extension object: its word 2 is its release routine.
+struct YR_SECOBJ {
+  word w0, w1;
+  void (*release)(YR_SECOBJ *self);
+};
+
 struct YRGCB {
   word flags;                  // 0  YR_F* (the print vector's bits and YR_FDELEGATED)
   const WYR_OPTION *host;      // 1
@@ -365,7 +396,7 @@ struct YRGCB {
   word nolog, noprint;         // 76-77 set by the LOG and PRINT notify callbacks
   word prefix;                 // 78 option prefix byte of the option being parsed
   YP_STATE yp;                 // 79-91 saved writers, deferred log queue, no-terminal word
-  word secobj;                 // 92 security extension object
+  struct YR_SECOBJ *secobj;    // 92 security extension object
 };
 static_assert(offsetof(YRGCB, work) == 40 && offsetof(YRGCB, cfgword) == 74 * 4 &&
               offsetof(YRGCB, yp) == 79 * 4 && offsetof(YRGCB, secobj) == 92 * 4);
@@ -442,7 +473,9 @@ QEL_EXTERN_C wrcode wyrst2l(const char *text, int32_t len, int32_t *value);
 QEL_EXTERN_C wrcode wyrst26(const char *text, int32_t len, int64_t *value);
 QEL_EXTERN_C wrcode wyrst2d(const char *text, int32_t len, double *value);
 QEL_EXTERN_C wrcode wyrspin(word bits, void *reb);
-enum : uint32_t { WYWDMIN = 0x2015u, WYWDMAX = 0x2016u };  // wyrst2d: MIN, MAX
+// wyrst2d: MIN, MAX
+inline constexpr wrcode WYWDMIN = wrcode(0x2015u);
+inline constexpr wrcode WYWDMAX = wrcode(0x2016u);
 
 // Source state of the tokenizer (four words).
 struct WYR_SRCSTATE {
@@ -495,7 +528,7 @@ QEL_EXTERN_C wrcode hx_sslpvtkeypass(WYR_CALLBACK *cb);
 // 32-bit characters (4 x length + 4 bytes from the system pool).
 QEL_EXTERN_C wrcode os2tk(void *handle, const char *text, int32_t len, uint32_t **out);
 QEL_EXTERN_C void os2tk_free(uint32_t *s, int32_t len);
-enum : uint32_t { WYENOCONV = 0x80005878u };
+inline constexpr wrcode WYENOCONV = wrcode(0x80005878u);
 
 // Host option callbacks: program file, log and listing names, SET, ECHO, FILELOCKS.
 QEL_EXTERN_C wrcode hyr_sysin(WYR_CALLBACK *cb);
@@ -521,6 +554,23 @@ QEL_EXTERN_C word objectServermode;
 QEL_EXTERN_C word hyr_locked;
 // Encoding, locale and DBCS resolution at the end of the configuration.
 QEL_EXTERN_C wrcode wyrnel(void);
+// Their option callbacks, and those of DBCSTYPE, the authentication
+// provider domain, the message options and the display.
+QEL_EXTERN_C wrcode wyrencodingvalidate(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode wyrlocalevalidate(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode wyrlocalenotify(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode wyrnlscomnotify(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode hyr_dbcstype(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode authprov_v(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vkmsg(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vu_parse_xt(WYR_CALLBACK *cb);
+// The option listing of VERBOSE.
+QEL_EXTERN_C void hyr_verbose(void);
+// The display: set-up (0 or a code), end, and the write-string request
+// (a message text on standard output, for a task with a terminal).
+QEL_EXTERN_C int vuinit(void);
+QEL_EXTERN_C void vuterm(void);
+QEL_EXTERN_C wrcode wurdstr(const char *text);
 
 // Run mode.
 enum : int32_t {

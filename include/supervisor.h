@@ -96,7 +96,7 @@ QEL_EXTERN_C const double vvzpow10[VV_POW10_COUNT];
 // owner of a block whose layout outgrows its room raises the figure here
 // (a static_assert beside the block's struct keeps them in step).
 enum : int {
-  VV_ROOM_PRINTV = 64,     // print vector (Part of options/messages)
+  VV_ROOM_PRINTV = 64,     // print vector (options/messages)
   VV_ROOM_EXTANCH = 21,    // extension anchors
   VV_ROOM_VCGCB = 256,     // data libraries "VC_GCB"
   VV_ROOM_VIGCB = 64,      // image management
@@ -543,6 +543,17 @@ void vacrash(void);
 // The object image's termination (module 326, slot 25), through its stub.
 int wobterm(void);
 int _wobterm_326_25(void);
+
+// Option callbacks of the supervisor (installed in the registry's slots).
+wrcode vatrcls(struct WYR_CALLBACK *cb);
+wrcode vatrloc(struct WYR_CALLBACK *cb);
+wrcode vatrtxt(struct WYR_CALLBACK *cb);
+wrcode vatrsuf(struct WYR_CALLBACK *cb);
+wrcode vartrce(struct WYR_CALLBACK *cb);
+wrcode vartrcl(struct WYR_CALLBACK *cb);
+wrcode vacdeo(struct WYR_CALLBACK *cb);
+wrcode hiopt_purge(struct WYR_CALLBACK *cb);
+wrcode hiopt_widebug(struct WYR_CALLBACK *cb);
 }
 
 // ---- end of start-up and shut-down orders ----

@@ -495,4 +495,15 @@ const char *vvtbmsg(int num);
 // Misuse reporter (its full levels and listings come with the options).
 int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,
             int maxlevel);
+
+// Option callbacks of the task manager (installed in the registry's slots).
+wrcode vtopt_abort(struct WYR_CALLBACK *cb);
+wrcode vtopt_minstack(struct WYR_CALLBACK *cb);
+wrcode vtsfmt(struct WYR_CALLBACK *cb);
+wrcode htopt_wtdebug(struct WYR_CALLBACK *cb);
+// A task's heap pool (1: the running task); the system-log hook; usage
+// statistics at a session's start (1) and end (0).
+void *vtheap(word task);
+void vtlogerrmsg(const char *format, ...);
+void vtptime(void *reb, int32_t starting);
 }

@@ -89,12 +89,36 @@ QEL_EXTERN_C const uint8_t vz_u_ctype[256];
 QEL_EXTERN_C const uint8_t uptab[256];
 
 // The utilities block "VZ_GCB  " (GCB word 27).
+// The host-information block (24 words), copied whole to images. Texts are
+// a pointer and, where the block gives one, a length.
+struct VZ_HOSTINFO {
+  const char *empty;         // 0: an empty text
+  const char *machine;       // 1: the machine
+  const char *machine2;      // 2: a second machine text
+  const char *sysname;       // 3, 4: the system name
+  int32_t sysnamelen;
+  const char *osfamily;      // 5, 6: the operating-system family
+  int32_t osfamilylen;
+  const char *release;       // 7, 8: the release
+  int32_t releaselen;
+  const char *pid;           // 9, 10: the process id as decimal text
+  int32_t pidlen;
+  const char *user;          // 11, 12: the user name
+  int32_t userlen;
+  char relid[16];            // 13-16: the build's release identifier
+  char longrelid[20];        // 17-21: the build's long release identifier (18 bytes)
+  const char *cmdline;       // 22, 23: the escaped command line
+  int32_t cmdlinelen;
+};
+static_assert(sizeof(VZ_HOSTINFO) == 24 * 4 && offsetof(VZ_HOSTINFO, relid) == 13 * 4 &&
+              offsetof(VZ_HOSTINFO, cmdline) == 22 * 4);
+
 struct VZ_GCB {
   char eye[8];               // 0-1: "VZ_GCB  "
   int32_t tzoff;             // 2: time-zone offset in seconds
-  word tables[VZT_COUNT];    // 3-7: the five session tables
+  const uint8_t *tables[VZT_COUNT];  // 3-7: the five session tables
   char specmiss[32];         // 8-15: special-missing characters, zero-terminated
-  word hostinfo[24];         // 16-39: host-information block
+  VZ_HOSTINFO hostinfo;      // 16-39: host-information block
   char pid[32], user[32], machine2[32], machine[32], sysname[32], release[32];  // 40-87
   char nodename[16], version[16];  // 88-95
 };
@@ -143,12 +167,42 @@ QEL_EXTERN_C int32_t vzdbcs(void);
 // ======================================================================
 // Integer text conversions
 // ======================================================================
-enum : uint32_t {
-  WZENONUM = 0x8000200Au,  // no digits
-  WZENROOM = 0x8000200Du,  // the text does not fit into the field
-  WZENSIGN = 0x8000200Eu,  // a sign where none is allowed, or a sign without digits
-  WZEOFLOW = 0x8000200Fu,  // the number is too large for the result type
-};
+inline constexpr wrcode WZENONUM = wrcode(0x8000200Au);  // no digits
+inline constexpr wrcode WZENROOM = wrcode(0x8000200Du);  // the text does not fit into the field
+inline constexpr wrcode WZENSIGN = wrcode(0x8000200Eu);  // a sign where none is allowed, or a sign without digits
+inline constexpr wrcode WZEOFLOW = wrcode(0x8000200Fu);  // the number is too large for the result type
+inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
+inline constexpr wrcode WZEBDWID = wrcode(0x80002022u);  // a width or length outside the routine's range
+
+// ======================================================================
+// The host: environment variables, host commands, the utilities' set-up
+// ======================================================================
+inline constexpr wrcode WZ_VARLONG = wrcode(0x80002011u);   // the value is longer than the buffer
+inline constexpr wrcode WZ_VARUNSET = wrcode(0x80002009u);  // the variable is not set
+// wzosvar (wtbl 316): the variable's value copied into buf (at most size
+// bytes), *vlen its full length; WZ_VARLONG when it is longer than buf,
+// WZ_VARUNSET when it is not set.
+QEL_EXTERN_C wrcode wzosvar(const char *name, int32_t nlen, char *buf, int32_t size, int32_t *vlen);
+// vzosset (vtbl 49): sets the variable; WZEBDSTR for a name or value the
+// environment cannot hold, W_ENOMEM.
+QEL_EXTERN_C wrcode vzosset(const char *name, int32_t nlen, const char *value, int32_t vlen);
+// wzoscmd: runs a host command; *status its exit status.
+QEL_EXTERN_C wrcode wzoscmd(const char *cmd, int32_t len, int32_t *status);
+// hz_expand_env (vtbl 47): a new zero-terminated copy with '!' and '$'
+// references expanded; freed with hz_expand_env_free (vtbl 48).
+QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
+QEL_EXTERN_C void hz_expand_env_free(char *result);
+// A task's host work areas at its end.
+QEL_EXTERN_C int hzclnwt(word seq);
+// Early set-up, set-up and end of the utilities; the transcoding tables' end.
+QEL_EXTERN_C void vzinitbc(void);
+QEL_EXTERN_C int vzinit(void);
+QEL_EXTERN_C void vzterm(void);
+QEL_EXTERN_C void wztxfree(void);
+// Option callbacks of the sort options.
+struct WYR_CALLBACK;
+QEL_EXTERN_C wrcode vzsrname(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vzsrpgm(WYR_CALLBACK *cb);
 // The system's own digit set: minus sign, overflow fill, digits 0 to 9 (byte 0 unused).
 #define VZ_DIGITSET " -*0123456789"
 

@@ -1,6 +1,5 @@
-// authprov_v: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// authprov_v: the option callback of the authentication provider domain. It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode authprov_v(WYR_CALLBACK *cb) {

@@ -21,7 +21,7 @@ int name32(zn_char32 *out, const char *name) { return zn_c32(out, 64, name); }
 
 wrcode mirror(WYR_CALLBACK *cb, bool secret) {
   zn_handle *h = kernel();
-  if (!h || !h->ops) return (wrcode)WYEBPARM;
+  if (!h || !h->ops) return WYEBPARM;
   zn_char32 name[64];
   int nl = name32(name, cb->name);
   const char *v = qp<const char>(cb->value);
@@ -51,17 +51,17 @@ wrcode mirror(WYR_CALLBACK *cb, bool secret) {
   int set = h->ops->config_set(h, name, nl, ZN_CFG_STR32, s, (uint32_t)vl * 4);
   if (secret) memset(s, 0, (size_t)vl * 4);
   os2tk_free(s, vl);
-  return set ? (wrcode)WYEBPARM : 0;
+  return set ? WYEBPARM : 0;
 }
 
 }  // namespace
 
 extern "C" wrcode os2tk(void *handle, const char *text, int32_t len, uint32_t **out) {
   *out = nullptr;
-  if (!handle || len < 0) return (wrcode)WYENOCONV;
+  if (!handle || len < 0) return WYENOCONV;
   WMPOOL *sp = v_global_gcb_anchor ? gcb_ptr<WMPOOL>(GCB_SYSPOOL) : nullptr;
   uint32_t *s = sp ? (uint32_t *)vmalloc_handler(sp, (uint32_t)len * 4 + 4, 0) : nullptr;
-  if (!s) return (wrcode)W_ENOMEM;
+  if (!s) return W_ENOMEM;
   for (int32_t i = 0; i < len; i++) {
     uint8_t b = (uint8_t)text[i];
     s[i] = (b >= 0x80 && b < 0xA0 && cp1252_high[b - 0x80]) ? cp1252_high[b - 0x80] : b;

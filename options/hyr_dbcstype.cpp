@@ -1,6 +1,5 @@
-// hyr_dbcstype: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// hyr_dbcstype: the option callback of DBCSTYPE. It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode hyr_dbcstype(WYR_CALLBACK *cb) {

@@ -38,7 +38,7 @@ extern "C" wrcode hyr_get_paths(const char *name, int32_t namelen, int32_t *coun
   char *value = nullptr;
   int32_t vlen = 0;
   wrcode rc = wyrcget(name, namelen, 0, 0, WYR_GET_MEMORY, &value, &vlen, reb);
-  if (rc != 0 && rc != (wrcode)WYWDEFVL) return (wrcode)WYEBOPNM;
+  if (rc != 0 && rc != WYWDEFVL) return WYEBOPNM;
   // Every item is returned, however many: the arrays are sized by a first
   // count of the items.
   const char *end = value + vlen, *p = value, *it;
@@ -52,7 +52,7 @@ extern "C" wrcode hyr_get_paths(const char *name, int32_t namelen, int32_t *coun
       if (iv) vmfree_handler(sp, iv, (uint32_t)n * sizeof(char *), 0);
       if (lv) vmfree_handler(sp, lv, (uint32_t)n * sizeof(int32_t), 0);
       wyrfree(reb, value);
-      return (wrcode)W_ENOMEM;
+      return W_ENOMEM;
     }
     p = value;
     for (int32_t k = 0; k < n && next_item(p, end, &it, &il); k++) {
@@ -71,7 +71,7 @@ extern "C" wrcode hyr_get_paths(const char *name, int32_t namelen, int32_t *coun
       if (!c) {
         hyr_free_paths(n, iv, lv);
         wyrfree(reb, value);
-        return (wrcode)W_ENOMEM;
+        return W_ENOMEM;
       }
       iv[k] = c;
       lv[k] = sl;

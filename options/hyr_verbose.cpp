@@ -1,5 +1,4 @@
-// The option listing of VERBOSE.
-// Entry point with the result its callers rely on until the subsystem is built.
+// hyr_verbose: the option listing of VERBOSE. This host lists nothing.
 #include "options.h"
 
 extern "C" void hyr_verbose(void) {}

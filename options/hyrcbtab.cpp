@@ -6,22 +6,10 @@
 #include "supervisor.h"
 #include "datalib.h"
 #include "codegen.h"
+#include "tasks.h"
+#include "memory.h"
+#include "util.h"
 
-extern "C" {
-// Routines of other subsystems (their option callbacks).
-wrcode vtopt_abort(WYR_CALLBACK *), vtopt_minstack(WYR_CALLBACK *), vtsfmt(WYR_CALLBACK *),
-    htopt_wtdebug(WYR_CALLBACK *), vatrcls(WYR_CALLBACK *), vatrloc(WYR_CALLBACK *),
-    vatrtxt(WYR_CALLBACK *), vatrsuf(WYR_CALLBACK *), vartrce(WYR_CALLBACK *),
-    vartrcl(WYR_CALLBACK *), vacdeo(WYR_CALLBACK *),
-    hiopt_purge(WYR_CALLBACK *), hiopt_widebug(WYR_CALLBACK *), authprov_v(WYR_CALLBACK *),
-    vmo_size(WYR_CALLBACK *), vmo_realmemsize(WYR_CALLBACK *), vmo_query(WYR_CALLBACK *),
-    vmo_wmdebug(WYR_CALLBACK *), vzsrname(WYR_CALLBACK *), vzsrpgm(WYR_CALLBACK *),
-    wyrencodingvalidate(WYR_CALLBACK *), wyrlocalevalidate(WYR_CALLBACK *),
-    wyrlocalenotify(WYR_CALLBACK *), wyrnlscomnotify(WYR_CALLBACK *), hyr_dbcstype(WYR_CALLBACK *),
-    vu_parse_xt(WYR_CALLBACK *), vkmsg(WYR_CALLBACK *);
-int vc_setbufferpools(void *), vc_wcdebug(void *), vc_blksize(void *), vc_failtype(void *),
-    vc_seqengine(void *), vgopt_codegen(void *), hgopt_wgdebug(void *);
-}
 
 namespace {
 

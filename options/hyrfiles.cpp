@@ -125,7 +125,7 @@ int32_t read_config(const char *path, int32_t plen, char **text, int32_t *tlen, 
   char *buf = (char *)vmalloc_handler(syspool(), (uint32_t)size + 1, 0);
   if (!buf) {
     hx_disk_close(block);
-    vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+    vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   }
   int count = 0;
   rc = size ? hx_disk_read(block, buf, (int)size, &count) : 0;
@@ -155,13 +155,30 @@ bool hyr_trusted_file(const char *path, int32_t len, bool quiet) {
   return false;
 }
 
+namespace {
+
+// How deep configuration files may name further files (CONFIG inside a
+// file): each level parses within the one that named it, on one stack.
+constexpr int32_t k_config_depth = 32;
+int32_t config_depth;
+
+}  // namespace
+
 // Reads a configuration file (when it was not read already), processes its
-// options, and frees its expanded path.
+// options, and frees its expanded path. A file named at a depth beyond the
+// limit ends the start-up.
 static void read_and_process(char *x, int xl, word source) {
+  if (config_depth >= k_config_depth) {
+    HYR_LOGH("%1zConfiguration files are nested more than %d deep: \"%*s\" is not read.",
+             k_config_depth, xl, x);
+    vaterm(VYR_EXIT_OPTION);
+  }
   char *text;
   int32_t tl;
   if (read_config(x, xl, &text, &tl) == 0) {
+    config_depth++;
     process_options(x, text, tl, source);
+    config_depth--;
     hyr_free_text(text, tl);
   }
   hx_expand_path_free(x, xl, nullptr);
@@ -195,7 +212,7 @@ extern "C" wrcode hyr_config_notify(WYR_CALLBACK *cb) {
   hyrStripQuotes(&v, &n);
   char *x = nullptr;
   int xl = 0;
-  if (hx_expand_path(v, n, &x, &xl, nullptr)) return (wrcode)WYEBOPVL;
+  if (hx_expand_path(v, n, &x, &xl, nullptr)) return WYEBOPVL;
   // A file already read (the file itself, or one earlier in the chain) stops
   // the chain here.
   read_and_process(x, xl, WYR_SCONFIG);

@@ -45,7 +45,7 @@ void set_quoted(const char *name, const char *value, int32_t vlen, bool always) 
   } else {
     q = vyr_quote_value(reb, value, vlen, &ql);
   }
-  if (!q) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!q) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   wyrcset(name, (int32_t)strlen(name), 0, 0, 0, q, ql, reb);
   vyr_free(reb, q, (uint32_t)ql + 1);
 }
@@ -73,7 +73,7 @@ void derive(const char *opt, word noflag, const char *prog, int32_t pl, const ch
   int32_t nl = 0;
   VYR_PIECE pc[] = {{prog, pl}, {ext, -1}};
   char *name = vyr_join(reb, &nl, pc, 2);
-  if (!name) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!name) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   set_quoted(opt, name, nl, false);
   vyr_free(reb, name, (uint32_t)nl + 1);
 }
@@ -91,11 +91,11 @@ extern "C" wrcode hyr_sysin(WYR_CALLBACK *cb) {
   int32_t n = v ? (int32_t)cb->vlen : 0;
   if (n == 9 && memcmp(v, "__STDIN__", 9) == 0) return 0;
   while (n > 0 && v[n - 1] == ' ') n--;
-  if (n <= 0) return (wrcode)WYEBOPVL;
+  if (n <= 0) return WYEBOPVL;
   void *owner = cb->reb;
   char *x = nullptr;
   int xl = 0;
-  if (hx_expand_path(v, n, &x, &xl, owner)) return (wrcode)WYEBOPVL;
+  if (hx_expand_path(v, n, &x, &xl, owner)) return WYEBOPVL;
   void *reb = vyr_reb(cb->reb);
   char *path;
   int32_t plen, baselen;
@@ -109,7 +109,7 @@ extern "C" wrcode hyr_sysin(WYR_CALLBACK *cb) {
     char *cand = vyr_join(reb, &cl, pc, 2);
     if (!cand) {
       hx_expand_path_free(x, xl, owner);
-      return (wrcode)W_ENOMEM;
+      return W_ENOMEM;
     }
     bool base_ok = hx_disk_access(x, xl, 4) == 0;
     if (base_ok && hx_disk_access(cand, cl, 4) == 0) {
@@ -125,7 +125,7 @@ extern "C" wrcode hyr_sysin(WYR_CALLBACK *cb) {
     baselen = xl;
   }
   hx_expand_path_free(x, xl, owner);
-  if (!path) return (wrcode)W_ENOMEM;
+  if (!path) return W_ENOMEM;
   cb->value = qw(path);
   cb->vlen = (word)plen;
   // The program name: the last component of the base, without the ending.
@@ -136,7 +136,7 @@ extern "C" wrcode hyr_sysin(WYR_CALLBACK *cb) {
   YRGCB *g = yr_gcb();
   derive("LOG", g ? g->nolog : 0, prog, pl, ".log");
   derive("PRINT", g ? g->noprint : 0, prog, pl, ".lst");
-  return (wrcode)WYWNEWVL;
+  return WYWNEWVL;
 }
 
 extern "C" wrcode hyr_expand(WYR_CALLBACK *cb) {
@@ -145,13 +145,13 @@ extern "C" wrcode hyr_expand(WYR_CALLBACK *cb) {
   if (stream_name(v, n)) return 0;
   char *x = nullptr;
   int xl = 0;
-  if (hx_expand_path(v, n, &x, &xl, cb->reb)) return (wrcode)WYEBOPVL;
+  if (hx_expand_path(v, n, &x, &xl, cb->reb)) return WYEBOPVL;
   char *c = vyr_dup(vyr_reb(cb->reb), x, (uint32_t)xl);
   hx_expand_path_free(x, xl, cb->reb);
-  if (!c) return (wrcode)W_ENOMEM;
+  if (!c) return W_ENOMEM;
   cb->value = qw(c);
   cb->vlen = (word)xl;
-  return (wrcode)WYWNEWVL;
+  return WYWNEWVL;
 }
 
 extern "C" void host_nonpc_options(void) {
@@ -218,14 +218,14 @@ extern "C" void host_nonpc_options(void) {
 extern "C" wrcode hyr_store_set(WYR_CALLBACK *cb) {
   const char *v = qp<const char>(cb->value);
   int32_t n = v ? (int32_t)cb->vlen : 0;
-  if (n < 1) return (wrcode)WYEBOPVL;
+  if (n < 1) return WYEBOPVL;
   void *reb = vyr_reb(cb->reb);
   char *work = vyr_dup(reb, v, (uint32_t)n);
-  if (!work) return (wrcode)W_ENOMEM;
+  if (!work) return W_ENOMEM;
   WYR_TOKCTX ctx;
   WYR_SRCSTATE src;
   wyr_tkinit(&ctx, &src, work, n);
-  wrcode result = (wrcode)WYEBOPVL;
+  wrcode result = WYEBOPVL;
   if (!wyrgttk(&ctx)) {
     const char *name = ctx.text;
     int32_t nl = ctx.len;
@@ -236,8 +236,10 @@ extern "C" wrcode hyr_store_set(WYR_CALLBACK *cb) {
       const char *val = ctx.text;
       int32_t vl = ctx.len;
       if (vl >= 2 && (val[0] == '"' || val[0] == '\'') && val[vl - 1] == val[0]) val++, vl -= 2;
-      if (vzosset(name, nl, val, vl)) {
-        result = (wrcode)W_ENOMEM;
+      // A name or value that the process environment cannot hold is a bad
+      // value of SET; only a want of memory stays one.
+      if (wrcode set = vzosset(name, nl, val, vl)) {
+        result = set == W_ENOMEM ? W_ENOMEM : WYEBOPVL;
       } else {
         int32_t cl = 0;
         char *cur = vyr_current("SET", 3, reb, &cl);
@@ -247,11 +249,11 @@ extern "C" wrcode hyr_store_set(WYR_CALLBACK *cb) {
         char *t = vyr_join(reb, &tl, pc, 6);
         if (cur) wyrfree(reb, cur);
         if (!t) {
-          result = (wrcode)W_ENOMEM;
+          result = W_ENOMEM;
         } else {
           cb->value = qw(t);
           cb->vlen = (word)tl;
-          result = (wrcode)WYWNEWVL;
+          result = WYWNEWVL;
         }
       }
     }
@@ -295,11 +297,11 @@ extern "C" wrcode hc_filelocks(WYR_CALLBACK *cb) {
   if (!h || !h->ops) return 1;
   uint32_t *s = nullptr;
   wrcode rc = os2tk(h, v ? v : "", n, &s);
-  if (rc == (wrcode)W_ENOMEM) return rc;
+  if (rc == W_ENOMEM) return rc;
   if (rc) return 1;
   zn_char32 name[16];
   int nl = zn_c32(name, 16, "FILELOCKS");
   int set = h->ops->config_set(h, name, nl, ZN_CFG_STR32, s, (uint32_t)n * 4);
   os2tk_free(s, n);
-  return set ? (wrcode)WYEBPARM : 0;
+  return set ? WYEBPARM : 0;
 }

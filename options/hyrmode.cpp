@@ -5,7 +5,7 @@
 extern "C" wrcode hyrmode(int32_t *mode, const char *sysin, int32_t len) {
   if (*mode == WYR_MBATCH && sysin && len == 9 && memcmp(sysin, "__STDIN__", 9) == 0) {
     *mode = WYR_MLINE;
-    return (wrcode)WYWNEWVL;
+    return WYWNEWVL;
   }
   return 0;
 }

@@ -42,7 +42,7 @@ void hyr_add_path_slot(char *text, int32_t len) {
   if (bl >= 4 && b[0] == '(') b += 2, bl -= 4;
   VYR_PIECE pc[] = {{"( ", 2}, {a, al}, {" ", 1}, {b, bl}, {" )", 2}};
   char *j = vyr_join(nullptr, &nl, pc, 5);
-  if (!j) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+  if (!j) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   s = {j, nl};
 }
 int32_t hyr_path_slots(void) { return npaths; }
@@ -69,7 +69,7 @@ wrcode process_options(const char *srcname, const char *text, int32_t len, word 
   if (!copy) {
     HYR_LOG("No memory");
     vacrash();
-    return (wrcode)W_ENOMEM;
+    return W_ENOMEM;
   }
   memcpy(copy, text, (size_t)len);
   wrcode rc = vyr_parse_string(copy, len, source, reb);
@@ -80,7 +80,7 @@ wrcode process_options(const char *srcname, const char *text, int32_t len, word 
   wrcode q = wyrcget("PATH", 4, 0, 0, WYR_GET_MEMORY | WYR_SET_ONLY, &p, &pl, nullptr);
   if (q == 0 && p && pl >= 1) {
     char *kept = vyr_dup(nullptr, p, (uint32_t)pl);
-    if (!kept) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+    if (!kept) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
     hyr_add_path_slot(kept, pl);
     word tc = 0;
     int32_t ix = vyr_get_option_index("PATH", 4, &tc);
@@ -134,7 +134,7 @@ void convert_path(bool files_read) {
     if (npaths > 1) pc[k++] = {" )", 2};
     value = vyr_join(reb, &vl, pc, k);
   }
-  if (!value) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+  if (!value) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   // Stored directly as PATH's value node, source configuration file.
   word tc = 0;
   int32_t ix = vyr_get_option_index("PATH", 4, &tc);
@@ -143,7 +143,7 @@ void convert_path(bool files_read) {
   word form = tc | (word)ix;
   vyr_clear_option(tc, (word)ix);
   WYR_VNODE *n = (WYR_VNODE *)vyr_alloc(reb, sizeof(WYR_VNODE));
-  if (!n) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!n) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   n->reb = reb;
   n->id = WYR_SCONFIG | form;
   n->value = qw(value);
@@ -179,35 +179,74 @@ int32_t quote(const char *arg, int32_t len, int32_t *consumed, char *out, int32_
   return 0;
 }
 
+namespace {
+
+// An argument that names an option whose value is secret: its mark ('-' or
+// the byte 0x01), an optional '$', the name, and then its end or an '='.
+// Returns the offset of that '=' (the value follows it), the argument's
+// length when the value is the next argument, or -1 when the argument is no
+// such option.
+int32_t secret_option(const char *a, int32_t n) {
+  if (n < 2 || (a[0] != '-' && a[0] != 0x01)) return -1;
+  int32_t i = 1;
+  if (a[i] == '$') i++;
+  char up[64];
+  int32_t k = 0;
+  for (; i < n && a[i] != '=' && k < 63; i++) up[k++] = vyr_upper(a[i]);
+  if (i < n && a[i] != '=') return -1;
+  word tc = 0;
+  int32_t ix = vyr_get_option_index(up, k, &tc);
+  const WYR_OPTION *rec = ix >= 0 ? vyr_record(tc, (word)ix) : nullptr;
+  return rec && (rec->flag2 & WYR_F2SECRET) ? i : -1;
+}
+
+const char k_masked[] = "xxxxxxxx";
+
+}  // namespace
+
 int32_t quotev(int argc, char **argv, char *out, int32_t size, int32_t *length) {
   int32_t at = 0;
   *length = 0;
-  // Arguments after an option whose value is secret are shown masked.
+  // The value of an option that is secret is shown masked, in every form
+  // the parser reads: "-X value", "-X=value", "-X = value", "-X =value".
+  char shown[sizeof k_masked + 1];
   bool mask = false;
   for (int i = 0; i < argc; i++) {
     const char *a = argv[i] ? argv[i] : "";
     int32_t n = (int32_t)strlen(a);
-    if (mask) a = "xxxxxxxx", n = 8;
-    mask = false;
-    if (a[0] == '-') {
-      word tc = 0;
-      char up[64];
-      int32_t k = 0;
-      for (const char *p = a + 1; *p && *p != '=' && k < 63; p++) up[k++] = vyr_upper(*p);
-      int32_t ix = vyr_get_option_index(up, k, &tc);
-      const WYR_OPTION *rec = ix >= 0 ? vyr_record(tc, (word)ix) : nullptr;
-      if (rec && (rec->flag2 & WYR_F2SECRET)) mask = true;
+    int32_t keep = -1;  // bytes of the argument kept before its masked value
+    if (mask) {
+      if (n == 1 && a[0] == '=') {
+        keep = 1;  // the value is the next argument
+      } else {
+        keep = n >= 1 && a[0] == '=' ? 1 : 0;
+        mask = false;
+      }
+    } else {
+      int32_t eq = secret_option(a, n);
+      if (eq == n || eq == n - 1) mask = true;  // the value follows
+      else if (eq >= 0) keep = eq + 1;
     }
     if (i > 0) {
       if (at + 2 > size) return *length = at, -1;
       out[at++] = ' ';
     }
     int32_t used = 0, w = 0;
-    if (quote(a, n, &used, out + at, size - at - 1, &w) || at + w + 1 > size) {
+    if (keep != 0 &&
+        (quote(a, keep >= 0 ? keep : n, &used, out + at, size - at - 1, &w) || at + w + 1 > size)) {
       *length = at + w;
       return -1;
     }
     at += w;
+    if (keep >= 0 && keep < n) {
+      memcpy(shown, k_masked, sizeof k_masked);
+      if (quote(shown, (int32_t)sizeof k_masked - 1, &used, out + at, size - at - 1, &w) ||
+          at + w + 1 > size) {
+        *length = at + w;
+        return -1;
+      }
+      at += w;
+    }
   }
   *length = at;
   return 0;
@@ -223,7 +262,7 @@ extern "C" int32_t hyr_unknown_option(const char *token, int32_t len, WYR_TOKCTX
   int32_t tl = 0;
   VYR_PIECE pc[] = {{"-SYSIN ", 7}, {token, len}};
   char *t = vyr_join(reb, &tl, pc, 2);
-  if (!t) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!t) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   vyr_parse_string(t, tl, source, reb);
   vyr_free(reb, t, (uint32_t)tl + 1);
   return 0;
@@ -280,7 +319,7 @@ void hyr_autoexec(void) {
     if (found) {
       int32_t ql = 0;
       char *q = vyr_quote_value(reb, x, xl, &ql);
-      if (!q) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+      if (!q) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
       wyrcset("AUTOEXEC", 8, 0, 0, 0, q, ql, reb);
       vyr_free(reb, q, (uint32_t)ql + 1);
     }

@@ -1,6 +1,5 @@
-// vkmsg: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// vkmsg: the option callback of the message options. It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode vkmsg(WYR_CALLBACK *cb) {

@@ -1,6 +1,5 @@
-// vu_parse_xt: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// vu_parse_xt: the option callback of the display options. It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode vu_parse_xt(WYR_CALLBACK *cb) {

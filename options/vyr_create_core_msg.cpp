@@ -11,7 +11,7 @@ extern "C" void vyr_add_to_core(const char *name, int32_t nlen, const char *valu
   WYR_PNODE *n = (WYR_PNODE *)vyr_alloc(reb, sizeof(WYR_PNODE));
   char *nm = n ? vyr_dup(reb, name, (uint32_t)nlen) : nullptr;
   char *v = nm ? vyr_dup(reb, value ? value : "", value ? (uint32_t)vlen : 0) : nullptr;
-  if (!v) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!v) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   memset(n, 0, sizeof *n);
   n->name = nm;
   n->namelen = (word)nlen;
@@ -36,14 +36,14 @@ extern "C" WYR_COREMSG *vyr_create_core_msg(void) {
     wrcode rc = l.id ? wyrcget(nullptr, (int32_t)l.id, 0, 0, WYR_GET_MEMORY, &v, &vl, reb)
                      : wyrcget(l.name, (int32_t)strlen(l.name), 0, 0, WYR_GET_MEMORY, &v, &vl, reb);
     // An ID the supervisor's number map does not know: ask by name.
-    if (rc == (wrcode)WYEBOPNM && l.id)
+    if (rc == WYEBOPNM && l.id)
       rc = wyrcget(l.name, (int32_t)strlen(l.name), 0, 0, WYR_GET_MEMORY, &v, &vl, reb);
     if ((int32_t)rc >= 0 && v && vl > 0) vyr_add_to_core(l.name, (int32_t)strlen(l.name), v, vl);
     if (v) wyrfree(reb, v);
   }
   WMPOOL *sp = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
   WYR_COREMSG *m = sp ? (WYR_COREMSG *)vmalloc_handler(sp, sizeof(WYR_COREMSG), WM_ZERO) : nullptr;
-  if (!m) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!m) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   m->desc = vyr_desc();
   m->heap = vtheap(1);
   return m;

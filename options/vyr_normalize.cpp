@@ -26,7 +26,7 @@ extern "C" wrcode vyr_normalize(char *text, int32_t len, word tabcode, int32_t i
     int32_t n = len - from < 63 ? len - from : 63;
     memcpy(shown, text + from, (size_t)n);
     shown[n] = 0;
-    vyr_fail(nullptr, 48, VYR_EXIT_OPTION, shown);
+    vyr_fail(nullptr, VYR_MQUOTES, VYR_EXIT_OPTION, shown);
   }
   return 0;
 }

@@ -58,7 +58,7 @@ void take(PARSE &p, const WYR_TOKCTX &peek, const WYR_SRCSTATE &src) {
 
 char *copy_text(PARSE &p, const char *s, int32_t len) {
   char *c = vyr_dup(p.reb, s, (uint32_t)len);
-  if (!c) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+  if (!c) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   return c;
 }
 
@@ -74,15 +74,13 @@ WYR_PNODE *find_pass(PARSE &p, word form) {
   return nullptr;
 }
 
-// A later set of an option that a restricted options file set.
+// A later set of an option that a restricted options file set: its value
+// node (vyr_pinned) or its pass node.
 bool locked(PARSE &p, word form, bool pass) {
+  if (!pass) return vyr_pinned(form, p.source);
   if (!hyr_locked || (p.source & WYR_SMASK) == WYR_SRESTRICT) return false;
-  if (pass) {
-    WYR_PNODE *n = find_pass(p, form);
-    return n && (n->source & WYR_SMASK) == WYR_SRESTRICT;
-  }
-  WYR_VNODE *n = vyr_find_value(form);
-  return n && (n->id & WYR_SMASK) == WYR_SRESTRICT;
+  WYR_PNODE *n = find_pass(p, form);
+  return n && (n->source & WYR_SMASK) == WYR_SRESTRICT;
 }
 
 // A pass node at the head of the pass list; a node of the same known option
@@ -90,7 +88,7 @@ bool locked(PARSE &p, word form, bool pass) {
 void add_pass(PARSE &p, const char *name, int32_t nlen, const char *value, int32_t vlen,
               const WYR_OPTION *rec, word form, word source) {
   WYR_PNODE *n = (WYR_PNODE *)vyr_alloc(p.reb, sizeof(WYR_PNODE));
-  if (!n) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+  if (!n) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   memset(n, 0, sizeof *n);
   n->name = copy_text(p, name, nlen);
   n->namelen = (word)nlen;
@@ -123,7 +121,7 @@ void add_pass(PARSE &p, const char *name, int32_t nlen, const char *value, int32
 void add_value(PARSE &p, word form, word value, word vlen) {
   vyr_clear_option(form & WYR_TABMASK, form & WYR_NUMMASK);
   WYR_VNODE *n = (WYR_VNODE *)vyr_alloc(p.reb, sizeof(WYR_VNODE));
-  if (!n) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+  if (!n) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   n->reb = p.reb;
   n->id = (p.source & WYR_SMASK) | form;
   n->value = value;
@@ -141,165 +139,229 @@ WYR_CBSLOT *slot_of(PARSE &p, word tc, word ix) {
 }
 
 // Messages of a refused value, by the answer that refused it.
-void refuse_value(PARSE &p, wrcode rc, const WYR_OPTION *rec, const char *value, const char *name,
-                  word range_hi) {
-  if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL)
-    vyr_fail(p.reb, 44, VYR_EXIT_OPTION, shown(rec, value), name);
-  if (rc == (wrcode)WYETOLNG) vyr_fail_n(p.reb, 45, VYR_EXIT_OPTION, name, 32, 0);
-  if (rc == (wrcode)WYEPAREN) vyr_fail(p.reb, 46, VYR_EXIT_OPTION, name);
-  if (rc == (wrcode)WYERANGE) vyr_fail_n(p.reb, 47, VYR_EXIT_OPTION, name, 1, range_hi);
-  if (rc == (wrcode)W_ENOMEM) vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
+[[noreturn]] void refuse_value(PARSE &p, wrcode rc, const WYR_OPTION *rec, const char *value,
+                               const char *name, word range_hi) {
+  if (rc == WYEBOPVX || rc == WYEBOPVL)
+    vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION, shown(rec, value), name);
+  if (rc == WYETOLNG) vyr_fail_n(p.reb, VYR_MTOOLONG, VYR_EXIT_OPTION, name, 32, 0);
+  if (rc == WYEPAREN) vyr_fail(p.reb, VYR_MPARENS, VYR_EXIT_OPTION, name);
+  if (rc == WYERANGE) vyr_fail_n(p.reb, VYR_MRANGE, VYR_EXIT_OPTION, name, 1, range_hi);
+  if (rc == W_ENOMEM) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   vaterm(VYR_EXIT_OPTION);
 }
 
-// One known option on the callback path.
-void callback_path(PARSE &p, const WYR_OPTION *rec, word tc, word ix, char *name, bool noform) {
-  WYR_CBSLOT *slot = slot_of(p, tc, ix);
-  WYR_CALLBACK cb{};
-  cb.reb = p.reb;
-  cb.name = name;
-  cb.namelen = rec->namelen;
-  cb.tokctx = p.ctx;
-  cb.source = p.source;
-  cb.rec = rec;
-  word kind = noform ? (word)WYR_KBOOL : (word)(rec->type & WYR_KMASK);
-  word form = tc | ix;
-  char *value = nullptr;
-  int32_t vlen = 0;
-  if (kind == WYR_KTEXT || kind == WYR_KINT || kind == WYR_KINT64) {
-    if (slot && slot->parse) {
-      WYR_TOKCTX peek;
-      WYR_SRCSTATE src;
-      if (!peek_token(p, &peek, &src) && peek.len == 1 && *peek.text == '=') take(p, peek, src);
-      wrcode rc = slot->parse(&cb);
-      if (rc == (wrcode)WYWNEWVL) {
-        value = qp<char>(cb.value);
-        vlen = (int32_t)cb.vlen;
-      } else if (rc == 0) {
-        return;  // the routine took what it needed and left no value
-      } else if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL) {
-        // The routine names the refused text by address and length.
-        const char *bad = cb.value ? qp<char>(cb.value) : nullptr;
-        vyr_fail(p.reb, 44, VYR_EXIT_OPTION,
-                 shown(rec, bad ? copy_text(p, bad, (int32_t)cb.vlen) : nullptr), name);
-      } else if (rc == (wrcode)W_ENOMEM) {
-        vyr_fail(p.reb, 1, VYR_EXIT_NOMEM);
-      } else {
-        vyr_fail(p.reb, 42, VYR_EXIT_OPTION, name);
-      }
-    } else {
-      if (!value_token(p.ctx)) vyr_fail(p.reb, 42, VYR_EXIT_OPTION, name);
-      value = copy_text(p, p.ctx->text, p.ctx->len);
-      vlen = p.ctx->len;
-    }
+// A 64-bit number in the callback record: low word in value, high in vlen.
+void pack64(WYR_CALLBACK &cb, int64_t v) {
+  cb.value = (word)(uint64_t)v;
+  cb.vlen = (word)((uint64_t)v >> 32);
+}
+int64_t unpack64(const WYR_CALLBACK &cb, bool wide) {
+  return wide ? (int64_t)(((uint64_t)cb.vlen << 32) | cb.value) : (int64_t)(int32_t)cb.value;
+}
+
+// The state of one option on the callback path.
+struct OPTION {
+  const WYR_OPTION *rec;
+  WYR_CBSLOT *slot;
+  word tc, ix;
+  char *name;
+  bool noform;
+  WYR_CALLBACK cb;
+  char *value;    // the value text, a copy in the run environment's pool
+  int32_t vlen;
+};
+
+enum : int32_t { VALUE_READ = 0, VALUE_NONE = 1 };
+
+// The value text of a text or integer option: the next token (one "="
+// skipped), or what the option's parse routine reads. VALUE_NONE when the
+// routine took what it needed and left no value; a refused run-time set
+// (0x8000601F) is handed back.
+wrcode read_value(PARSE &p, OPTION &o) {
+  if (!o.slot || !o.slot->parse) {
+    if (!value_token(p.ctx)) vyr_fail(p.reb, VYR_MNEEDARG, VYR_EXIT_OPTION, o.name);
+    o.value = copy_text(p, p.ctx->text, p.ctx->len);
+    o.vlen = p.ctx->len;
+    return VALUE_READ;
   }
+  WYR_TOKCTX peek;
+  WYR_SRCSTATE src;
+  if (!peek_token(p, &peek, &src) && peek.len == 1 && *peek.text == '=') take(p, peek, src);
+  wrcode rc = o.slot->parse(&o.cb);
+  if (rc == WYWNEWVL) {
+    o.value = qp<char>(o.cb.value);
+    o.vlen = (int32_t)o.cb.vlen;
+    return VALUE_READ;
+  }
+  if (rc == 0) return VALUE_NONE;
+  if (rc == WYERTREFUSE) return rc;
+  if (rc == WYEBOPVX || rc == WYEBOPVL) {
+    // The routine names the refused text by address and length.
+    const char *bad = o.cb.value ? qp<char>(o.cb.value) : nullptr;
+    vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION,
+             shown(o.rec, bad ? copy_text(p, bad, (int32_t)o.cb.vlen) : nullptr), o.name);
+  }
+  if (rc == W_ENOMEM) vyr_fail(p.reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
+  vyr_fail(p.reb, VYR_MNEEDARG, VYR_EXIT_OPTION, o.name);
+}
+
+// A 32-bit or 64-bit integer option: converted, checked against its value
+// list and range, validated, and stored.
+void store_integer(PARSE &p, OPTION &o, bool wide) {
+  const WYR_OPTION *rec = o.rec;
+  int64_t v = 0;
+  wrcode rc;
+  if (!wide) {
+    int32_t v32 = 0;
+    rc = wyrst2l(o.value, o.vlen, &v32);
+    v = v32;
+  } else {
+    rc = wyrst26(o.value, o.vlen, &v);
+  }
+  if (rc == WYWMINVL) v = rec->min;
+  else if (rc == WYWMAXVL) v = rec->max;
+  else if (rc) vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION, shown(rec, o.value), o.name);
   wrcode mark = 0;
-  if (kind == WYR_KINT || kind == WYR_KINT64) {
-    int64_t v = 0;
-    wrcode rc;
-    if (kind == WYR_KINT) {
-      int32_t v32 = 0;
-      rc = wyrst2l(value, vlen, &v32);
-      v = v32;
-    } else {
-      rc = wyrst26(value, vlen, &v);
+  if (rec->type & WYR_TLIST) {
+    bool found = false;
+    for (word i = 0; i < rec->nvalues && !found; i++) {
+      const word *e = (const word *)&rec->values[i];
+      int64_t ev = wide ? (int64_t)(((uint64_t)e[1] << 32) | e[0]) : (int64_t)(int32_t)e[0];
+      found = ev == v;
     }
-    if (rc == (wrcode)WYWMINVL) v = rec->min;
-    else if (rc == (wrcode)WYWMAXVL) v = rec->max;
-    else if (rc) vyr_fail(p.reb, 44, VYR_EXIT_OPTION, shown(rec, value), name);
-    if (rec->type & WYR_TLIST) {
-      bool found = false;
-      for (word i = 0; i < rec->nvalues && !found; i++) {
-        const word *e = (const word *)&rec->values[i];
-        int64_t ev = kind == WYR_KINT ? (int64_t)(int32_t)e[0]
-                                      : (int64_t)(((uint64_t)e[1] << 32) | e[0]);
-        found = ev == v;
-      }
-      if (!found) mark = (wrcode)WYEBOPVX;
-    }
-    if ((rec->type & WYR_TRANGE) && (v < rec->min || (rec->min != rec->max && v > rec->max)))
-      mark = (wrcode)WYEBOPVX;
-    cb.value = (word)(uint64_t)v;
-    cb.vlen = (word)((uint64_t)v >> 32);
-    if (slot && slot->validate) mark = slot->validate(&cb);
-    if (mark == (wrcode)WYWNEWVL) {
-      v = kind == WYR_KINT ? (int64_t)(int32_t)cb.value
-                           : (int64_t)(((uint64_t)cb.vlen << 32) | cb.value);
+    if (!found) mark = WYEBOPVX;
+  }
+  if ((rec->type & WYR_TRANGE) && (v < rec->min || (rec->min != rec->max && v > rec->max)))
+    mark = WYEBOPVX;
+  pack64(o.cb, v);
+  if (o.slot && o.slot->validate) mark = o.slot->validate(&o.cb);
+  if (mark == WYWNEWVL) {
+    v = unpack64(o.cb, wide);
+    mark = 0;
+  }
+  if (mark) refuse_value(p, mark, rec, o.value, o.name, 256);
+  if (!wide) v = (int32_t)v;
+  if (o.value) vyr_free(p.reb, o.value, (uint32_t)o.vlen + 1);
+  o.value = nullptr;
+  add_value(p, o.tc | o.ix, (word)(uint64_t)v, (word)((uint64_t)v >> 32));
+  pack64(o.cb, v);
+}
+
+// A text option: quotes stripped and upper-cased as the record asks,
+// checked against its length and value list, validated, and stored under
+// the name the validate routine left (it may rename the option). A rename
+// onto a value that a restricted options file set is refused.
+wrcode store_text(PARSE &p, OPTION &o) {
+  const WYR_OPTION *rec = o.rec;
+  if ((rec->flag2 & WYR_F2STRIPQ) && o.vlen >= 2 && (o.value[0] == '"' || o.value[0] == '\'')) {
+    // A copy of the exact length: the pool frees by the length it gave.
+    char *c = copy_text(p, o.value + 1, o.vlen - 2);
+    vyr_free(p.reb, o.value, (uint32_t)o.vlen + 1);
+    o.value = c;
+    o.vlen -= 2;
+  }
+  if (rec->flag2 & WYR_F2UPCASE) vyr_normalize(o.value, o.vlen, o.tc, -1);
+  wrcode mark = 0;
+  if (rec->maxlen > 0 && rec->maxlen < o.vlen) mark = WYEBOPVX;
+  if (!mark && (rec->type & WYR_TLIST)) {
+    bool found = false;
+    for (word i = 0; i < rec->nvalues && !found; i++)
+      found = (int32_t)rec->values[i].len == o.vlen &&
+              same_nocase(o.value, o.vlen, rec->values[i].text);
+    if (!found) mark = WYEBOPVX;
+  }
+  o.cb.value = qw(o.value);
+  o.cb.vlen = (word)o.vlen;
+  if (!mark && o.slot && o.slot->validate) {
+    mark = o.slot->validate(&o.cb);
+    if (mark == WYWNEWVL) {
+      if (qp<char>(o.cb.value) != o.value) vyr_free(p.reb, o.value, (uint32_t)o.vlen + 1);
+      o.value = qp<char>(o.cb.value);
+      o.vlen = (int32_t)o.cb.vlen;
       mark = 0;
     }
-    if (mark) refuse_value(p, mark, rec, value, name, 256);
-    if (kind == WYR_KINT) v = (int32_t)v;
-    if (value) vyr_free(p.reb, value, (uint32_t)vlen + 1);
-    add_value(p, form, (word)(uint64_t)v, (word)((uint64_t)v >> 32));
-    cb.value = (word)(uint64_t)v;
-    cb.vlen = (word)((uint64_t)v >> 32);
-  } else if (kind == WYR_KTEXT) {
-    if ((rec->flag2 & WYR_F2STRIPQ) && vlen >= 2 && (value[0] == '"' || value[0] == '\'')) {
-      // A copy of the exact length: the pool frees by the length it gave.
-      char *c = copy_text(p, value + 1, vlen - 2);
-      vyr_free(p.reb, value, (uint32_t)vlen + 1);
-      value = c;
-      vlen -= 2;
-    }
-    if (rec->flag2 & WYR_F2UPCASE) vyr_normalize(value, vlen, tc, -1);
-    if (rec->maxlen > 0 && rec->maxlen < vlen) mark = (wrcode)WYEBOPVX;
-    if (!mark && (rec->type & WYR_TLIST)) {
-      bool found = false;
-      for (word i = 0; i < rec->nvalues && !found; i++)
-        found = (int32_t)rec->values[i].len == vlen && same_nocase(value, vlen, rec->values[i].text);
-      if (!found) mark = (wrcode)WYEBOPVX;
-    }
-    cb.value = qw(value);
-    cb.vlen = (word)vlen;
-    if (!mark && slot && slot->validate) {
-      mark = slot->validate(&cb);
-      if (mark == (wrcode)WYWNEWVL) {
-        if (qp<char>(cb.value) != value) vyr_free(p.reb, value, (uint32_t)vlen + 1);
-        value = qp<char>(cb.value);
-        vlen = (int32_t)cb.vlen;
-        mark = 0;
-      }
-    }
-    if (mark) refuse_value(p, mark, rec, value, name, 32);
-    // A validate routine may rename the option: store under the name it left.
-    word tc2 = tc;
-    int32_t ix2 = vyr_get_option_index(cb.name, (int32_t)cb.namelen, &tc2);
-    if (ix2 >= 0 && tc2 != WYR_CORE) form = tc2 | (word)ix2;
-    add_value(p, form, qw(value), (word)vlen);
-  } else if (kind == WYR_KBOOL) {
-    int64_t v = noform ? 0 : 1;
-    if (!noform) {
-      WYR_TOKCTX peek;
-      WYR_SRCSTATE src;
-      if (!peek_token(p, &peek, &src)) {
-        if (same_nocase(peek.text, peek.len, "ON")) take(p, peek, src);
-        else if (same_nocase(peek.text, peek.len, "OFF")) take(p, peek, src), v = 0;
-      }
-    }
-    if (rec->flag2 & WYR_F2NOCLEAR) {
-      vyr_clear_option(tc, ix);
-      cb.flags |= WYR_CBCLEARED;
-    } else if (slot && slot->validate) {
-      cb.value = (word)v;
-      if (slot->validate(&cb) == (wrcode)WYWNEWVL) v = cb.value != 0;
-    }
-    // The NO form of an option that its NO form clears leaves no value.
-    if (!(noform && (rec->flag2 & WYR_F2NOCLEAR) && (rec->type & WYR_KMASK) != WYR_KBOOL))
-      add_value(p, form, (word)v, 0);
-    cb.value = (word)v;
-    cb.vlen = 0;
-  } else {
-    vyr_fail(p.reb, 49, VYR_EXIT_OPTION);
   }
-  if (slot && slot->notify) {
-    wrcode rc = slot->notify(&cb);
-    if (rc == (wrcode)WYEBOPVX || rc == (wrcode)WYEBOPVL)
-      vyr_fail(p.reb, 44, VYR_EXIT_OPTION, shown(rec, qp<char>(cb.value)), name);
-    if (rc == (wrcode)WYERANGE) vyr_fail_n(p.reb, 47, VYR_EXIT_OPTION, name, 1, 32);
-    if (rc == (wrcode)WYEBOPNX || rc == (wrcode)WYEBOPNM) vyr_fail(p.reb, 43, VYR_EXIT_OPTION, name);
-    // A positive answer is a warning or a note: the option stays set.
-    if ((int32_t)rc < 0) vaterm((int)rc);
+  if (mark) refuse_value(p, mark, rec, o.value, o.name, 32);
+  word form = o.tc | o.ix;
+  word tc2 = o.tc;
+  int32_t ix2 = vyr_get_option_index(o.cb.name, (int32_t)o.cb.namelen, &tc2);
+  if (ix2 >= 0 && tc2 != WYR_CORE) form = tc2 | (word)ix2;
+  if (form != (o.tc | o.ix) && vyr_pinned(form, p.source)) {
+    vyr_free(p.reb, o.value, (uint32_t)o.vlen + 1);
+    return WYERTREFUSE;
   }
+  add_value(p, form, qw(o.value), (word)o.vlen);
+  return 0;
+}
+
+// A switch: 1, or 0 in the NO form or with a following OFF. An option that
+// its NO form clears loses its value node first.
+void store_switch(PARSE &p, OPTION &o) {
+  const WYR_OPTION *rec = o.rec;
+  int64_t v = o.noform ? 0 : 1;
+  if (!o.noform) {
+    WYR_TOKCTX peek;
+    WYR_SRCSTATE src;
+    if (!peek_token(p, &peek, &src)) {
+      if (same_nocase(peek.text, peek.len, "ON")) take(p, peek, src);
+      else if (same_nocase(peek.text, peek.len, "OFF")) take(p, peek, src), v = 0;
+    }
+  }
+  if (rec->flag2 & WYR_F2NOCLEAR) {
+    vyr_clear_option(o.tc, o.ix);
+    o.cb.flags |= WYR_CBCLEARED;
+  } else if (o.slot && o.slot->validate) {
+    o.cb.value = (word)v;
+    if (o.slot->validate(&o.cb) == WYWNEWVL) v = o.cb.value != 0;
+  }
+  // The NO form of an option that its NO form clears leaves no value.
+  if (!(o.noform && (rec->flag2 & WYR_F2NOCLEAR) && (rec->type & WYR_KMASK) != WYR_KBOOL))
+    add_value(p, o.tc | o.ix, (word)v, 0);
+  o.cb.value = (word)v;
+  o.cb.vlen = 0;
+}
+
+// The notify routine with the stored value. A positive answer is a warning
+// or a note: the option stays set.
+void notify(PARSE &p, OPTION &o) {
+  if (!o.slot || !o.slot->notify) return;
+  wrcode rc = o.slot->notify(&o.cb);
+  if (rc == WYEBOPVX || rc == WYEBOPVL)
+    vyr_fail(p.reb, VYR_MBADVALUE, VYR_EXIT_OPTION, shown(o.rec, qp<char>(o.cb.value)), o.name);
+  if (rc == WYERANGE) vyr_fail_n(p.reb, VYR_MRANGE, VYR_EXIT_OPTION, o.name, 1, 32);
+  if (rc == WYEBOPNX || rc == WYEBOPNM)
+    vyr_fail(p.reb, VYR_MBADNAME, VYR_EXIT_OPTION, o.name);
+  if (rc < 0) vaterm((int)rc);
+}
+
+// One known option on the callback path: its value read by its kind,
+// checked, stored and notified. 0x8000601F when the set would change a
+// value that a restricted options file set.
+wrcode callback_path(PARSE &p, const WYR_OPTION *rec, word tc, word ix, char *name, bool noform) {
+  OPTION o{rec, slot_of(p, tc, ix), tc, ix, name, noform, {}, nullptr, 0};
+  o.cb.reb = p.reb;
+  o.cb.name = name;
+  o.cb.namelen = rec->namelen;
+  o.cb.tokctx = p.ctx;
+  o.cb.source = p.source;
+  o.cb.rec = rec;
+  word kind = noform ? (word)WYR_KBOOL : (word)(rec->type & WYR_KMASK);
+  if (kind == WYR_KTEXT || kind == WYR_KINT || kind == WYR_KINT64) {
+    wrcode rc = read_value(p, o);
+    if (rc == VALUE_NONE) return 0;
+    if (rc) return rc;
+  }
+  switch (kind) {
+    case WYR_KINT: store_integer(p, o, false); break;
+    case WYR_KINT64: store_integer(p, o, true); break;
+    case WYR_KTEXT:
+      if (wrcode rc = store_text(p, o)) return rc;
+      break;
+    case WYR_KBOOL: store_switch(p, o); break;
+    default: vyr_fail(p.reb, VYR_MUNKNOWN, VYR_EXIT_OPTION);
+  }
+  notify(p, o);
+  return 0;
 }
 
 }  // namespace
@@ -307,7 +369,7 @@ void callback_path(PARSE &p, const WYR_OPTION *rec, word tc, word ix, char *name
 extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *reb) {
   if (!text || len < 1) return 0;
   PARSE p{vyr_reb(reb), source, yr_gcb(), vyr_desc(), nullptr};
-  if (!p.g || !p.d) return (wrcode)WYEBOPNM;
+  if (!p.g || !p.d) return WYEBOPNM;
   WYR_TOKCTX ctx;
   WYR_SRCSTATE src;
   wyr_tkinit(&ctx, &src, text, len);
@@ -323,15 +385,15 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
   for (;;) {
     if (single && one_read) break;
     wrcode rc = wyrgttk(&ctx);
-    if (rc == (wrcode)WYWPCEOT) break;
-    if (rc == (wrcode)WYWPCEOV) continue;
+    if (rc == WYWPCEOT) break;
+    if (rc == WYWPCEOV) continue;
     one_read = true;
     p.g->prefix = '-';
     if (ctx.len > 256) {
       char cut[256];
       memcpy(cut, ctx.text, 255);
       cut[255] = 0;
-      vyr_fail(p.reb, 43, VYR_EXIT_OPTION, cut);
+      vyr_fail(p.reb, VYR_MBADNAME, VYR_EXIT_OPTION, cut);
     }
     char name[264];
     int32_t nlen = ctx.len;
@@ -381,12 +443,12 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     if (noform && (rec->type & WYR_KMASK) != WYR_KBOOL && !(rec->flag2 & WYR_F2NOCLEAR)) {
       memcpy(name, ctx.text, (size_t)ctx.len);
       name[ctx.len] = 0;
-      vyr_fail(p.reb, 43, VYR_EXIT_OPTION, name);
+      vyr_fail(p.reb, VYR_MBADNAME, VYR_EXIT_OPTION, name);
     }
     // Only a set at run time: the options variable and the restricted files
     // share the run-time bit, and must not lose the rest of their text here.
     if (srcbyte == WYR_SRUNTIME) {
-      if (rec->flag1 & WYR_F1REFUSE) return (wrcode)WYERTREFUSE;
+      if (rec->flag1 & WYR_F1REFUSE) return WYERTREFUSE;
       if (rec->flag1 & WYR_F1INERT) return 0;
     }
     last = rec;
@@ -394,7 +456,7 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
     memcpy(own, rec->name, rec->namelen + 1);
     word form = tc | (word)ix;
     const bool pass = tc == WYR_CORE || (rec->flag3 & WYR_F3PASS);
-    if (locked(p, form, pass)) return (wrcode)WYERTREFUSE;
+    if (locked(p, form, pass)) return WYERTREFUSE;
     if (pass) {
       if (noform && tc == WYR_SUPV && same_nocase(rec->name, (int32_t)rec->namelen, "AUTOEXEC"))
         p.g->noautoexec = 1;
@@ -416,13 +478,13 @@ extern "C" wrcode vyr_parse_string(char *text, int32_t len, word source, void *r
         l += (int32_t)rec->namelen;
         add_pass(p, nn, l, nullptr, 0, rec, form, source);
       } else {
-        if (!value_token(&ctx)) vyr_fail(p.reb, 42, VYR_EXIT_OPTION, own);
+        if (!value_token(&ctx)) vyr_fail(p.reb, VYR_MNEEDARG, VYR_EXIT_OPTION, own);
         add_pass(p, rec->name, (int32_t)rec->namelen, ctx.text, ctx.len, rec, form, source);
       }
       continue;
     }
-    callback_path(p, rec, tc, (word)ix, own, noform);
+    if (wrcode rc = callback_path(p, rec, tc, (word)ix, own, noform)) return rc;
   }
-  if (srcbyte == WYR_SRUNTIME && last && (last->flag1 & WYR_F1NOTE)) return (wrcode)WYWRTNOTE;
+  if (srcbyte == WYR_SRUNTIME && last && (last->flag1 & WYR_F1NOTE)) return WYWRTNOTE;
   return 0;
 }

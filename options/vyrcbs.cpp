@@ -23,7 +23,7 @@ void out_of_memory(const char *text) {
 wrcode answer(WYR_CALLBACK *cb, char *text, int32_t len) {
   cb->value = qw(text);
   cb->vlen = (word)len;
-  return (wrcode)WYWNEWVL;
+  return WYWNEWVL;
 }
 
 // Upper-case copy of a token, for target names.
@@ -38,8 +38,8 @@ void upper_copy(char *out, int32_t room, const char *s, int32_t n) {
 extern "C" wrcode vyr_many_args(WYR_CALLBACK *cb) {
   WYR_TOKCTX *ctx = (WYR_TOKCTX *)cb->tokctx;
   void *reb = vyr_reb(cb->reb);
-  if (wyrgttk(ctx)) return (wrcode)WYENOTSET;
-  if (ctx->len == 1 && *ctx->text == '=' && wyrgttk(ctx)) return (wrcode)WYENOTSET;
+  if (wyrgttk(ctx)) return WYENOTSET;
+  if (ctx->len == 1 && *ctx->text == '=' && wyrgttk(ctx)) return WYENOTSET;
   // The tokens lie in order in the text: join them, each followed by a blank.
   char *out = nullptr;
   int32_t len = 0;
@@ -48,7 +48,7 @@ extern "C" wrcode vyr_many_args(WYR_CALLBACK *cb) {
     int32_t nl = 0;
     char *joined = vyr_join(reb, &nl, pc, 3);
     if (out) vyr_free(reb, out, (uint32_t)len + 1);
-    if (!joined) return (wrcode)W_ENOMEM;
+    if (!joined) return W_ENOMEM;
     out = joined;
     len = nl;
     if (wyrgttk(ctx)) break;
@@ -56,19 +56,19 @@ extern "C" wrcode vyr_many_args(WYR_CALLBACK *cb) {
   if (len > 0) out[--len] = 0;  // the last blank
   if (len == 0) {
     vyr_free(reb, out, 2);
-    return (wrcode)WYEBOPVL;
+    return WYEBOPVL;
   }
   // The allocation keeps its first length: free with that length later.
   char *v = vyr_dup(reb, out, (uint32_t)len);
   vyr_free(reb, out, (uint32_t)len + 2);
-  if (!v) return (wrcode)W_ENOMEM;
+  if (!v) return W_ENOMEM;
   return answer(cb, v, len);
 }
 
 extern "C" wrcode vyr_add_path(WYR_CALLBACK *cb) {
   const char *nv = qp<const char>(cb->value);
   int32_t nn = (int32_t)cb->vlen;
-  if (!nv || nn < 1) return (wrcode)WYEBOPVL;
+  if (!nv || nn < 1) return WYEBOPVL;
   void *reb = vyr_reb(cb->reb);
   int32_t cl = 0;
   char *cur = vyr_current(cb->name, (int32_t)cb->namelen, reb, &cl);
@@ -94,7 +94,7 @@ extern "C" wrcode vyr_add_path(WYR_CALLBACK *cb) {
   if (cur) wyrfree(reb, cur);
   if (!t) {
     out_of_memory("vyr_add_path: Out of memory.");
-    return (wrcode)W_ENOMEM;
+    return W_ENOMEM;
   }
   return answer(cb, t, tl);
 }
@@ -105,9 +105,9 @@ extern "C" wrcode vyr_handle_ins(WYR_CALLBACK *cb) {
   void *reb = vyr_reb(cb->reb);
   if (nn == 2 && nv[0] == '(' && nv[1] == ')') {
     char *e = vyr_dup(reb, "", 0);
-    return e ? answer(cb, e, 0) : (wrcode)W_ENOMEM;
+    return e ? answer(cb, e, 0) : W_ENOMEM;
   }
-  if (cb->namelen <= 4) return (wrcode)WYEBOPVL;
+  if (cb->namelen <= 4) return WYEBOPVL;
   cb->name += 4;
   cb->namelen -= 4;
   int32_t cl = 0;
@@ -139,7 +139,7 @@ extern "C" wrcode vyr_handle_ins(WYR_CALLBACK *cb) {
   if (cur) wyrfree(reb, cur);
   if (!t) {
     out_of_memory("vyr_handle_insert: Out of memory.");
-    return (wrcode)W_ENOMEM;
+    return W_ENOMEM;
   }
   return answer(cb, t, tl);
 }
@@ -166,7 +166,7 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
   void *reb = vyr_reb(cb->reb);
   const char *tk;
   int32_t tl;
-  if (!vyr_next_token(cb, &tk, &tl)) return (wrcode)WYEBOPVL;
+  if (!vyr_next_token(cb, &tk, &tl)) return WYEBOPVL;
   char target[16];
   static const char *const targets[] = {"HELPLOC", "MAPS", "MSG", "SAMPLOC", "QELAUTOS", "SET", "QELHELP"};
   upper_copy(target, sizeof target, tk, tl);
@@ -175,18 +175,18 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
   if (!known) {
     cb->value = qw(tk);
     cb->vlen = (word)tl;
-    return (wrcode)WYEBOPVL;
+    return WYEBOPVL;
   }
   const bool insert = strcmp(cb->name, "INSERT") == 0;
   const bool setvar = strcmp(target, "SET") == 0;
   const char *var = nullptr;
   int32_t varlen = 0;
-  if (setvar && !vyr_next_token(cb, &var, &varlen)) return (wrcode)WYEBOPVL;
+  if (setvar && !vyr_next_token(cb, &var, &varlen)) return WYEBOPVL;
   const char *nvp;
   int32_t nvl;
-  if (!vyr_next_token(cb, &nvp, &nvl)) return (wrcode)WYEBOPVL;
+  if (!vyr_next_token(cb, &nvp, &nvl)) return WYEBOPVL;
   char *nv = vyr_dup(reb, nvp, (uint32_t)nvl);
-  if (!nv) return (wrcode)W_ENOMEM;
+  if (!nv) return W_ENOMEM;
   char *cur = nullptr;
   int32_t cl = 0, curroom = 0;
   word ttc = 0;
@@ -199,27 +199,32 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
       cur = (char *)vyr_alloc(reb, (uint32_t)curroom);
       if (!cur) {
         vyr_free(reb, nv, (uint32_t)nvl + 1);
-        return (wrcode)W_ENOMEM;
+        return W_ENOMEM;
       }
       wrcode rc = wzosvar(var, varlen, cur, curroom, &cl);
       if (rc == 0) break;
       vyr_free(reb, cur, (uint32_t)curroom);
       cur = nullptr;
       cl = 0;
-      if (rc == (wrcode)WZ_VARUNSET) break;
-      if (rc != (wrcode)WZ_VARLONG || extra == 16193) {
+      if (rc == WZ_VARUNSET) break;
+      if (rc != WZ_VARLONG || extra == 16193) {
         vyr_free(reb, nv, (uint32_t)nvl + 1);
         return rc;
       }
     }
   } else {
     tix = vyr_get_option_index(target, tl, &ttc);
+    // A target that a restricted options file set stays as it is.
+    if (tix >= 0 && vyr_pinned(ttc | (word)tix, cb->source)) {
+      vyr_free(reb, nv, (uint32_t)nvl + 1);
+      return WYERTREFUSE;
+    }
     if (tix >= 0) vyr_normalize(nv, nvl, ttc, tix);
     wrcode rc = 0;
     char *c = vyr_current(target, tl, reb, &cl, &rc);
-    if (rc != 0 && rc != (wrcode)WYWDEFVL) {
+    if (rc != 0 && rc != WYWDEFVL) {
       vyr_free(reb, nv, (uint32_t)nvl + 1);
-      return (wrcode)WYEBOPVL;
+      return WYEBOPVL;
     }
     cur = c;
   }
@@ -239,10 +244,17 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
       t = vyr_join(reb, &tlen, pc, 9);
     }
     if (!t) {
-      result = (wrcode)W_ENOMEM;
+      result = W_ENOMEM;
     } else {
       if (setvar) {
         result = vzosset(var, varlen, t, tlen);
+        // A variable name the environment cannot hold is a bad value, named
+        // by its token.
+        if (result && result != W_ENOMEM) {
+          cb->value = qw(var);
+          cb->vlen = (word)varlen;
+          result = WYEBOPVL;
+        }
       } else {
         if (tix >= 0) vyr_clear_option(ttc, (word)tix);
         vyr_set_with_source(target, tl, t, tlen, cb->source, reb);
@@ -261,15 +273,15 @@ extern "C" wrcode vyr_insert(WYR_CALLBACK *cb) {
 extern "C" wrcode vyr_set_parse(WYR_CALLBACK *cb) {
   void *reb = vyr_reb(cb->reb);
   WYR_TOKCTX *ctx = (WYR_TOKCTX *)cb->tokctx;
-  if (wyrgttk(ctx)) return (wrcode)WYENOTSET;
-  if (ctx->len == 1 && *ctx->text == '=' && wyrgttk(ctx)) return (wrcode)WYEBOPVL;
+  if (wyrgttk(ctx)) return WYENOTSET;
+  if (ctx->len == 1 && *ctx->text == '=' && wyrgttk(ctx)) return WYEBOPVL;
   const char *name = ctx->text;
   int32_t nl = ctx->len;
-  if (nl < 1 || wyrgttk(ctx) || ctx->len < 1 || ctx->text[0] == ';') return (wrcode)WYEBOPVL;
+  if (nl < 1 || wyrgttk(ctx) || ctx->len < 1 || ctx->text[0] == ';') return WYEBOPVL;
   int32_t tl = 0;
   VYR_PIECE pc[] = {{name, nl}, {" ", 1}, {ctx->text, ctx->len}};
   char *t = vyr_join(reb, &tl, pc, 3);
-  if (!t) return (wrcode)W_ENOMEM;
+  if (!t) return W_ENOMEM;
   return answer(cb, t, tl);
 }
 

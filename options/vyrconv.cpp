@@ -1,4 +1,4 @@
-// Shared steps of the value converters.
+// Shared routines of the value converters.
 #include "vyrconv.h"
 #include <stdlib.h>
 
@@ -27,21 +27,21 @@ bool read_fraction(const char *s, int32_t n, double *out) {
 wrcode read_hex(const char *s, int32_t n, int32_t maxdigits, uint64_t *out) {
   *out = 0;
   // n counts up to and including the final X.
-  if (n < 2 || !isdig(s[0])) return (wrcode)WYEBOPVL;
+  if (n < 2 || !isdig(s[0])) return WYEBOPVL;
   int32_t i = 0, last = n - 1;
   while (i < last && s[i] == '0') i++;
   int32_t from = i;
   while (i < last && s[i] != ' ' && up(s[i]) != 'X') i++;
   int32_t nd = i - from;
-  if (nd > maxdigits || (nd == maxdigits && s[from] > '7')) return (wrcode)WYEBOPVL;
+  if (nd > maxdigits || (nd == maxdigits && s[from] > '7')) return WYEBOPVL;
   uint64_t v = 0;
   for (int32_t k = from; k < i; k++) {
     int h = hexval(s[k]);
-    if (h < 0) return (wrcode)WYEBOPVL;
+    if (h < 0) return WYEBOPVL;
     v = v << 4 | (uint64_t)h;
   }
   while (i < last && s[i] == ' ') i++;
-  if (i != last) return (wrcode)WYEBOPVL;
+  if (i != last) return WYEBOPVL;
   *out = v;
   return 0;
 }

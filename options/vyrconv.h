@@ -1,4 +1,4 @@
-// Shared steps of the value converters: the notation with MIN, MAX,
+// Shared routines of the value converters: the notation with MIN, MAX,
 // hexadecimal ending in X, fractions with a multiplier and integers with a
 // multiplier suffix.
 #pragma once
@@ -32,12 +32,12 @@ inline bool word3(const char *s, int32_t n, const char *w) {
 // is to be read further.
 inline bool trim_and_limits(const char *&text, int32_t &len, wrcode *rc) {
   *rc = 0;
-  if (!text) { *rc = (wrcode)WYEBOPVL; return false; }
+  if (!text) { *rc = WYEBOPVL; return false; }
   while (len > 0 && text[len - 1] == ' ') len--;
-  if (len < 1) { *rc = (wrcode)WYEBOPVL; return false; }
+  if (len < 1) { *rc = WYEBOPVL; return false; }
   while (len > 0 && *text == ' ') text++, len--;
-  if (word3(text, len, "MIN")) { *rc = (wrcode)WYWMINVL; return false; }
-  if (word3(text, len, "MAX")) { *rc = (wrcode)WYWMAXVL; return false; }
+  if (word3(text, len, "MIN")) { *rc = WYWMINVL; return false; }
+  if (word3(text, len, "MAX")) { *rc = WYWMAXVL; return false; }
   return true;
 }
 // Reads a decimal fraction of n bytes (digits, one '.', an optional leading

@@ -13,14 +13,14 @@ namespace {
 void *sysalloc(uint32_t len) {
   WMPOOL *p = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
   void *a = p ? vmalloc_handler(p, len, WM_ZERO) : nullptr;
-  if (!a) vyr_fail(nullptr, 1, VYR_EXIT_NOMEM);
+  if (!a) vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   return a;
 }
 }  // namespace
 
 extern "C" wrcode vyrinit(const WYR_OPTION *host, word nhost, const word *hostmap, word nmap) {
   YRGCB *g = yr_gcb();
-  if (!g) return (wrcode)W_ENOMEM;
+  if (!g) return W_ENOMEM;
   g->host = host;
   g->nhost = nhost;
   g->supv = pkt_opt_table;

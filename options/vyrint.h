@@ -4,6 +4,7 @@
 #include "memory.h"
 #include "tasks.h"
 #include "extio.h"
+#include "util.h"
 
 // The run environment a service works in: the given one, else the current
 // task's current one (null when no task runs yet).
@@ -39,8 +40,21 @@ WYR_VNODE *vyr_find_value(word indexform);
 [[noreturn]] void vyr_fail_n(void *reb, int32_t msgno, int32_t exitcode, const char *a, word n1,
                              word n2);
 
-// Environment expansion of the host layer (utilities).
-QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
-QEL_EXTERN_C void hz_expand_env_free(char *result);
+// Once configuration is over, a value that a restricted options file set
+// stays: true when a set from another source would change the value node
+// of this index form.
+bool vyr_pinned(word form, word source);
+// The start-up messages of a refused option (component 14).
+enum : int32_t {
+  VYR_MNOMEM = 1,      // "UNABLE TO OBTAIN MEMORY"
+  VYR_MNEEDARG = 42,   // the option requires an argument
+  VYR_MBADNAME = 43,   // unrecognized option name
+  VYR_MBADVALUE = 44,  // invalid option value
+  VYR_MTOOLONG = 45,   // the value must contain fewer characters
+  VYR_MPARENS = 46,    // the value must begin and end with parentheses
+  VYR_MRANGE = 47,     // the value must lie between two numbers
+  VYR_MQUOTES = 48,    // the value must begin and end with a quote
+  VYR_MUNKNOWN = 49,   // unknown option error
+};
 // Exit codes of a refused configuration.
 enum : int32_t { VYR_EXIT_NOMEM = 10, VYR_EXIT_OPTION = 17 };

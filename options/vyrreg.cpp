@@ -90,3 +90,9 @@ void vyr_fail_n(void *reb, int32_t msgno, int32_t exitcode, const char *a, word 
   if (w) w(reb, 14, msgno, a, n1, n2);
   vaterm(exitcode);
 }
+
+bool vyr_pinned(word form, word source) {
+  if (!hyr_locked || (source & WYR_SMASK) == WYR_SRESTRICT) return false;
+  WYR_VNODE *n = vyr_find_value(form);
+  return n && (n->id & WYR_SMASK) == WYR_SRESTRICT;
+}

@@ -5,8 +5,7 @@
 extern "C" void vyrterm(void) {
   YRGCB *g = yr_gcb();
   if (!g || !g->secobj) return;
-  word *obj = qp<word>(g->secobj);
-  g->secobj = 0;
-  typedef void (*release_t)(word *);
-  if (obj[2]) ((release_t)(uintptr_t)obj[2])(obj);
+  YR_SECOBJ *obj = g->secobj;
+  g->secobj = nullptr;
+  if (obj->release) obj->release(obj);
 }

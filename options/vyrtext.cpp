@@ -22,7 +22,7 @@ char *vyr_current(const char *name, int32_t nlen, void *reb, int32_t *len, wrcod
   *len = 0;
   wrcode rc = wyrcget(name, nlen, 0, 0, WYR_GET_MEMORY, &v, len, reb);
   if (rcp) *rcp = rc;
-  if ((rc != 0 && rc != (wrcode)WYWDEFVL) || *len <= 0) {
+  if ((rc != 0 && rc != WYWDEFVL) || *len <= 0) {
     if (v) wyrfree(reb, v);
     *len = 0;
     return nullptr;
@@ -48,7 +48,7 @@ wrcode vyr_set_with_source(const char *name, int32_t nlen, const char *value, in
   // looks up only marked names.
   VYR_PIECE pc[] = {{"-", 1}, {name, nlen}, {" ", 1}, {value, vlen}};
   char *s = vyr_join(reb, &len, pc, vlen > 0 ? 4 : 2);
-  if (!s) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!s) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   wrcode rc = vyr_parse_string(s, len, source, reb);
   vyr_free(reb, s, (uint32_t)len + 1);
   return rc;

@@ -13,7 +13,7 @@ wrcode deliver(void *reb, word flags, char **buf, int32_t *len, const char *text
     char *c = vyr_dup(reb, text, (uint32_t)tlen);
     if (!c) {
       *len = 0;
-      return (wrcode)W_ENOMEM;
+      return W_ENOMEM;
     }
     *buf = c;
     *len = tlen;
@@ -21,7 +21,7 @@ wrcode deliver(void *reb, word flags, char **buf, int32_t *len, const char *text
   }
   if (!*buf || *len < tlen + 1) {
     *len = 0;
-    return (wrcode)WYEBUFSM;
+    return WYEBUFSM;
   }
   memcpy(*buf, text, (size_t)tlen + (withnul ? 1 : 0));
   *len = tlen;
@@ -59,106 +59,106 @@ int32_t digits(const WYR_OPTION *r, int64_t v, char *out) {
 
 bool starts_no(const char *s, int32_t len) { return len > 2 && s[0] == 'N' && s[1] == 'O'; }
 
-}  // namespace
+// What a query asks for: the name as asked (without '$', and without "NO"
+// when only the rest names an option), its record and index form.
+struct QUERY {
+  void *reb;
+  word flags;
+  char **buf;
+  int32_t *len;
+  word *source;
+  const char *qname;
+  int32_t qlen;
+  const WYR_OPTION *rec;
+  word tc;
+  int32_t ix;
+};
 
-extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, word flags,
-                          char **buf, int32_t *len, word *source, void *reb) {
-  typedef wrcode (*fwd_t)(const char *, int32_t, word, word, word, char **, int32_t *, word *,
-                          void *);
-  if (fwd_t f = (fwd_t)vyr_delegate(YP_SOPTCGEF, (void *)&wyrcgef))
-    return f(name, namelen, u1, u2, flags, buf, len, source, reb);
-  if (!buf || !len) return (wrcode)WYEBUFSM;
-  reb = vyr_reb(reb);
+// Finds the record; an unknown name beginning with "NO" answers for the
+// option without those two characters (its value, not its negation).
+void find_record(QUERY &q, const char *name, int32_t namelen) {
+  q.qname = name;
+  q.qlen = namelen;
+  if (q.qname && q.qlen > 0 && *q.qname == '$') q.qname++, q.qlen--;
+  q.ix = vyr_lookup(name, namelen, q.flags, &q.tc, &q.rec);
+  if (q.ix < 0 && q.qname && starts_no(q.qname, q.qlen)) {
+    q.ix = vyr_lookup(q.qname + 2, q.qlen - 2, 0, &q.tc, &q.rec);
+    if (q.ix >= 0) q.qname += 2, q.qlen -= 2;
+  }
+}
 
-  // Find the record; an unknown name beginning with "NO" answers for the
-  // option without those two characters (its value, not its negation).
-  const char *qname = name;
-  int32_t qlen = namelen;
-  if (qname && qlen > 0 && *qname == '$') qname++, qlen--;
-  word tc = 0;
-  const WYR_OPTION *rec = nullptr;
-  int32_t ix = vyr_lookup(name, namelen, flags, &tc, &rec);
-  if (ix < 0 && qname && starts_no(qname, qlen)) {
-    ix = vyr_lookup(qname + 2, qlen - 2, 0, &tc, &rec);
-    if (ix >= 0) qname += 2, qlen -= 2;
-  }
-  if (rec && (rec->flag1 & WYR_F1REFUSE)) {
-    *len = 0;
-    return (wrcode)WYERTREFUSE;
-  }
-  if (rec && (rec->flag1 & WYR_F1INERT)) {
-    *len = 0;
-    return 0;
-  }
-  if (!rec && !qname) {
-    *len = 0;
-    return (wrcode)WYEBOPNM;
-  }
-  const bool note = rec && (rec->flag1 & WYR_F1NOTE);
-  const word indexform = rec ? (tc | (word)ix) : 0;
-  wrcode rc = 0;
+bool wants_expansion(const QUERY &q) {
+  return (q.flags & WYR_EXPAND) || (q.rec && (q.rec->flag3 & WYR_F3EXPAND));
+}
+
+// No value to hand over: length 0, and no text under WYR_GET_MEMORY.
+void no_text(QUERY &q) {
+  *q.len = 0;
+  if (q.flags & WYR_GET_MEMORY) *q.buf = nullptr;
+}
+
+// Pass list: unknown names, core options and options handed on to the main
+// image. A known option is matched by its own name, so that an alias finds
+// its target's node. A node for the NO form of the option ("NO" and the
+// name, of this option or of no known one) answers it too. true with *rc
+// when a node answered.
+bool from_pass_list(QUERY &q, wrcode *rc) {
   WYR_DESC *d = vyr_desc();
-
-  // Pass list: unknown names, core options and options handed on to the
-  // main image. A known option is matched by its own name, so that an alias
-  // finds its target's node. A node for the NO form of the option ("NO" and
-  // the name, of this option or of no known one) answers it too.
-  if (!rec || tc == WYR_CORE || (rec->flag3 & WYR_F3PASS)) {
-    if (rec) qname = rec->name, qlen = (int32_t)rec->namelen;
-    for (WYR_PNODE *p = d ? d->pass : nullptr; p; p = p->next) {
-      bool exact = (int32_t)p->namelen == qlen && !memcmp(p->name, qname, (size_t)qlen);
-      bool noform = !exact && (int32_t)p->namelen == qlen + 2 && p->name[0] == 'N' &&
-                    p->name[1] == 'O' && !memcmp(p->name + 2, qname, (size_t)qlen) &&
-                    (p->index == 0 || p->index == indexform);
-      if (!exact && !noform) continue;
-      bool expand = (flags & WYR_EXPAND) || (rec && (rec->flag3 & WYR_F3EXPAND));
-      if (rec && (rec->type & WYR_KMASK) == WYR_KBOOL) {
-        const char *t = noform ? "OFF" : "ON";
-        rc = deliver(reb, flags, buf, len, t, noform ? 3 : 2, true);
-      } else if (!p->value) {
-        *len = 0;
-        if (flags & WYR_GET_MEMORY) *buf = nullptr;
-        rc = 0;
-      } else {
-        rc = deliver_expanded(reb, flags, expand, buf, len, p->value, (int32_t)p->vlen, true);
-      }
-      if (rc) return rc;
-      if (source) *source = p->source;
-      return note ? (wrcode)WYWRTNOTE : 0;
+  const word indexform = q.rec ? (q.tc | (word)q.ix) : 0;
+  const char *qname = q.rec ? q.rec->name : q.qname;
+  int32_t qlen = q.rec ? (int32_t)q.rec->namelen : q.qlen;
+  for (WYR_PNODE *p = d ? d->pass : nullptr; p; p = p->next) {
+    bool exact = (int32_t)p->namelen == qlen && !memcmp(p->name, qname, (size_t)qlen);
+    bool noform = !exact && (int32_t)p->namelen == qlen + 2 && p->name[0] == 'N' &&
+                  p->name[1] == 'O' && !memcmp(p->name + 2, qname, (size_t)qlen) &&
+                  (p->index == 0 || p->index == indexform);
+    if (!exact && !noform) continue;
+    if (q.rec && (q.rec->type & WYR_KMASK) == WYR_KBOOL) {
+      *rc = deliver(q.reb, q.flags, q.buf, q.len, noform ? "OFF" : "ON", noform ? 3 : 2, true);
+    } else if (!p->value) {
+      no_text(q);
+      *rc = 0;
+    } else {
+      *rc = deliver_expanded(q.reb, q.flags, wants_expansion(q), q.buf, q.len, p->value,
+                             (int32_t)p->vlen, true);
     }
-    if (!rec) {
-      *len = 0;
-      return (wrcode)WYEBOPNM;
-    }
+    if (*rc == 0 && q.source) *q.source = p->source;
+    return true;
   }
+  return false;
+}
 
-  // Set-value list, else the record's default.
-  WYR_VNODE *n = vyr_find_value(indexform);
+// Set-value list, else the record's default (WYWDEFVL), as text: numbers
+// in decimal, switches as ON or OFF.
+wrcode from_value_list(QUERY &q) {
+  const WYR_OPTION *rec = q.rec;
+  const word kind = rec->type & WYR_KMASK;
+  WYR_VNODE *n = vyr_find_value(q.tc | (word)q.ix);
   word src;
   int64_t v = 0;
   const char *text = nullptr;
   int32_t tlen = 0;
+  wrcode rc = 0;
   if (n) {
     src = n->id & WYR_SMASK;
-    if ((rec->type & WYR_KMASK) == WYR_KTEXT) text = qp<const char>(n->value), tlen = (int32_t)n->vlen;
+    if (kind == WYR_KTEXT) text = qp<const char>(n->value), tlen = (int32_t)n->vlen;
     else v = (int64_t)(((uint64_t)n->vlen << 32) | n->value);
-    rc = 0;
   } else {
-    if (flags & WYR_SET_ONLY) {
-      *len = 0;
-      return (wrcode)WYENOTSET;
+    if (q.flags & WYR_SET_ONLY) {
+      *q.len = 0;
+      return WYENOTSET;
     }
     src = WYR_SDEFAULT;
-    if ((rec->type & WYR_KMASK) == WYR_KTEXT) {
+    if (kind == WYR_KTEXT) {
       text = rec->deftext;
       tlen = text ? (int32_t)(uint32_t)rec->def : 0;
     } else {
       v = rec->def;
     }
-    rc = (wrcode)WYWDEFVL;
+    rc = WYWDEFVL;
   }
   char numtext[34];
-  switch (rec->type & WYR_KMASK) {
+  switch (kind) {
     case WYR_KTEXT:
       break;
     case WYR_KBOOL:
@@ -167,20 +167,51 @@ extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, w
       break;
     case WYR_KINT:
     case WYR_KINT64:
-      tlen = digits(rec, (rec->type & WYR_KMASK) == WYR_KINT ? (int64_t)(int32_t)v : v, numtext);
+      tlen = digits(rec, kind == WYR_KINT ? (int64_t)(int32_t)v : v, numtext);
       text = numtext;
       break;
     default:
-      vyr_fail(reb, 49, VYR_EXIT_OPTION);
+      vyr_fail(q.reb, VYR_MUNKNOWN, VYR_EXIT_OPTION);
   }
-  if (source) *source = src;
+  if (q.source) *q.source = src;
   if (!text || tlen <= 0) {
-    *len = 0;
-    if (flags & WYR_GET_MEMORY) *buf = nullptr;
-  } else {
-    bool expand = (flags & WYR_EXPAND) || (rec->flag3 & WYR_F3EXPAND);
-    wrcode drc = deliver_expanded(reb, flags, expand, buf, len, text, tlen, false);
-    if (drc) return drc;
+    no_text(q);
+    return rc;
   }
-  return note ? (wrcode)WYWRTNOTE : rc;
+  wrcode drc = deliver_expanded(q.reb, q.flags, wants_expansion(q), q.buf, q.len, text, tlen, false);
+  return drc ? drc : rc;
+}
+
+}  // namespace
+
+extern "C" wrcode wyrcgef(const char *name, int32_t namelen, word u1, word u2, word flags,
+                          char **buf, int32_t *len, word *source, void *reb) {
+  typedef wrcode (*fwd_t)(const char *, int32_t, word, word, word, char **, int32_t *, word *,
+                          void *);
+  if (fwd_t f = (fwd_t)vyr_delegate(YP_SOPTCGEF, (void *)&wyrcgef))
+    return f(name, namelen, u1, u2, flags, buf, len, source, reb);
+  if (!buf || !len) return WYEBUFSM;
+  QUERY q{vyr_reb(reb), flags, buf, len, source, nullptr, 0, nullptr, 0, -1};
+  find_record(q, name, namelen);
+  const WYR_OPTION *rec = q.rec;
+  if (rec && (rec->flag1 & (WYR_F1REFUSE | WYR_F1INERT))) {
+    *len = 0;
+    return (rec->flag1 & WYR_F1REFUSE) ? WYERTREFUSE : 0;
+  }
+  if (!rec && !q.qname) {
+    *len = 0;
+    return WYEBOPNM;
+  }
+  const bool note = rec && (rec->flag1 & WYR_F1NOTE);
+  if (!rec || q.tc == WYR_CORE || (rec->flag3 & WYR_F3PASS)) {
+    wrcode rc = 0;
+    if (from_pass_list(q, &rc)) return rc ? rc : note ? WYWRTNOTE : 0;
+    if (!rec) {
+      *len = 0;
+      return WYEBOPNM;
+    }
+  }
+  wrcode rc = from_value_list(q);
+  if (rc < 0) return rc;
+  return note ? WYWRTNOTE : rc;
 }

@@ -13,17 +13,17 @@ extern "C" wrcode wyrcset(const char *name, int32_t namelen, word u1, word u2, w
     word tc;
     const WYR_OPTION *rec;
     if (namelen <= 0 || vyr_lookup(nullptr, namelen, flags, &tc, &rec) < 0)
-      return (wrcode)WYEBOPNM;
+      return WYEBOPNM;
     name = rec->name;
     namelen = (int32_t)rec->namelen;
   }
-  if (namelen < 1) return (wrcode)WYEBOPNM;
+  if (namelen < 1) return WYEBOPNM;
   reb = vyr_reb(reb);
   if (!value) vlen = 0;
   // "name value", or the name alone; the parser may change the text.
   uint32_t room = (uint32_t)namelen + (vlen >= 1 ? (uint32_t)vlen + 1 : 0);
   char *s = (char *)vyr_alloc(reb, room);
-  if (!s) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!s) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   memcpy(s, name, (size_t)namelen);
   if (vlen >= 1) {
     s[namelen] = ' ';

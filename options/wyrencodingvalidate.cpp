@@ -1,6 +1,5 @@
-// wyrencodingvalidate: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// wyrencodingvalidate: the option callback of ENCODING (validate). It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode wyrencodingvalidate(WYR_CALLBACK *cb) {

@@ -41,7 +41,7 @@ wrcode vyr_tknext(WYR_TOKCTX *ctx, int32_t *unterm, int32_t *at) {
   auto unclosed = [&](int kind, char *from) {
     if (unterm) *unterm = kind;
     if (at) *at = (int32_t)(from - st->start);
-    return finish(end, (wrcode)WYWPCEOT);
+    return finish(end, WYWPCEOT);
   };
   for (;;) {
     while (p < end && white(*p)) p++;
@@ -54,16 +54,16 @@ wrcode vyr_tknext(WYR_TOKCTX *ctx, int32_t *unterm, int32_t *at) {
       continue;
     }
     if (p < end && *p == '#' &&
-        (st->last == (wrcode)WYWNSPOP || (p > st->start && p[-1] == '\n'))) {
+        (st->last == WYWNSPOP || (p > st->start && p[-1] == '\n'))) {
       while (p < end && *p != '\n') p++;
       continue;
     }
     break;
   }
-  if (p >= end) return finish(end, (wrcode)WYWPCEOT);
+  if (p >= end) return finish(end, WYWPCEOT);
   char c = *p;
   if (st->last == 0 && (c == ';' || c == 0x01 || (c == '-' && !(p + 1 < end && vyr_isdigit(p[1])))))
-    return finish(p, (wrcode)WYWPCEOV);
+    return finish(p, WYWPCEOV);
   char *s = p, *q = p;
   if (c == '"' || c == '\'') {
     q = s + 1;
@@ -97,7 +97,7 @@ wrcode vyr_tknext(WYR_TOKCTX *ctx, int32_t *unterm, int32_t *at) {
       if (at) *at = (int32_t)(s - st->start);
     }
   } else if (c == ';') {
-    if (s + 1 >= end) return finish(end, (wrcode)WYWPCEOT);
+    if (s + 1 >= end) return finish(end, WYWPCEOT);
     q = s + 1;
   } else if (c == '=') {
     q = s + 1;
@@ -113,12 +113,12 @@ wrcode vyr_tknext(WYR_TOKCTX *ctx, int32_t *unterm, int32_t *at) {
 }
 
 extern "C" wrcode wyrgttk(WYR_TOKCTX *ctx) {
-  if (!ctx) return (wrcode)WYWPCEOT;
+  if (!ctx) return WYWPCEOT;
   if (ctx->flags & WYR_TKFORWARD) {
     typedef wrcode (*tk_fn)(WYR_TOKCTX *);
     if (tk_fn f = yp_slot<tk_fn>(YP_STOKEN)) return f(ctx);
   }
-  if (!ctx->src) return (wrcode)WYWPCEOT;
+  if (!ctx->src) return WYWPCEOT;
   return vyr_tknext(ctx, nullptr, nullptr);
 }
 
@@ -146,7 +146,7 @@ extern "C" int32_t wyr_tkcheck(const char *text, int32_t len, int32_t *at) {
   wyr_tkinit(&ctx, &src, copy, len);
   int32_t kind = 0;
   for (;;) {
-    if (vyr_tknext(&ctx, &kind, at) == (wrcode)WYWPCEOT) break;
+    if (vyr_tknext(&ctx, &kind, at) == WYWPCEOT) break;
   }
   vmfree_handler(sp, copy, (uint32_t)len, 0);
   return kind;

@@ -1,6 +1,5 @@
-// wyrlocalenotify: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// wyrlocalenotify: the option callback of LOCALE (notify). It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode wyrlocalenotify(WYR_CALLBACK *cb) {

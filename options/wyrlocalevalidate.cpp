@@ -1,6 +1,5 @@
-// wyrlocalevalidate: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// wyrlocalevalidate: the option callback of LOCALE (validate). It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode wyrlocalevalidate(WYR_CALLBACK *cb) {

@@ -34,10 +34,10 @@ wrcode turn_off(WYR_PNODE **list, const char *kept) {
   static const char *const heads[4] = {"EXPLORER", "DMSEXP", "DMR", "OBJECTSERVER"};
   for (WYR_PNODE *n = *list; n; n = n->next)
     for (const char *w : losers)
-      if (is(n, w) && !(kept && strcmp(kept, w) == 0) && !inert(n)) return (wrcode)W_ENOMEM;
+      if (is(n, w) && !(kept && strcmp(kept, w) == 0) && !inert(n)) return W_ENOMEM;
   if (WYR_PNODE *h = *list)
     for (const char *w : heads)
-      if (is(h, w) && !(kept && strcmp(kept, w) == 0) && !inert(h)) return (wrcode)W_ENOMEM;
+      if (is(h, w) && !(kept && strcmp(kept, w) == 0) && !inert(h)) return W_ENOMEM;
   void *reb = vyr_reb(nullptr);
   for (const char *w : heads) {
     if (kept && strcmp(kept, w) == 0) continue;
@@ -46,7 +46,7 @@ wrcode turn_off(WYR_PNODE **list, const char *kept) {
     char *nm = n ? (char *)vyr_alloc(reb, (uint32_t)l + 1) : nullptr;
     if (!nm) {
       if (n) vyr_free(reb, n, sizeof *n);
-      return (wrcode)W_ENOMEM;
+      return W_ENOMEM;
     }
     memset(n, 0, sizeof *n);
     nm[0] = 'N', nm[1] = 'O';

@@ -11,7 +11,7 @@ extern "C" wrcode wyrn6gf(word id, word flags, int64_t *value, word *source, voi
   *value = 0;
   // Core options live in the main image: it alone knows their numbers.
   word tc = id & WYR_TABMASK;
-  if (tc == WYR_CORE) return (wrcode)WYEBOPNM;
+  if (tc == WYR_CORE) return WYEBOPNM;
   word index;
   if (flags & WYR_BY_INDEX) {
     index = id & WYR_NUMMASK;
@@ -24,20 +24,20 @@ extern "C" wrcode wyrn6gf(word id, word flags, int64_t *value, word *source, voi
     if (tc == WYR_HOST && g && g->desc && g->desc->hostmap)
       map = g->desc->hostmap, nmap = g->desc->nhostmap;
     word number = id & WYR_NUMMASK;
-    if (number >= nmap || !map[number]) return (wrcode)WYEBOPNM;
+    if (number >= nmap || !map[number]) return WYEBOPNM;
     tc = map[number] & WYR_TABMASK;
     index = map[number] & WYR_NUMMASK;
   }
   const WYR_OPTION *rec = vyr_record(tc, index);
-  if (!rec || tc == WYR_CORE) return (wrcode)WYEBOPNM;
+  if (!rec || tc == WYR_CORE) return WYEBOPNM;
   if (rec->type & WYR_TALIAS) {
     index = rec->alias & WYR_NUMMASK;
     if (rec->alias & WYR_TABMASK) tc = rec->alias & WYR_TABMASK;
     rec = vyr_record(tc, index);
-    if (!rec) return (wrcode)WYEBOPNM;
+    if (!rec) return WYEBOPNM;
   }
-  if ((rec->type & WYR_KMASK) == WYR_KTEXT) return (wrcode)WYEONTYP;
-  if (rec->flag1 & WYR_F1REFUSE) return (wrcode)WYERTREFUSE;
+  if ((rec->type & WYR_KMASK) == WYR_KTEXT) return WYEONTYP;
+  if (rec->flag1 & WYR_F1REFUSE) return WYERTREFUSE;
   if (rec->flag1 & WYR_F1INERT) return 0;
   WYR_VNODE *n = vyr_find_value(tc | index);
   if (n) {
@@ -49,5 +49,5 @@ extern "C" wrcode wyrn6gf(word id, word flags, int64_t *value, word *source, voi
     *value = rec->def;
     if (source) *source = WYR_SDEFAULT;
   }
-  return (rec->flag1 & WYR_F1NOTE) ? (wrcode)WYWRTNOTE : 0;
+  return (rec->flag1 & WYR_F1NOTE) ? WYWRTNOTE : 0;
 }

@@ -10,10 +10,10 @@ extern "C" wrcode wyrn6st(word id, word flags, word low, word high, void *reb) {
   word source = (flags & WYR_INTERNAL) ? WYR_SINTERNAL : WYR_SRUNTIME;
   word tc;
   const WYR_OPTION *rec;
-  if (vyr_lookup(nullptr, (int32_t)id, flags, &tc, &rec) < 0) return (wrcode)WYEBOPNM;
-  if (rec->flag1 & WYR_F1REFUSE) return (wrcode)WYERTREFUSE;
+  if (vyr_lookup(nullptr, (int32_t)id, flags, &tc, &rec) < 0) return WYEBOPNM;
+  if (rec->flag1 & WYR_F1REFUSE) return WYERTREFUSE;
   if (rec->flag1 & WYR_F1INERT) return 0;
-  if ((rec->type & WYR_KMASK) == WYR_KTEXT) return (wrcode)WYEBOPVX;
+  if ((rec->type & WYR_KMASK) == WYR_KTEXT) return WYEBOPVX;
   reb = vyr_reb(reb);
   char digits[21];
   uint32_t nd = 0;
@@ -32,7 +32,7 @@ extern "C" wrcode wyrn6st(word id, word flags, word low, word high, void *reb) {
     room = rec->namelen + nd + 2;
   }
   char *s = (char *)vyr_alloc(reb, room);
-  if (!s) vyr_fail(reb, 1, VYR_EXIT_NOMEM);
+  if (!s) vyr_fail(reb, VYR_MNOMEM, VYR_EXIT_NOMEM);
   char *p = s;
   if (off) *p++ = 'N', *p++ = 'O';
   memcpy(p, rec->name, rec->namelen);
@@ -45,5 +45,5 @@ extern "C" wrcode wyrn6st(word id, word flags, word low, word high, void *reb) {
   }
   wrcode rc = vyr_parse_string(s, (int32_t)room, source, reb);
   vyr_free(reb, s, room);
-  return (rec->flag1 & WYR_F1NOTE) ? (wrcode)WYWRTNOTE : rc;
+  return (rec->flag1 & WYR_F1NOTE) ? WYWRTNOTE : rc;
 }

@@ -1,7 +1,5 @@
 // wyrnel: resolves the encoding, locale and DBCS options at the end of the
-// configuration.
-// Entry point with the result its callers rely on until it is built: the
-// defaults of the option tables stand.
+// configuration. The defaults of the option tables stand: it answers 0.
 #include "options.h"
 
 extern "C" wrcode wyrnel(void) { return 0; }

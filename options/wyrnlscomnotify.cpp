@@ -1,6 +1,5 @@
-// wyrnlscomnotify: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// wyrnlscomnotify: the option callback of the national-language options (notify). It accepts the value as it is
+// and answers 0.
 #include "options.h"
 
 extern "C" wrcode wyrnlscomnotify(WYR_CALLBACK *cb) {

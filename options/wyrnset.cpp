@@ -7,10 +7,10 @@ extern "C" wrcode wyrnset(const char *name, int32_t namelen, word u1, word u2, w
   word tc;
   const WYR_OPTION *rec;
   int32_t ix = vyr_lookup(name, namelen, flags, &tc, &rec);
-  if (ix < 0) return (wrcode)WYEBOPNM;
+  if (ix < 0) return WYEBOPNM;
   // A value that is no number cannot be set; one beyond the 64-bit range is
   // clamped to it (converting it would be undefined).
-  if (value != value) return (wrcode)WYEBOPVL;
+  if (value != value) return WYEBOPVL;
   int64_t v;
   if (value >= 9223372036854775807.0) v = INT64_MAX;
   else if (value <= -9223372036854775808.0) v = INT64_MIN;

@@ -12,18 +12,18 @@ extern "C" wrcode wyrst2d(const char *text, int32_t len, double *value) {
   // The work area holds 256 bytes; a longer text is no number.
   while (len > 0 && text[len - 1] == ' ') len--;
   while (len > 0 && *text == ' ') text++, len--;
-  if (len > 256) return (wrcode)WYEBOPVL;
+  if (len > 256) return WYEBOPVL;
   for (int32_t i = 0; i < len; i++) buf[i] = up(text[i]);
   buf[len] = 0;
-  if (len <= 3 && memcmp(buf, "MIN", (size_t)len) == 0) return (wrcode)WYWDMIN;
-  if (len >= 2 && len <= 3 && memcmp(buf, "MAX", (size_t)len) == 0) return (wrcode)WYWDMAX;
+  if (len <= 3 && memcmp(buf, "MIN", (size_t)len) == 0) return WYWDMIN;
+  if (len >= 2 && len <= 3 && memcmp(buf, "MAX", (size_t)len) == 0) return WYWDMAX;
   char *e = nullptr;
   double d = strtod(buf, &e);
-  if (e != buf + len || len > 32) return (wrcode)WYEBOPVL;
+  if (e != buf + len || len > 32) return WYEBOPVL;
   // Only decimal notation: no hexadecimal floats, infinities or NaN.
   for (int32_t i = 0; i < len; i++)
     if (!isdig(buf[i]) && buf[i] != '.' && buf[i] != '-' && buf[i] != '+' && buf[i] != 'E')
-      return (wrcode)WYEBOPVL;
+      return WYEBOPVL;
   *value = d;
   return 0;
 }

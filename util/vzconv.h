@@ -23,7 +23,7 @@ static inline wrcode vz_rfield(int64_t v, char *out, int32_t w) {
   do {
     if (pos == 0) {
       memset(out, '*', (size_t)w);
-      return (wrcode)WZENROOM;
+      return WZENROOM;
     }
     int32_t d = (int32_t)(v % 10);
     out[--pos] = (char)('0' + (d < 0 ? -d : d));
@@ -32,7 +32,7 @@ static inline wrcode vz_rfield(int64_t v, char *out, int32_t w) {
   if (neg) {
     if (pos == 0) {
       memset(out, '*', (size_t)w);
-      return (wrcode)WZENROOM;
+      return WZENROOM;
     }
     out[--pos] = '-';
   }
@@ -53,25 +53,25 @@ static inline wrcode vz_rchr(const char *text, int32_t len, int32_t signok, int3
   while (i < len && text[i] == ' ') i++;
   if (i == len) {
     if (used) *used = len;
-    return (wrcode)WZENONUM;
+    return WZENONUM;
   }
   bool neg = false;
   if (text[i] == '+' || text[i] == '-') {
     if (!signok) {
       if (used) *used = i;
-      return (wrcode)WZENSIGN;
+      return WZENSIGN;
     }
     neg = text[i] == '-';
     i++;
     while (i < len && text[i] == ' ') i++;
     if (i == len || text[i] < '0' || text[i] > '9') {
       if (used) *used = i;
-      return (wrcode)WZENSIGN;
+      return WZENSIGN;
     }
   }
   if (text[i] < '0' || text[i] > '9') {
     if (used) *used = i;
-    return (wrcode)WZENONUM;
+    return WZENONUM;
   }
   // The value is accumulated as a negative number, whose range holds the
   // most negative value too.
@@ -88,7 +88,7 @@ static inline wrcode vz_rchr(const char *text, int32_t len, int32_t signok, int3
     acc = (T)(acc * 10 - d);
   }
   if (used) *used = i;
-  if (over) return (wrcode)WZEOFLOW;
+  if (over) return WZEOFLOW;
   *value = neg ? acc : (T)-acc;
   return 0;
 }

@@ -1,6 +1,5 @@
-// Early set-up of the utilities: the session tables take their ISO 8859-1
-// defaults, so that case and class lookups work from the start.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vzinitbc: early set-up of the utilities: the session tables take their
+// ISO 8859-1 defaults, so that case and class lookups work from the start.
 #include "util.h"
 #include "supervisor.h"
 

@@ -15,5 +15,5 @@ extern "C" void vzsetab(VZ_TABLES *area) {
   gcb_word(GCB_CLASS) = qw(area->t[VZT_CLASS]);
   VZ_GCB *vz = gcb_ptr<VZ_GCB>(GCB_VZGCB);
   if (vz)
-    for (int i = 0; i < VZT_COUNT; i++) vz->tables[i] = qw(area->t[i]);
+    for (int i = 0; i < VZT_COUNT; i++) vz->tables[i] = area->t[i];
 }

@@ -1,7 +1,7 @@
-// vzsrname: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// vzsrname: the option callback of the sort program name. It accepts the value as it is
+// and answers 0.
 #include "options.h"
+#include "util.h"
 
 extern "C" wrcode vzsrname(WYR_CALLBACK *cb) {
   (void)cb;

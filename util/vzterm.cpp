@@ -1,5 +1,4 @@
-// Termination of the utilities.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vzterm: end of the utilities; they hold nothing to release.
 #include "util.h"
 
 extern "C" void vzterm(void) {}

@@ -18,7 +18,7 @@ extern "C" wrcode wzbltob(int32_t value, char *out, int32_t *len, const char *di
   while (k) tmp[n++] = d[--k];
   if (n > *len) {
     if (*len > 0) memset(out, digits[2], (size_t)*len);
-    return (wrcode)WZENROOM;
+    return WZENROOM;
   }
   memcpy(out, tmp, (size_t)n);
   *len = n;

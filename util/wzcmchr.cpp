@@ -3,6 +3,6 @@
 #include "vzconv.h"
 
 extern "C" wrcode wzcmchr(int64_t value, char *out, int32_t w) {
-  if (w < 1) return (wrcode)WZENROOM;
+  if (w < 1) return WZENROOM;
   return vz_rfield(value, out, w);
 }

@@ -3,10 +3,9 @@
 // sequences: ((n + 1) / 2) x (2s + 2) + n / 2 with s the shift length; any
 // other takes n times its maximum bytes per character.
 //
-// The attributes come from the encoding's row of the encoding table. Until
-// that table is part of the utilities, the rows the system names everywhere
-// are known here, and any other encoding is sized for four bytes per
-// character, the widest of every non-stateful encoding, so that a buffer is
+// The attributes come from the encoding's row of the encoding table. The
+// rows the system names everywhere are known here, and any other encoding
+// is sized for four bytes per character, the widest of every non-stateful encoding, so that a buffer is
 // never too small.
 #include "util.h"
 

@@ -1,5 +1,5 @@
-// Termination of transcoding: releases the session's converters.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wztxfree: end of transcoding: releases the session's converters. The
+// session converts through the built-in tables only, so nothing is held.
 #include "util.h"
 
 extern "C" void wztxfree(void) {}

@@ -11,7 +11,7 @@ static const uint8_t *vz_kindtable(int32_t kind) {
                                                  vz_upshift, vz_downshift, vz_u_ctype};
   if (v_global_gcb_anchor) {
     VZ_GCB *vz = gcb_ptr<VZ_GCB>(GCB_VZGCB);
-    if (vz && vz->tables[kind]) return qp<const uint8_t>(vz->tables[kind]);
+    if (vz && vz->tables[kind]) return vz->tables[kind];
     if (kind == VZT_UPPER) return vz_uptable();
     if (kind == VZT_LOWER) return vz_lowtable();
     if (kind == VZT_CLASS) return vz_classtable();
@@ -20,7 +20,7 @@ static const uint8_t *vz_kindtable(int32_t kind) {
 }
 
 extern "C" wrcode wztxxlt(int32_t kind, const void *src, void *tgt, int32_t len) {
-  if (kind < 0 || kind >= VZT_COUNT) return (wrcode)WZENONUM;
+  if (kind < 0 || kind >= VZT_COUNT) return WZENONUM;
   if (len <= 0) return 0;
   const uint8_t *t = vz_kindtable(kind);
   const uint8_t *s = (const uint8_t *)src;

@@ -3,8 +3,7 @@
 // Conversions: %% s b c d D X x n z y, each with an optional width (a number
 // or '*'), an optional precision ('.' and a number or '*', or a '*' on its
 // own) and an optional 'l' or 'L' that is ignored.
-#include "options.h"
-#include "util.h"
+#include "vy.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ int vy_number(const char *f, int32_t flen, int32_t *i, int32_t *value) {
     *value = v;
     return 1;
   }
-  return (uint32_t)rc == WZEOFLOW ? -1 : 0;
+  return rc == WZEOFLOW ? -1 : 0;
 }
 
 const char k_hex[] = "0123456789ABCDEF";
@@ -117,6 +116,11 @@ bool vy_member(vy_out &o, const YP_MEMNAME *m, int32_t level) {
 }  // namespace
 
 extern "C" int32_t fmt(char *out, int32_t room, const char *f, int32_t flen, const word *args) {
+  return vy_fmtcut(out, room, f, flen, args, -1);
+}
+
+int32_t vy_fmtcut(char *out, int32_t room, const char *f, int32_t flen, const word *args,
+                  int32_t cut) {
   if (!out || room < 0) return -1;
   vy_out o{out, 0, room};
   bool ok = true;
@@ -186,6 +190,7 @@ extern "C" int32_t fmt(char *out, int32_t room, const char *f, int32_t flen, con
         const char *s = (const char *)(uintptr_t)*args++;
         int32_t srclen = wgiven ? width : wzstlen(s);
         int32_t field = pgiven ? prec : srclen;
+        if (cut >= 0 && field > cut) field = cut;
         if (field > o.left()) {
           ok = false;
           break;
@@ -197,7 +202,9 @@ extern "C" int32_t fmt(char *out, int32_t room, const char *f, int32_t flen, con
       case 'b': case 'B': {
         const char *s = (const char *)(uintptr_t)*args++;
         if (!s) break;
-        ok = o.put(s, wzstrip(s, wgiven ? width : wzstlen(s)));
+        int32_t n = wzstrip(s, wgiven ? width : wzstlen(s));
+        if (cut >= 0 && n > cut) n = cut;
+        ok = o.put(s, n);
         break;
       }
       case 'c': case 'C':

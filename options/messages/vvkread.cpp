@@ -85,7 +85,7 @@ constexpr BootMsg bootmsgs[WK_BOOTMSGS] = {
 
 extern "C" wrcode vvkread(int32_t comp, int32_t num, char **text, int32_t *len) {
   (void)comp;
-  if (!len) return (wrcode)WK_ENOFIT;
+  if (!len) return WK_ENOFIT;
   // Any number outside the table reads as message 0.
   const BootMsg &m = bootmsgs[num >= 0 && num < WK_BOOTMSGS ? num : 0];
   char *out = text ? *text : nullptr;
@@ -94,7 +94,7 @@ extern "C" wrcode vvkread(int32_t comp, int32_t num, char **text, int32_t *len) 
   if (room > 0) memcpy(out, m.text, (size_t)(room < m.len ? room : m.len));
   if (room < m.len) {
     *len = 0;
-    return (wrcode)WK_ENOFIT;
+    return WK_ENOFIT;
   }
   *len = m.len;
   return 0;

@@ -5,6 +5,7 @@
 #include "util.h"
 #include "memory.h"
 #include "tasks.h"
+#include "supervisor.h"
 
 // On i386 the variable arguments of a cdecl call lie as consecutive 32-bit
 // words on the stack, and a va_list points at the first of them: that is
@@ -23,8 +24,16 @@ static inline void *vy_current_reb() {
 // until it carries them the default routing holds.
 static inline word vy_console_routing() { return YP_RDEFAULT; }
 
+// fmt with every text insert (%s, %b) cut to at most cut bytes (cut < 0:
+// not cut).
+int32_t vy_fmtcut(char *out, int32_t room, const char *format, int32_t flen, const word *args,
+                  int32_t cut);
+
 // Formats into a line buffer and hands the text to writeout for the log
-// queue; returns the text length, or -1 when it did not fit (nothing written).
+// queue; returns the text length. A message that does not fit the line has
+// its text inserts cut, all alike, to the longest length that fits, so the
+// message itself is kept; -1 (nothing written) only when the message text
+// alone does not fit.
 int32_t vy_logv(const char *format, int32_t flen, const word *args);
 
 // Reads message (component, number) into buf (room bytes) through the
@@ -40,9 +49,3 @@ extern const int vy_saved_slots[10];
 // The supervisor's writer of each of those slots.
 word vy_writer(int k);
 
-// Services of the neighbours the writers call.
-extern "C" wrcode wurdstr(const char *text);                      // display: write a message text
-extern "C" void vtlogerrmsg(const char *format, ...);             // task manager: system-log hook
-extern "C" void vacrash(void);                                    // the crash road
-extern "C" void vtptime(void *reb, int32_t starting);             // usage statistics
-extern "C" void hyinitad(word *printv);                           // host hook of the print vector

@@ -1,5 +1,5 @@
-// vyinit: the print vector's step of the initialisation order; all of its
-// set-up is done early and after image management.
+// vyinit: the print vector's place in the initialisation order; all of its
+// set-up is done early (vyinitbc) and after image management (vyinitad).
 #include "vy.h"
 
 extern "C" wrcode vyinit(void) { return 0; }

@@ -4,7 +4,18 @@
 int32_t vy_logv(const char *format, int32_t flen, const word *args) {
   char buf[YP_LINEBUF];
   int32_t n = fmt(buf, YP_LINEROOM, format, flen, args);
-  if (n < 0) return -1;
+  if (n < 0) {
+    // The longest cut of the inserts that lets the line fit: the length of
+    // the result grows with the cut, so the cut is searched by halves.
+    int32_t lo = 0, hi = YP_LINEROOM;
+    if (vy_fmtcut(buf, YP_LINEROOM, format, flen, args, 0) < 0) return -1;
+    while (lo + 1 < hi) {
+      int32_t mid = lo + (hi - lo) / 2;
+      if (vy_fmtcut(buf, YP_LINEROOM, format, flen, args, mid) >= 0) lo = mid;
+      else hi = mid;
+    }
+    n = vy_fmtcut(buf, YP_LINEROOM, format, flen, args, lo);
+  }
   writeout(buf, n, YP_LOGQUEUE);
   return n;
 }

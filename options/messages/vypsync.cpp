@@ -7,12 +7,12 @@ extern "C" void vypsync(void) {
   YP_STATE *st = vystate();
   // The queue is taken off first, so that a writer that logs again while
   // the replay runs cannot disturb it.
-  YP_LOGNODE *node = qp<YP_LOGNODE>(st->qhead);
-  st->qhead = st->qtail = 0;
+  YP_LOGNODE *node = st->queue.first;
+  st->queue = {nullptr, nullptr};
   WMPOOL *pool = v_global_gcb_anchor ? gcb_ptr<WMPOOL>(GCB_SYSPOOL) : nullptr;
   while (node) {
-    YP_LOGNODE *next = qp<YP_LOGNODE>(node->next);
-    char *copy = qp<char>(node->text);
+    YP_LOGNODE *next = node->next;
+    char *copy = node->text;
     yp_log_fn log = yp_slot<yp_log_fn>(YP_SLOG);
     if (log) log("%s", copy);
     if (pool) {

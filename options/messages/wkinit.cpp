@@ -1,5 +1,5 @@
-// Initialisation of the message library.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wkinit: set-up of the message library. No run environment opens a
+// message file on this host: it answers 0 and the built-in texts serve.
 #include "options.h"
 
 extern "C" int wkinit(void) { return 0; }

@@ -1,5 +1,5 @@
-// Termination of the message library.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wkterm: end of the message library; no message file is open, so there
+// is nothing to close.
 #include "options.h"
 
 extern "C" void wkterm(void) {}

@@ -1,5 +1,5 @@
-// wktterm: the message library's task end (frees the task's message buffer).
-// Least body until the message library is built: no task has a buffer yet.
-#include "qel.h"
+// wktterm: the message library's task end (frees the task's message
+// buffer). No task holds such a buffer on this host: it answers 0.
+#include "options.h"
 
 extern "C" int wktterm(void *task) { return 0; }

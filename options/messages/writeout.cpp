@@ -30,13 +30,13 @@ extern "C" void writeout(const char *text, int32_t len, int32_t dest) {
   }
   memcpy(copy, text, (size_t)len);
   copy[len] = 0;
-  node->next = 0;
-  node->text = qw(copy);
+  node->next = nullptr;
+  node->text = copy;
   node->len = len;
   YP_STATE *st = vystate();
-  if (st->qtail)
-    qp<YP_LOGNODE>(st->qtail)->next = qw(node);
+  if (st->queue.last)
+    st->queue.last->next = node;
   else
-    st->qhead = qw(node);
-  st->qtail = qw(node);
+    st->queue.first = node;
+  st->queue.last = node;
 }

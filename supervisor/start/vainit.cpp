@@ -37,6 +37,8 @@ namespace {
 // made up itself for a step that reports no code of its own (own = false)
 // is not looked up: its library text would name another failure.
 [[noreturn]] void failed(wrcode c, const char *text, bool own = true) {
+  // What the log holds so far (the configuration's notes) comes first.
+  vypsync();
   if (c == (wrcode)W_ENOMEM) {
     c = (wrcode)VA_EPREINIT;
     own = true;

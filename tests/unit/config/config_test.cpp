@@ -13,7 +13,7 @@
 
 namespace {
 
-struct C32 { const char *text; uint32_t rc; int32_t value; };
+struct C32 { const char *text; wrcode rc; int32_t value; };
 TEST(Converters, Wyrst2l) {
   const C32 cases[] = {
       {"16K", 0, 16384}, {"1.5K", 0, 1536}, {"1G", 0, 1073741824}, {"2G", WYEBOPVL, 0},
@@ -21,39 +21,44 @@ TEST(Converters, Wyrst2l) {
       {"07FFFFFFFX", 0, 2147483647}, {"80000000X", WYEBOPVL, 0}, {"080000000X", WYEBOPVL, 0},
       {"max", WYWMAXVL, 0}, {"MIN", WYWMINVL, 0}, {"MAXIMUM", WYEBOPVL, 0}, {"1.5", WYEBOPVL, 0},
       {"  42  ", 0, 42}, {"", WYEBOPVL, 0}, {"12 Q", WYEBOPVL, 0},
-      // Multiplied numbers are bounded alike on both sides.
-      {"2097151K", 0, 2147482624}, {"-2097151K", 0, -2147482624}, {"-2097152K", WYEBOPVL, 0},
-      {"-3T", WYEBOPVL, 0}, {"-2G", WYEBOPVL, 0},
+      // A multiplied number lies within the 32-bit range, its least value
+      // included; a number of terabytes below 1 is 0.
+      {"2097151K", 0, 2147482624}, {"-2097151K", 0, -2147482624}, {"2097152K", WYEBOPVL, 0},
+      {"-2097152K", 0, INT32_MIN}, {"-2097153K", WYEBOPVL, 0}, {"-2G", 0, INT32_MIN},
+      {"-3G", WYEBOPVL, 0}, {"2047M", 0, 2047 << 20}, {"2048M", WYEBOPVL, 0},
+      {"-2048M", 0, INT32_MIN}, {"-2049M", WYEBOPVL, 0}, {"-3T", 0, 0}, {"1T", WYEBOPVL, 0},
   };
   for (const C32 &c : cases) {
     int32_t v = 99;
-    EXPECT_EQ((uint32_t)wyrst2l(c.text, (int32_t)strlen(c.text), &v), c.rc) << c.text;
+    EXPECT_EQ(wyrst2l(c.text, (int32_t)strlen(c.text), &v), c.rc) << c.text;
     EXPECT_EQ(v, c.value) << c.text;
   }
 }
 
-struct C64 { const char *text; uint32_t rc; int64_t value; };
+struct C64 { const char *text; wrcode rc; int64_t value; };
 TEST(Converters, Wyrst26) {
   const C64 cases[] = {
       {"3T", 0, 3298534883328LL}, {"-1.5 K", 0, -1536}, {"7FFFFFFFFFFFFFFFX", 0, INT64_MAX},
       {"8000000000000000X", WYEBOPVL, 0}, {"8388607T", 0, 8388607LL << 40},
-      {"-8388607T", 0, -(8388607LL << 40)}, {"-8388608T", WYEBOPVL, 0}, {"1.5", WYEBOPVL, 0},
+      {"-8388607T", 0, -(8388607LL << 40)}, {"-8388608T", 0, INT64_MIN},
+      {"-8388609T", WYEBOPVL, 0}, {"8388608T", WYEBOPVL, 0}, {"-8589934592G", 0, INT64_MIN},
+      {"-8589934593G", WYEBOPVL, 0}, {"1.5", WYEBOPVL, 0},
   };
   for (const C64 &c : cases) {
     int64_t v = 99;
-    EXPECT_EQ((uint32_t)wyrst26(c.text, (int32_t)strlen(c.text), &v), c.rc) << c.text;
+    EXPECT_EQ(wyrst26(c.text, (int32_t)strlen(c.text), &v), c.rc) << c.text;
     EXPECT_EQ(v, c.value) << c.text;
   }
 }
 
 TEST(Converters, Wyrst2d) {
   double d = 1;
-  EXPECT_EQ((uint32_t)wyrst2d("2.5", 3, &d), (uint32_t)0u);
+  EXPECT_EQ(wyrst2d("2.5", 3, &d), (uint32_t)0u);
   EXPECT_EQ(d, 2.5);
-  EXPECT_EQ((uint32_t)wyrst2d("mi", 2, &d), (uint32_t)WYWDMIN);
-  EXPECT_EQ((uint32_t)wyrst2d("MA", 2, &d), (uint32_t)WYWDMAX);
-  EXPECT_EQ((uint32_t)wyrst2d("abc", 3, &d), (uint32_t)WYEBOPVL);
-  EXPECT_EQ((uint32_t)wyrst2d("0x10", 4, &d), (uint32_t)WYEBOPVL);
+  EXPECT_EQ(wyrst2d("mi", 2, &d), WYWDMIN);
+  EXPECT_EQ(wyrst2d("MA", 2, &d), WYWDMAX);
+  EXPECT_EQ(wyrst2d("abc", 3, &d), WYEBOPVL);
+  EXPECT_EQ(wyrst2d("0x10", 4, &d), WYEBOPVL);
 }
 
 std::vector<std::string> tokens(std::string text) {
@@ -63,8 +68,8 @@ std::vector<std::string> tokens(std::string text) {
   std::vector<std::string> out;
   for (;;) {
     wrcode rc = wyrgttk(&ctx);
-    if ((uint32_t)rc == WYWPCEOT) break;
-    out.push_back((uint32_t)rc == WYWPCEOV ? "|" : std::string(ctx.text, (size_t)ctx.len));
+    if (rc == WYWPCEOT) break;
+    out.push_back(rc == WYWPCEOV ? "|" : std::string(ctx.text, (size_t)ctx.len));
   }
   return out;
 }
@@ -148,7 +153,7 @@ TEST(RunMode, Decisions) {
   int32_t m = WYR_MBATCH;
   EXPECT_EQ(hyrmode(&m, "__stdin__", 9), 0);
   EXPECT_EQ(m, WYR_MBATCH);
-  EXPECT_EQ((uint32_t)hyrmode(&m, "__STDIN__", 9), WYWNEWVL);
+  EXPECT_EQ(hyrmode(&m, "__STDIN__", 9), WYWNEWVL);
   EXPECT_EQ(m, WYR_MLINE);
 }
 
@@ -274,7 +279,7 @@ TEST_F(Callbacks, RunTimeSetReadsOneOption) {
   ASSERT_EQ(wyrcset("EDITCMD", 7, 0, 0, 0, v, (int32_t)strlen(v), &opt_world::reb), 0);
   EXPECT_EQ(query("EDITCMD").text, "foo");
   EXPECT_EQ(query("XCMD").text, "ON");
-  EXPECT_EQ(query("LINESIZE").rc, (wrcode)WYWDEFVL);
+  EXPECT_EQ(query("LINESIZE").rc, WYWDEFVL);
   v = "x;-NOXCMD";
   ASSERT_EQ(wyrcset("EDITCMD", 7, 0, 0, WYR_INTERNAL, v, (int32_t)strlen(v), &opt_world::reb), 0);
   EXPECT_EQ(query("EDITCMD").text, "x");
@@ -303,7 +308,36 @@ TEST_F(Callbacks, RunTimeOnlyRefusalsSparesOtherSources) {
     EXPECT_EQ(query("EDITCMD").source, source);
     opt_world::clear_lists();
   }
-  EXPECT_EQ(wyrcset("V6GUIMODE", 9, 0, 0, 0, nullptr, 0, &opt_world::reb), (wrcode)WYERTREFUSE);
+  EXPECT_EQ(wyrcset("V6GUIMODE", 9, 0, 0, 0, nullptr, 0, &opt_world::reb), WYERTREFUSE);
+}
+
+// The escaped command line never shows a secret value, in any form the
+// parser reads; an option that is not secret, and a value that only looks
+// like one, are shown as given.
+struct MCASE {
+  std::vector<std::string> args;
+  const char *shown;
+};
+TEST_F(Callbacks, EscapedLineMasksSecrets) {
+  const MCASE cases[] = {
+      {{"-SSLPVTKEYPASS", "s1", "-X"}, "-SSLPVTKEYPASS xxxxxxxx -X"},
+      {{"-EMAILPW=s2", "next"}, "-EMAILPW=xxxxxxxx next"},
+      {{"-METAPASS", "=", "s3", "next"}, "-METAPASS = xxxxxxxx next"},
+      {{"-METAPASS", "=s4", "next"}, "-METAPASS =xxxxxxxx next"},
+      {{"-EMAILPW=", "s5", "next"}, "-EMAILPW= xxxxxxxx next"},
+      {{"\x01" "emailpw", "s6", "next"}, "\x01" "emailpw xxxxxxxx next"},
+      {{"-$metapass", "s7"}, "-$metapass xxxxxxxx"},
+      {{"-EDITCMD", "open", "s8"}, "-EDITCMD open s8"},
+      {{"EMAILPW", "plain"}, "EMAILPW plain"},
+  };
+  for (const MCASE &c : cases) {
+    std::vector<char *> argv;
+    for (const std::string &a : c.args) argv.push_back(const_cast<char *>(a.c_str()));
+    char out[256];
+    int32_t len = -1;
+    ASSERT_EQ(quotev((int)argv.size(), argv.data(), out, (int32_t)sizeof out, &len), 0);
+    EXPECT_EQ(std::string(out, (size_t)len), c.shown) << c.args[0];
+  }
 }
 
 // Values set internally are quoted when they would not survive re-parsing.

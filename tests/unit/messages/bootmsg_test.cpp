@@ -73,10 +73,10 @@ TEST(BootMessages, RoomRule) {
   const Case cases[] = {
       {23, 0, 23},
       {24, 0, 23},
-      {22, (wrcode)WK_ENOFIT, 0},
-      {1, (wrcode)WK_ENOFIT, 0},
-      {0, (wrcode)WK_ENOFIT, 0},
-      {-5, (wrcode)WK_ENOFIT, 0},
+      {22, WK_ENOFIT, 0},
+      {1, WK_ENOFIT, 0},
+      {0, WK_ENOFIT, 0},
+      {-5, WK_ENOFIT, 0},
   };
   for (const Case &c : cases) {
     Read r = Boot(1, c.room);
@@ -86,10 +86,10 @@ TEST(BootMessages, RoomRule) {
   // Without a buffer there is no room at all.
   char *none = nullptr;
   int32_t len = 100;
-  EXPECT_EQ(vvkread(WK_BOOTCOMP, 1, &none, &len), (wrcode)WK_ENOFIT);
+  EXPECT_EQ(vvkread(WK_BOOTCOMP, 1, &none, &len), WK_ENOFIT);
   EXPECT_EQ(len, 0);
   len = 100;
-  EXPECT_EQ(vvkread(WK_BOOTCOMP, 1, nullptr, &len), (wrcode)WK_ENOFIT);
+  EXPECT_EQ(vvkread(WK_BOOTCOMP, 1, nullptr, &len), WK_ENOFIT);
   EXPECT_EQ(len, 0);
 }
 
@@ -99,17 +99,17 @@ TEST(MessageRead, WithoutALibrary) {
       {14, 1, 200, 0, "UNABLE TO OBTAIN MEMORY"},
       {14, 43, 200, 0, "%1zUNRECOGNIZED QEL OPTION NAME, %s"},
       {14, 99, 200, 0, "UNUSED MESSAGE 0"},
-      {14, 1, 4, (wrcode)WK_ENOFIT, ""},
+      {14, 1, 4, WK_ENOFIT, ""},
       {2040, 5, 200, 0, "%s"},
       {2047, 1, 200, 0, "%s"},
       {2040 + 2048, 1, 200, 0, "%s"},
-      {2040, 1, 1, (wrcode)WK_ENOFIT, ""},
-      {1, 3, 200, (wrcode)WK_ENOLIB, ""},
-      {13, 1, 200, (wrcode)WK_ENOLIB, ""},
-      {15, 1, 200, (wrcode)WK_ENOLIB, ""},
-      {14 + 2048, 1, 200, (wrcode)WK_ENOLIB, ""},
-      {0, 0, 200, (wrcode)WK_ENOLIB, ""},
-      {-1, 1, 200, (wrcode)WK_ENOLIB, ""},
+      {2040, 1, 1, WK_ENOFIT, ""},
+      {1, 3, 200, WK_ENOLIB, ""},
+      {13, 1, 200, WK_ENOLIB, ""},
+      {15, 1, 200, WK_ENOLIB, ""},
+      {14 + 2048, 1, 200, WK_ENOLIB, ""},
+      {0, 0, 200, WK_ENOLIB, ""},
+      {-1, 1, 200, WK_ENOLIB, ""},
   };
   for (const Case &c : cases) {
     Read r = Lib(c.comp, c.num, c.room);

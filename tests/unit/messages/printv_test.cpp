@@ -104,7 +104,7 @@ class PrintVector : public ::testing::Test {
   }
   int Queued() {
     int n = 0;
-    for (YP_LOGNODE *q = qp<YP_LOGNODE>(reg.yp.qhead); q; q = qp<YP_LOGNODE>(q->next)) n++;
+    for (YP_LOGNODE *q = reg.yp.queue.first; q; q = q->next) n++;
     return n;
   }
 };
@@ -143,22 +143,31 @@ TEST_F(PrintVector, LogIsQueuedUntilSync) {
   out = Captured([] { vypsync(); });
   EXPECT_EQ(out, "\none 1\ntwo\nthree\nfour\n");
   EXPECT_EQ(Queued(), 0);
-  EXPECT_EQ(reg.yp.qtail, 0u);
+  EXPECT_EQ(reg.yp.queue.last, nullptr);
   EXPECT_TRUE(reg.flags & YR_FLOGDIRECT);
   out = Captured([] { vvypslog("%2zlater"); });  // straight to the terminal now
   EXPECT_EQ(out, "\nWARNING: later");
   EXPECT_EQ(Queued(), 0);
 }
 
-TEST_F(PrintVector, TooLongTextIsDropped) {
+// A line too long for the 511 bytes keeps its message: the inserts are cut
+// to the longest length that fits, all alike. Only a message text that does
+// not fit by itself is dropped.
+TEST_F(PrintVector, TooLongInsertIsCut) {
   std::string full(511, 'x');
-  EXPECT_EQ(vvypslog("%s", full.c_str()), -1);
   EXPECT_EQ(vvypslog(full.c_str()), -1);
   EXPECT_EQ(Queued(), 0);
   std::string fits(510, 'y');
   EXPECT_EQ(vvypslog("%s", fits.c_str()), 510);
   EXPECT_EQ(Queued(), 1);
-  Captured([] { vypsync(); });
+  EXPECT_EQ(vvypslog("%s", full.c_str()), 510);
+  std::string two(400, 'a'), three(400, 'b');
+  EXPECT_EQ(vvypslog("%1zVALUE %s FOR %s!", two.c_str(), three.c_str()), 509);
+  EXPECT_EQ(vvypslog("<%.600s>", full.c_str()), 510);
+  std::string out = Captured([] { vypsync(); });
+  const std::string cut = "ERROR: VALUE " + std::string(245, 'a') + " FOR " + std::string(245, 'b') + "!";
+  EXPECT_EQ(out, "\n" + fits + "\n" + std::string(510, 'x') + "\n" + cut + "\n<" +
+                     std::string(508, 'x') + ">");
 }
 
 TEST_F(PrintVector, OutOfMemoryFlushesTheQueue) {

@@ -44,17 +44,17 @@ TEST_F(Options, CompiledDefaultsAndRecordDefaults) {
       {"BOOTSTRAP", 0, "OFF", WYR_SDEFAULT},    // pass node NOBOOTSTRAP
       {"DMSBATCH", 0, "OFF", WYR_SDEFAULT},
       {"MSGCASE", 0, "OFF", WYR_SDEFAULT},
-      {"OPLIST", (wrcode)WYWDEFVL, "OFF", WYR_SDEFAULT},  // never set: the record's default
-      {"ENCODING", (wrcode)WYWDEFVL, "LATIN1", WYR_SDEFAULT},
-      {"CDE", (wrcode)WYWDEFVL, "H", WYR_SDEFAULT},
-      {"WTDEBUG", (wrcode)WYWDEFVL, "SYNC", WYR_SDEFAULT},
-      {"MINSTACK", (wrcode)WYWDEFVL, "65536", WYR_SDEFAULT},
-      {"PRINTPS", (wrcode)WYWDEFVL, "0", WYR_SDEFAULT},
-      {"MEMSIZE", (wrcode)WYWDEFVL, "0", WYR_SDEFAULT},
-      {"FILELOCKS", (wrcode)WYWDEFVL, "FAIL", WYR_SDEFAULT},
+      {"OPLIST", WYWDEFVL, "OFF", WYR_SDEFAULT},  // never set: the record's default
+      {"ENCODING", WYWDEFVL, "LATIN1", WYR_SDEFAULT},
+      {"CDE", WYWDEFVL, "H", WYR_SDEFAULT},
+      {"WTDEBUG", WYWDEFVL, "SYNC", WYR_SDEFAULT},
+      {"MINSTACK", WYWDEFVL, "65536", WYR_SDEFAULT},
+      {"PRINTPS", WYWDEFVL, "0", WYR_SDEFAULT},
+      {"MEMSIZE", WYWDEFVL, "0", WYR_SDEFAULT},
+      {"FILELOCKS", WYWDEFVL, "FAIL", WYR_SDEFAULT},
       {"NOTERMINAL", 0, "ON", WYR_SDEFAULT},    // the value of TERMINAL, not its negation
       {"$XCMD", 0, "ON", WYR_SDEFAULT},
-      {"PATH", (wrcode)WYWDEFVL, "", WYR_SDEFAULT},  // no default text
+      {"PATH", WYWDEFVL, "", WYR_SDEFAULT},  // no default text
   };
   for (const DEFCASE &c : cases) {
     optval v = query(c.name);
@@ -63,9 +63,9 @@ TEST_F(Options, CompiledDefaultsAndRecordDefaults) {
     EXPECT_EQ(v.source, c.source) << c.name;
   }
   // Core options that were never given have no value on the pass list.
-  EXPECT_EQ(query("LINESIZE").rc, (wrcode)WYWDEFVL);
+  EXPECT_EQ(query("LINESIZE").rc, WYWDEFVL);
   EXPECT_EQ(query("LINESIZE").text, "78");
-  EXPECT_EQ(query("NOSUCHOPTION").rc, (wrcode)WYEBOPNM);
+  EXPECT_EQ(query("NOSUCHOPTION").rc, WYEBOPNM);
 }
 
 TEST_F(Options, TextSetsRememberTheirSource) {
@@ -117,20 +117,20 @@ TEST_F(Options, NumericQueriesAndSets) {
   EXPECT_EQ(v, 8589934592LL);
   EXPECT_EQ(query_id(0x301A).text, "8589934592");
   // Refusals that return.
-  EXPECT_EQ(wyrn6st(0x300D, 0, 0, 0, &opt_world::reb), (wrcode)WYEBOPVX);  // text option
-  EXPECT_EQ(wyrn6gf(0x300D, 0, &v, nullptr, &opt_world::reb), (wrcode)WYEONTYP);
-  EXPECT_EQ(wyrn6gf(0x1096, 0, &v, nullptr, &opt_world::reb), (wrcode)WYEBOPNM);  // core
-  EXPECT_EQ(wyrn6gf(0x30A0, 0, &v, nullptr, &opt_world::reb), (wrcode)WYEBOPNM);  // beyond the map
-  EXPECT_EQ(wyrngef("NOSUCH", 6, 0, 0, 0, &d, nullptr, &opt_world::reb), (wrcode)WYEBOPNM);
+  EXPECT_EQ(wyrn6st(0x300D, 0, 0, 0, &opt_world::reb), WYEBOPVX);  // text option
+  EXPECT_EQ(wyrn6gf(0x300D, 0, &v, nullptr, &opt_world::reb), WYEONTYP);
+  EXPECT_EQ(wyrn6gf(0x1096, 0, &v, nullptr, &opt_world::reb), WYEBOPNM);  // core
+  EXPECT_EQ(wyrn6gf(0x30A0, 0, &v, nullptr, &opt_world::reb), WYEBOPNM);  // beyond the map
+  EXPECT_EQ(wyrngef("NOSUCH", 6, 0, 0, 0, &d, nullptr, &opt_world::reb), WYEBOPNM);
   EXPECT_EQ(d, 0.0);
-  EXPECT_EQ(wyrnset("NOSUCH", 6, 0, 0, 0, 1.0, &opt_world::reb), (wrcode)WYEBOPNM);
+  EXPECT_EQ(wyrnset("NOSUCH", 6, 0, 0, 0, 1.0, &opt_world::reb), WYEBOPNM);
   double nan = __builtin_nan("");
-  EXPECT_EQ(wyrnset("PRINTPS", 7, 0, 0, 0, nan, &opt_world::reb), (wrcode)WYEBOPVL);
+  EXPECT_EQ(wyrnset("PRINTPS", 7, 0, 0, 0, nan, &opt_world::reb), WYEBOPVL);
 }
 
 TEST_F(Options, QueriesById) {
   optval v = query_id(0x3019);  // MAPS under its supervisor number
-  EXPECT_EQ(v.rc, (wrcode)WYWDEFVL);
+  EXPECT_EQ(v.rc, WYWDEFVL);
   set("MAPS", "( a b )");
   v = query_id(0x3019);
   EXPECT_EQ(v.rc, 0);
@@ -145,13 +145,13 @@ TEST_F(Options, QueriesById) {
   EXPECT_TRUE(found);
   // An ID above every stored one, and one below: both the default.
   EXPECT_EQ(query_id(0x3044).rc, 0);               // XCMD, set by a default string
-  EXPECT_EQ(query_id(0x3043).rc, (wrcode)WYWDEFVL);  // WTDEBUG
-  EXPECT_EQ(query_id(0x3000).rc, (wrcode)WYWDEFVL);  // ABORT
+  EXPECT_EQ(query_id(0x3043).rc, WYWDEFVL);  // WTDEBUG
+  EXPECT_EQ(query_id(0x3000).rc, WYWDEFVL);  // ABORT
   EXPECT_EQ(query_id(0x3043).source, WYR_SDEFAULT);
   // By index form.
   EXPECT_EQ(query_id(WYR_SUPV | (word)ix, WYR_BY_INDEX).text, "( a b )");
-  EXPECT_EQ(query_id(0x3006).rc, (wrcode)WYEBOPNM);  // an unused number
-  EXPECT_EQ(query("ABORT", WYR_SET_ONLY).rc, (wrcode)WYENOTSET);
+  EXPECT_EQ(query_id(0x3006).rc, WYEBOPNM);  // an unused number
+  EXPECT_EQ(query("ABORT", WYR_SET_ONLY).rc, WYENOTSET);
 }
 
 TEST_F(Options, CallersBufferNeedsOneByteMore) {
@@ -160,7 +160,7 @@ TEST_F(Options, CallersBufferNeedsOneByteMore) {
   char *p = buf;
   int32_t len = 4;  // exactly the length: refused
   memset(buf, '#', sizeof buf);
-  EXPECT_EQ(wyrcget("ENCODING", 8, 0, 0, 0, &p, &len, &opt_world::reb), (wrcode)WYEBUFSM);
+  EXPECT_EQ(wyrcget("ENCODING", 8, 0, 0, 0, &p, &len, &opt_world::reb), WYEBUFSM);
   EXPECT_EQ(len, 0);
   len = 5;  // set-value path: copied without a NUL
   EXPECT_EQ(wyrcget("ENCODING", 8, 0, 0, 0, &p, &len, &opt_world::reb), 0);
@@ -172,7 +172,7 @@ TEST_F(Options, CallersBufferNeedsOneByteMore) {
   EXPECT_EQ(len, 2);
   EXPECT_EQ(std::string(buf, 3), std::string("ON\0", 3));
   len = 2;
-  EXPECT_EQ(wyrcget("TERMINAL", 8, 0, 0, 0, &p, &len, &opt_world::reb), (wrcode)WYEBUFSM);
+  EXPECT_EQ(wyrcget("TERMINAL", 8, 0, 0, 0, &p, &len, &opt_world::reb), WYEBUFSM);
 }
 
 TEST_F(Options, PassListAndNoForms) {
@@ -211,7 +211,7 @@ TEST_F(Options, PassNodeMatchChecksTheNoPrefix) {
   EXPECT_EQ(query("TERMINAL").text, "OFF");
   EXPECT_EQ(query("TERMINAL").source, WYR_SCMDLINE);
   parse("-NOTES", WYR_SCMDLINE);
-  EXPECT_EQ(query("TES").rc, (wrcode)WYEBOPNM);  // nor does NOTES answer for "TES"
+  EXPECT_EQ(query("TES").rc, WYEBOPNM);  // nor does NOTES answer for "TES"
   EXPECT_EQ(query("ABTERMINAL").text, "");
 }
 
@@ -226,11 +226,11 @@ TEST_F(Options, InertRefusedAndNotedOptions) {
   int32_t ix = vyr_get_option_index("DQUOTE", 6, &tc);
   for (WYR_PNODE *n = opt_world::yr.desc->pass; n; n = n->next)
     EXPECT_NE(n->index, tc | (word)ix);
-  EXPECT_EQ(query("RESERVEDB1").rc, (wrcode)WYWRTNOTE);
-  EXPECT_EQ(wyrcset("RESERVEDC1", 10, 0, 0, 0, "x", 1, &opt_world::reb), (wrcode)WYWRTNOTE);
+  EXPECT_EQ(query("RESERVEDB1").rc, WYWRTNOTE);
+  EXPECT_EQ(wyrcset("RESERVEDC1", 10, 0, 0, 0, "x", 1, &opt_world::reb), WYWRTNOTE);
   EXPECT_EQ(query("RESERVEDC1").text, "x");
-  EXPECT_EQ(query("V6GUIMODE").rc, (wrcode)WYERTREFUSE);
-  EXPECT_EQ(wyrcset("V6GUIMODE", 9, 0, 0, 0, nullptr, 0, &opt_world::reb), (wrcode)WYERTREFUSE);
+  EXPECT_EQ(query("V6GUIMODE").rc, WYERTREFUSE);
+  EXPECT_EQ(wyrcset("V6GUIMODE", 9, 0, 0, 0, nullptr, 0, &opt_world::reb), WYERTREFUSE);
 }
 
 TEST_F(Options, RangeWithEqualLimitsChecksOnlyTheMinimum) {
@@ -262,7 +262,7 @@ TEST_F(Options, MemoryCopiesGoBackToTheirPool) {
   EXPECT_EQ(wyrfree(nullptr, p), 0);             // nothing to do without a run environment
   vyr_clear_option(WYR_SUPV, 11);                // ENCODING
   EXPECT_EQ(opt_world::outstanding, before);
-  EXPECT_EQ(query("ENCODING").rc, (wrcode)WYWDEFVL);
+  EXPECT_EQ(query("ENCODING").rc, WYWDEFVL);
 }
 
 TEST_F(Options, DelegatedRegistryForwardsButNeverToItself) {
@@ -314,7 +314,7 @@ TEST_F(Options, PathListsAsItems) {
   ASSERT_EQ(n, 300);
   EXPECT_STREQ(items[299], "/p299");
   hyr_free_paths(n, items, lens);
-  EXPECT_EQ(hyr_get_paths("NOSUCH", 6, &n, &items, &lens), (wrcode)WYEBOPNM);
+  EXPECT_EQ(hyr_get_paths("NOSUCH", 6, &n, &items, &lens), WYEBOPNM);
   EXPECT_EQ(n, 0);
 }
 

@@ -63,7 +63,7 @@ TEST_F(Session, TablesHungFromGcbAndBlock) {
   EXPECT_EQ(gcb[GCB_UPCASE], qw(tables.t[VZT_UPPER]));
   EXPECT_EQ(gcb[GCB_LOWCASE], qw(tables.t[VZT_LOWER]));
   EXPECT_EQ(gcb[GCB_CLASS], qw(tables.t[VZT_CLASS]));
-  for (int i = 0; i < VZT_COUNT; i++) EXPECT_EQ(vz.tables[i], qw(tables.t[i]));
+  for (int i = 0; i < VZT_COUNT; i++) EXPECT_EQ(vz.tables[i], tables.t[i]);
   EXPECT_EQ(tables.t[VZT_UPPER][0xE9], 0xC9);
 }
 
@@ -90,8 +90,8 @@ TEST_F(Session, Translate) {
   EXPECT_EQ(wztxxlt(4, src, out, 4), 0);
   EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{0x81, 0x82, 0x84, 0x28}));
   unsigned char keep[4] = {1, 2, 3, 4};
-  EXPECT_EQ((uint32_t)wztxxlt(5, src, keep, 4), 0x8000200Au);
-  EXPECT_EQ((uint32_t)wztxxlt(-1, src, keep, 4), 0x8000200Au);
+  EXPECT_EQ(wztxxlt(5, src, keep, 4), 0x8000200Au);
+  EXPECT_EQ(wztxxlt(-1, src, keep, 4), 0x8000200Au);
   EXPECT_EQ(std::vector<int>(keep, keep + 4), (std::vector<int>{1, 2, 3, 4}));
   tables.t[VZT_TOTRANS]['A'] = 'Z';
   EXPECT_EQ(wzctchr(src, 1, out), 0);
