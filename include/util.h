@@ -172,7 +172,6 @@ inline constexpr wrcode WZENROOM = wrcode(0x8000200Du);  // the text does not fi
 inline constexpr wrcode WZENSIGN = wrcode(0x8000200Eu);  // a sign where none is allowed, or a sign without digits
 inline constexpr wrcode WZEOFLOW = wrcode(0x8000200Fu);  // the number is too large for the result type
 inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
-inline constexpr wrcode WZEBDWID = wrcode(0x80002022u);  // a width or length outside the routine's range
 
 // ======================================================================
 // The host: environment variables, host commands, the utilities' set-up
@@ -327,7 +326,6 @@ QEL_EXTERN_C uint32_t wzrtinu(const void *in, int32_t w);                       
 // hexadecimal digit or is misplaced; WZEWIDTH (0x80002022) the width is
 // outside the informat's range.
 // ======================================================================
-inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
 inline constexpr wrcode WZEBDHEX = wrcode(0x80002021u);  // not a hexadecimal digit, or misplaced
 QEL_EXTERN_C wrcode wzifmn(VZ_CONV *cb);                                          // wtbl 305
 QEL_EXTERN_C wrcode wzifmpd(VZ_CONV *cb);                                         // wtbl 307

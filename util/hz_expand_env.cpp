@@ -7,9 +7,9 @@
 extern "C" wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen) {
   if (out) *out = nullptr;
   if (outlen) *outlen = 0;
-  if (!text || !out || !outlen) return WZEBDWID;
+  if (!text || !out || !outlen) return WZEWIDTH;
   if (len < 0) len = (int32_t)strlen(text);
-  if (len == 0) return WZEBDWID;
+  if (len == 0) return WZEWIDTH;
   WMPOOL *p = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
   // The copy's length sits in the word before it, for the free.
   word *w = p ? (word *)vmalloc_handler(p, (uint32_t)len + 1 + 4, 0) : nullptr;
