@@ -1,5 +1,4 @@
-// Termination of the utilities.
-// Entry point with the result its callers rely on until the subsystem is built.
+// Termination of the utilities: the UUID state goes back to its pool.
 #include "util.h"
 
-extern "C" void vzterm(void) {}
+extern "C" void vzterm(void) { wzuutrm(); }
