@@ -166,29 +166,113 @@ QEL_EXTERN_C wrcode wzrmchr(const char *text, int32_t len, int32_t signok, int32
 QEL_EXTERN_C int32_t vvzstol(const char *text);
 
 // ======================================================================
+// Missing values and number representations
+//
+// A missing value is a negative quiet NaN: its bits from the high-order
+// byte down are FF FF (256 - code) 00 00 00 00 00, code 1 the underscore
+// value, 2 the ordinary value (a single period), 3 to 28 the letters A to Z.
+// The floating-point traps are unmasked while the system runs, so a value
+// that may be missing is never compared or converted: every test is a bit
+// test on its 64 bits.
+// ======================================================================
+inline constexpr int VZ_MISS_UNDERSCORE = 1;
+inline constexpr int VZ_MISS_ORDINARY = 2;
+inline constexpr int VZ_MISS_A = 3;
+inline constexpr int VZ_MISS_LAST = 28;  // .Z
+inline constexpr wrcode WZWLSRNG = wrcode(0x2001u);  // the value was clamped to the limit of its form
+
+// The character that stands for each code, in code order (index 0 blank).
+QEL_EXTERN_C const char mv_ieee[30];
+// The missing value of each 7-bit character (GCB word 9).
+QEL_EXTERN_C const double foo[128];
+// The complemented character of each code (the minus sign for code 1).
+QEL_EXTERN_C const uint8_t pcmissing[29];
+// The first byte of the IBM missing value of each code.
+QEL_EXTERN_C const uint8_t ibm_miss[29];
+// 10^0 to 10^308 as the nearest 80-bit extended values (12-byte slots).
+static_assert(sizeof(long double) == 12, "80-bit extended values in 12-byte slots");
+QEL_EXTERN_C const long double vvzldpow10[309];
+
+static inline uint64_t vz_bits(double v) { uint64_t b; memcpy(&b, &v, 8); return b; }
+static inline double vz_double(uint64_t b) { double v; memcpy(&v, &b, 8); return v; }
+static inline constexpr uint64_t vz_missbits(int code) {
+  return 0xFFFF000000000000ull | ((uint64_t)((256 - code) & 0xFF) << 40);
+}
+static inline double vz_missing(int code) { return vz_double(vz_missbits(code)); }
+// The code of a value's bits: 0 when it is not missing. A third byte that
+// stands for no code (FF FF 01 to FF FF E3) reads as the ordinary value.
+static inline int vz_misscodeb(uint64_t b) {
+  if ((b >> 48) != 0xFFFF) return 0;
+  int code = (int)((256 - ((b >> 40) & 0xFF)) & 0xFF);
+  return code > VZ_MISS_LAST ? VZ_MISS_ORDINARY : code;
+}
+static inline int vz_misscode(double v) { return vz_misscodeb(vz_bits(v)); }
+static inline bool vz_ismiss(double v) { return vz_misscode(v) != 0; }
+
+// x times 10^k from vvzpow10. Above 308 the ordinary missing value; a
+// negative k divides by 10^-k (below -308 the ordinary missing value too);
+// a missing x is returned as it is.
+QEL_EXTERN_C double vvzscal(double x, int32_t k);
+
+// Conversion block of the formats and informats: seven words.
+struct VZ_CONV {
+  int32_t w;        // 1: width
+  int32_t d;        // 2: decimals
+  const void *src;  // 3: formats the double, informats the input field
+  int32_t srclen;   // 4: informats: the available input length
+  void *tgt;        // 5: formats the output field, informats the result double
+  int32_t room;     // 6: formats: the room of the target
+  int32_t written;  // 7: out: formats min(w, room), informats 8
+};
+static_assert(sizeof(VZ_CONV) == 28 && offsetof(VZ_CONV, written) == 24);
+
+// A width outside the range of a form (or of an informat).
+inline constexpr wrcode WZEWIDTH = wrcode(0x80002022u);
+
+// Foreign representations of a double. w is the external width, 1 to 8;
+// a writer given another width writes nothing and answers WZEWIDTH, a
+// reader gives the ordinary missing value (the integer readers 0). A result
+// of WZWLSRNG means the value was clamped to the limit of the form.
+// IEEE external form: flag 1 the complemented code byte of pcmissing,
+// flag 2 little-endian order. A missing value needs w of at least 3.
+QEL_EXTERN_C wrcode wzcedbl(double v, void *out, int32_t w, int32_t flags);       // wtbl 280
+QEL_EXTERN_C double wzredbl(const void *in, int32_t w, int32_t flags);            // wtbl 317
+// Truncated double: the high-order w bytes in native order.
+QEL_EXTERN_C wrcode wzcftrc(double v, void *out, int32_t w);                      // wtbl 281
+QEL_EXTERN_C wrcode wzrftrc(const void *in, int32_t w, double *out);              // wtbl 318
+// IBM System/370 hexadecimal float, and the transport form (the same with
+// the missing value's character in the first byte).
+QEL_EXTERN_C wrcode wzcidbl(double v, void *out, int32_t w);                      // wtbl 282
+QEL_EXTERN_C double wzridbl(const void *in, int32_t w);                           // wtbl 319
+QEL_EXTERN_C wrcode wzctdbl(double v, void *out, int32_t w);                      // wtbl 285
+QEL_EXTERN_C double wzrtdbl(const void *in, int32_t w);                           // wtbl 323
+// VAX D_floating.
+QEL_EXTERN_C wrcode wzcvdbl(double v, void *out, int32_t w);                      // wtbl 288
+QEL_EXTERN_C double wzrvdbl(const void *in, int32_t w);                           // wtbl 326
+// Sort keys, in place: the field holds the high-order w bytes of a double
+// in native order.
+QEL_EXTERN_C wrcode wzcsdbl(void *field, int32_t w);                              // wtbl 283
+QEL_EXTERN_C wrcode wzrsdbl(void *field, int32_t w);                              // wtbl 321
+// Big-endian transport integers. Widths 1 to 4 hold the low w bytes; wider
+// fields (5 to 8) hold the value in their last four bytes after sign or zero
+// extension, and the readers read those four.
+QEL_EXTERN_C wrcode wzctint(int32_t v, void *out, int32_t w);                     // wtbl 286
+QEL_EXTERN_C int32_t wzrtint(const void *in, int32_t w);                          // wtbl 324
+QEL_EXTERN_C wrcode wzctinu(uint32_t v, void *out, int32_t w);                    // wtbl 287
+QEL_EXTERN_C uint32_t wzrtinu(const void *in, int32_t w);                         // wtbl 325
+
+// ======================================================================
 // Formats, the Huffman coder, dates and the clock, UUIDs
 // ======================================================================
-inline constexpr wrcode WZWLSRNG = wrcode(0x00002001u);  // the value was replaced by the limit of the field
 inline constexpr wrcode WZEINVAL = wrcode(0x80002006u);  // invalid data
 inline constexpr wrcode WZETOOBG = wrcode(0x80002023u);  // more digits or bits than the field holds
 
-// The conversion block of the binary and decimal formats and informats.
-struct WZCONV {
-  int32_t w;            // 0 width
-  int32_t d;            // 1 decimals: the value is multiplied by 10^d
-  const void *src;      // 2 formats: the double; informats: the input field
-  int32_t srclen;       // 3 informats: the input length
-  void *tgt;            // 4 formats: the output field; informats: the result double
-  int32_t room;         // 5 formats: the room of the output
-  int32_t written;      // 6 out: min(w, room) for formats, 8 for informats
-};
-static_assert(sizeof(WZCONV) == 7 * 4 && offsetof(WZCONV, tgt) == 16 && offsetof(WZCONV, written) == 24);
-
-QEL_EXTERN_C wrcode wzfmpd(WZCONV *cb);                                          // wtbl 296
-QEL_EXTERN_C wrcode wzfmzd(WZCONV *cb);                                          // wtbl 299
-QEL_EXTERN_C wrcode wzfmib(WZCONV *cb);                                          // wtbl 294
-QEL_EXTERN_C wrcode wzfmpib(WZCONV *cb);                                         // wtbl 297
-QEL_EXTERN_C wrcode wzfmrb(WZCONV *cb);                                          // wtbl 298
+// The formats take the conversion block VZ_CONV.
+QEL_EXTERN_C wrcode wzfmpd(VZ_CONV *cb);                                          // wtbl 296
+QEL_EXTERN_C wrcode wzfmzd(VZ_CONV *cb);                                          // wtbl 299
+QEL_EXTERN_C wrcode wzfmib(VZ_CONV *cb);                                          // wtbl 294
+QEL_EXTERN_C wrcode wzfmpib(VZ_CONV *cb);                                         // wtbl 297
+QEL_EXTERN_C wrcode wzfmrb(VZ_CONV *cb);                                          // wtbl 298
 // flag 1: memory order, left-aligned, blank padded; flag 0: a little-endian
 // number, right-aligned, zero padded; any other flag is read as 0.
 QEL_EXTERN_C wrcode wzfmhc(const void *src, int32_t count, int32_t w, int32_t flag, char *out); // wtbl 293
@@ -217,6 +301,8 @@ QEL_EXTERN_C double wzdttme(void);                                              
 QEL_EXTERN_C wrcode wzdate(int32_t *month, int32_t *day, int32_t *year);         // wtbl 289
 QEL_EXTERN_C wrcode wztime(int32_t *hour, int32_t *minute, double *seconds);     // wtbl 332
 QEL_EXTERN_C double hzut2st(int32_t unixtime);
+// Early set-up of the utilities: session tables, GCB word 9, the offset.
+QEL_EXTERN_C void vzinitbc(void);
 QEL_EXTERN_C wrcode hztz(int32_t *offset);
 
 struct WMPOOL;

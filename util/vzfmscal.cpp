@@ -44,10 +44,10 @@ double vz_roundmag(double x) {
   return m - r >= 0.5 ? r + 1.0 : r;
 }
 
-bool vz_fmfield(WZCONV *cb, int32_t maxw, vz_field *f, wrcode *rc) {
+bool vz_fmfield(VZ_CONV *cb, int32_t maxw, vz_field *f, wrcode *rc) {
   if (cb->w < 1 || cb->w > maxw || cb->room < 0) {
     cb->written = 0;
-    *rc = wrcode(0x80002022u);
+    *rc = WZEWIDTH;
     return false;
   }
   f->out = (uint8_t *)cb->tgt;

@@ -6,16 +6,6 @@
 
 enum vz_fpkind { VZ_NUMBER = 0, VZ_MISSING = 1, VZ_INFINITE = 2 };
 
-static inline uint64_t vz_bits(double x) {
-  uint64_t b;
-  memcpy(&b, &x, 8);
-  return b;
-}
-static inline double vz_double(uint64_t b) {
-  double x;
-  memcpy(&x, &b, 8);
-  return x;
-}
 // A finite number, a missing value (the two high-order bytes 0xFF with a
 // code byte other than 0) or any other NaN (formats treat it as missing), or
 // an infinity.
@@ -40,4 +30,4 @@ double vz_roundmag(double x);
 struct vz_field { uint8_t *out; int32_t n; bool cut; };
 // Checks the block and the width (1 to maxw), stores the length written.
 // False when the width is outside the range; the code is then in *rc.
-bool vz_fmfield(WZCONV *cb, int32_t maxw, vz_field *f, wrcode *rc);
+bool vz_fmfield(VZ_CONV *cb, int32_t maxw, vz_field *f, wrcode *rc);

@@ -11,7 +11,7 @@ void extreme(const vz_field &f, bool neg) {
 }
 }  // namespace
 
-extern "C" wrcode wzfmib(WZCONV *cb) {
+extern "C" wrcode wzfmib(VZ_CONV *cb) {
   vz_field f;
   wrcode rc;
   if (!vz_fmfield(cb, 8, &f, &rc)) return rc;

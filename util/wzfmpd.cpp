@@ -13,7 +13,7 @@ void overflow_form(const vz_field &f, bool neg) {
 }
 }  // namespace
 
-extern "C" wrcode wzfmpd(WZCONV *cb) {
+extern "C" wrcode wzfmpd(VZ_CONV *cb) {
   vz_field f;
   wrcode rc;
   if (!vz_fmfield(cb, PD_MAXW, &f, &rc)) return rc;

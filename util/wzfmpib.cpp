@@ -13,7 +13,7 @@ vz_pibres vz_pibvalue(double m, int32_t n, uint64_t *v) {
   return VZ_PIB_OK;
 }
 
-extern "C" wrcode wzfmpib(WZCONV *cb) {
+extern "C" wrcode wzfmpib(VZ_CONV *cb) {
   vz_field f;
   wrcode rc;
   if (!vz_fmfield(cb, 8, &f, &rc)) return rc;

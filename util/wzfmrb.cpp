@@ -3,7 +3,7 @@
 // scaling that overflows writes the ordinary missing value.
 #include "vzfmt.h"
 
-extern "C" wrcode wzfmrb(WZCONV *cb) {
+extern "C" wrcode wzfmrb(VZ_CONV *cb) {
   vz_field f;
   wrcode rc;
   if (!vz_fmfield(cb, 8, &f, &rc)) return rc;

@@ -16,7 +16,7 @@ void overflow_form(const vz_field &f, bool neg) {
 }
 }  // namespace
 
-extern "C" wrcode wzfmzd(WZCONV *cb) {
+extern "C" wrcode wzfmzd(VZ_CONV *cb) {
   vz_field f;
   wrcode rc;
   if (!vz_fmfield(cb, ZD_MAXW, &f, &rc)) return rc;

@@ -17,7 +17,7 @@ constexpr uint16_t MAX_COUNTER = 1024;
 uint64_t masked_ticks(void) {
   double ticks = floor(wzdtgmt(nullptr) * 100000.0) * 100.0;
   uint64_t v = 0;
-  WZCONV cb{8, 0, &ticks, 0, &v, 8, 0};
+  VZ_CONV cb{8, 0, &ticks, 0, &v, 8, 0};
   wzfmib(&cb);
   return v & ~(uint64_t)SLOT_MASK;
 }

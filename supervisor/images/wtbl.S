@@ -290,15 +290,15 @@ wtbl:
         .long   wyrspin                 /* 277 */
         .long   wyrst26                 /* 278 */
         .long   0                       /* 279 */
-        .long   0                       /* 280 wzcedbl, not built yet */
-        .long   0                       /* 281 wzcftrc, not built yet */
-        .long   0                       /* 282 wzcidbl, not built yet */
-        .long   0                       /* 283 wzcsdbl, not built yet */
+        .long   wzcedbl                 /* 280 */
+        .long   wzcftrc                 /* 281 */
+        .long   wzcidbl                 /* 282 */
+        .long   wzcsdbl                 /* 283 */
         .long   wzctchr                 /* 284 */
-        .long   0                       /* 285 wzctdbl, not built yet */
-        .long   0                       /* 286 wzctint, not built yet */
-        .long   0                       /* 287 wzctinu, not built yet */
-        .long   0                       /* 288 wzcvdbl, not built yet */
+        .long   wzctdbl                 /* 285 */
+        .long   wzctint                 /* 286 */
+        .long   wzctinu                 /* 287 */
+        .long   wzcvdbl                 /* 288 */
         .long   wzdate                  /* 289 */
         .long   wzdtgmt                 /* 290 */
         .long   wzdttme                 /* 291 */
@@ -327,16 +327,16 @@ wtbl:
         .long   0                       /* 314 wzosrc, not built yet */
         .long   0                       /* 315 */
         .long   wzosvar                 /* 316 */
-        .long   0                       /* 317 wzredbl, not built yet */
-        .long   0                       /* 318 wzrftrc, not built yet */
-        .long   0                       /* 319 wzridbl, not built yet */
+        .long   wzredbl                 /* 317 */
+        .long   wzrftrc                 /* 318 */
+        .long   wzridbl                 /* 319 */
         .long   wzrlchr                 /* 320 */
-        .long   0                       /* 321 wzrsdbl, not built yet */
+        .long   wzrsdbl                 /* 321 */
         .long   wzrtchr                 /* 322 */
-        .long   0                       /* 323 wzrtdbl, not built yet */
-        .long   0                       /* 324 wzrtint, not built yet */
-        .long   0                       /* 325 wzrtinu, not built yet */
-        .long   0                       /* 326 wzrvdbl, not built yet */
+        .long   wzrtdbl                 /* 323 */
+        .long   wzrtint                 /* 324 */
+        .long   wzrtinu                 /* 325 */
+        .long   wzrvdbl                 /* 326 */
         .long   0                       /* 327 wzsrini, not built yet */
         .long   0                       /* 328 wzsrsor, not built yet */
         .long   0                       /* 329 wzsrter, not built yet */

@@ -166,3 +166,26 @@ TEST_F(Dates, TheHostClockWithoutAStub) {
 }
 
 }  // namespace
+
+namespace {
+// The early set-up points GCB word 9 at the missing values and stores the
+// offset of the current local time in the utilities block.
+TEST(EarlySetUp, MissingTableAndOffset) {
+  word gcb[GCB_WORDS] = {};
+  VZ_GCB vz = {};
+  word *saved = v_global_gcb_anchor;
+  v_global_gcb_anchor = gcb;
+  gcb[GCB_VZGCB] = qw(&vz);
+  setenv("TZ", "Australia/Lord_Howe", 1);
+  tzset();
+  vzclkstb(stub_clock);
+  stub_now = 1704067200.0;  // January: daylight-saving time, +11:00
+  vzinitbc();
+  EXPECT_EQ(qw(foo), gcb[GCB_MISSTAB]);
+  EXPECT_EQ(-39600, vz.tzoff);
+  vzclkstb(nullptr);
+  unsetenv("TZ");
+  tzset();
+  v_global_gcb_anchor = saved;
+}
+}  // namespace

@@ -60,7 +60,7 @@ class Traps : public ::testing::Test {
   }
 };
 
-typedef wrcode (*fmt_fn)(WZCONV *);
+typedef wrcode (*fmt_fn)(VZ_CONV *);
 struct FmtCase {
   const char *name;
   fmt_fn fn;
@@ -76,7 +76,7 @@ std::string run(const FmtCase &c, uint32_t *rc, int32_t *written) {
   memset(out, 0xEE, sizeof out);
   double x = c.x;
   int32_t room = c.room < 0 ? c.w : c.room;
-  WZCONV cb{c.w, c.d, &x, 0, out, room, -1};
+  VZ_CONV cb{c.w, c.d, &x, 0, out, room, -1};
   *rc = (uint32_t)c.fn(&cb);
   *written = cb.written;
   for (int i = cb.written > 0 ? cb.written : 0; i < 40; ++i)
@@ -152,7 +152,7 @@ TEST_F(Traps, TableOfCases) {
 TEST_F(Traps, OverflowReachesTheGuardAndNothingFiresLater) {
   double x = 1e300;
   uint8_t out[8];
-  WZCONV cb{3, 100, &x, 0, out, 3, 0};
+  VZ_CONV cb{3, 100, &x, 0, out, 3, 0};
   int before = fpe_count;
   EXPECT_EQ(0x2001u, (uint32_t)wzfmpd(&cb));
   EXPECT_EQ(before + 1, fpe_count);
