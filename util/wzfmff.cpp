@@ -1,6 +1,7 @@
 // wzfmff: exactly w digits of the fractional part of |x|, truncated and
 // computed exactly from the binary significand: the fraction is a binary
-// fixed-point number in 26-bit limbs, multiplied by 10 once a digit. *sig is
+// fixed-point number (one word when it has at most 60 bits, else 26-bit
+// limbs), multiplied by 10 once a digit. *sig is
 // the count of digits up to the last non-zero one. An integer (every value of
 // 2^52 or more), a value below 2^(-4w) or below 2^-128, a missing value and
 // an infinity give w '0' characters and 0.
@@ -36,6 +37,19 @@ extern "C" wrcode wzfmff(double x, int32_t w, int32_t *sig, char *out) {
   // The fraction: the low -e bits of m, scaled by 2^e.
   int k = -e;                                       // fraction bits, 1 to 180
   uint64_t f = k >= 64 ? m : m & ((1ull << k) - 1);
+  if (k <= 60) {
+    // The fraction and ten times it fit in 64 bits: one word is enough.
+    const uint64_t mask = (1ull << k) - 1;
+    for (int32_t d = 0; d < w && f; ++d) {
+      f *= 10;
+      uint32_t digit = (uint32_t)(f >> k);
+      f &= mask;
+      out[d] = (char)('0' + digit);
+      if (digit) count = d + 1;
+    }
+    if (sig) *sig = count;
+    return W_RCOK;
+  }
   int nl = (k + LIMB - 1) / LIMB;
   int pad = nl * LIMB - k;                          // f << pad fills nl limbs exactly
   uint32_t limb[MAXLIMBS] = {};
