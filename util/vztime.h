@@ -8,5 +8,7 @@
 // exists, keeps the offset.
 struct vz_now { double t; int32_t offset; };
 vz_now vz_clock_now(void);
+// The routine that replaces the host clock (vzclkstb), or null.
+extern double (*vz_clock_stub)(void);
 // The offset of the local time at Unix time t.
 int32_t vz_offset_at(int64_t t);

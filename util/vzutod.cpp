@@ -1,18 +1,14 @@
-// vzutod: the host clock, Unix time in seconds with microsecond resolution.
-// vzclkstb puts another routine in its place (the tests' fixed clocks); the
-// time routines of the utilities and the UUIDs read the clock here.
+// vzutod: the host clock, Unix time in seconds with microsecond resolution,
+// or the routine vzclkstb put in its place; the time routines of the
+// utilities and the UUIDs read the clock here.
 #include <math.h>
 #include <time.h>
 #include "vztime.h"
 
-namespace {
-double (*clock_stub)(void) = nullptr;
-}
-
-extern "C" void vzclkstb(double (*clock)(void)) { clock_stub = clock; }
+double (*vz_clock_stub)(void) = nullptr;
 
 extern "C" double vzutod(void) {
-  if (clock_stub) return clock_stub();
+  if (vz_clock_stub) return vz_clock_stub();
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   return (double)ts.tv_sec + (double)(ts.tv_nsec / 1000) * 1e-6;
