@@ -262,6 +262,36 @@ QEL_EXTERN_C wrcode wzctinu(uint32_t v, void *out, int32_t w);                  
 QEL_EXTERN_C uint32_t wzrtinu(const void *in, int32_t w);                         // wtbl 325
 
 // ======================================================================
+// Informats
+//
+// The conversion-block informats store the ordinary missing value in the
+// result first and leave it there when the field is invalid; they read
+// min(w, available length) bytes and store 8 in the length written.
+// Results: 0; WZWLSRNG (0x2001, overflow or underflow: the result is the
+// ordinary missing value); 0x80002006 invalid data; WZENONUM (0x8000200A)
+// an invalid real-binary pattern; 0x80002021 a character that is no
+// hexadecimal digit or is misplaced; WZEWIDTH (0x80002022) the width is
+// outside the informat's range.
+// ======================================================================
+QEL_EXTERN_C wrcode wzifmn(VZ_CONV *cb);                                          // wtbl 305
+QEL_EXTERN_C wrcode wzifmpd(VZ_CONV *cb);                                         // wtbl 307
+QEL_EXTERN_C wrcode wzifmzd(VZ_CONV *cb);                                         // wtbl 309
+QEL_EXTERN_C wrcode wzifmzv(VZ_CONV *cb);                                         // wtbl 310
+QEL_EXTERN_C wrcode wzifmib(VZ_CONV *cb);                                         // wtbl 304
+QEL_EXTERN_C wrcode wzifmpb(VZ_CONV *cb);                                         // wtbl 306
+QEL_EXTERN_C wrcode wzifmrb(VZ_CONV *cb);                                         // wtbl 308
+// Hexadecimal text of width characters: flag 1 bytes in memory order into
+// size bytes at output (blank-filled), flag 0 a number into the double at
+// output.
+QEL_EXTERN_C wrcode wzifmhc(const char *text, int32_t width, int32_t size, int32_t flag,
+                            void *output);                                        // wtbl 303
+// 1 when the text is missing-value text (*result its value), else 0.
+QEL_EXTERN_C int32_t wzifmch(const char *text, int32_t len, double *result);      // wtbl 302
+// Sets the special-missing list (at most 31 characters; a longer list is
+// cut and answers WZWLSRNG).
+QEL_EXTERN_C wrcode wzmisse(const char *chars, int32_t count);                    // wtbl 311
+
+// ======================================================================
 // Formats, the Huffman coder, dates and the clock, UUIDs
 // ======================================================================
 inline constexpr wrcode WZEINVAL = wrcode(0x80002006u);  // invalid data

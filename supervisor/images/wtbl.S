@@ -312,16 +312,16 @@ wtbl:
         .long   wzfmzd                  /* 299 */
         .long   wzhuffc                 /* 300 */
         .long   wzhuffd                 /* 301 */
-        .long   0                       /* 302 wzifmch, not built yet */
-        .long   0                       /* 303 wzifmhc, not built yet */
-        .long   0                       /* 304 wzifmib, not built yet */
-        .long   0                       /* 305 wzifmn, not built yet */
-        .long   0                       /* 306 wzifmpb, not built yet */
-        .long   0                       /* 307 wzifmpd, not built yet */
-        .long   0                       /* 308 wzifmrb, not built yet */
-        .long   0                       /* 309 wzifmzd, not built yet */
-        .long   0                       /* 310 wzifmzv, not built yet */
-        .long   0                       /* 311 wzmisse, not built yet */
+        .long   wzifmch                 /* 302 */
+        .long   wzifmhc                 /* 303 */
+        .long   wzifmib                 /* 304 */
+        .long   wzifmn                  /* 305 */
+        .long   wzifmpb                 /* 306 */
+        .long   wzifmpd                 /* 307 */
+        .long   wzifmrb                 /* 308 */
+        .long   wzifmzd                 /* 309 */
+        .long   wzifmzv                 /* 310 */
+        .long   wzmisse                 /* 311 */
         .long   wzoscmd                 /* 312 */
         .long   0                       /* 313 wzosinf, not built yet */
         .long   0                       /* 314 wzosrc, not built yet */

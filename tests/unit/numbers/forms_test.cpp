@@ -8,9 +8,15 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "supervisor.h"
 #include "util.h"
 
 namespace {
+
+// The floating-point traps of production (invalid, divide by zero,
+// overflow) are on for every test: a routine that compares or converts a
+// missing value, or lets an overflow reach a store, ends the test program.
+const int traps_on = bkzfloat();
 
 std::string hex(const void *p, int n) {
   std::string s;

@@ -8,6 +8,11 @@
 
 namespace {
 
+// The floating-point traps of production (invalid, divide by zero,
+// overflow) are on for every test: a routine that compares or converts a
+// missing value, or lets an overflow reach a store, ends the test program.
+const int traps_on = bkzfloat();
+
 TEST(MissingLayout, CodesBytesAndCharacters) {
   struct Case { int code; uint64_t bits; char ch; };
   const Case cases[] = {
