@@ -10,6 +10,11 @@
 //      written are the same count.)
 //   P: packed decimal PD8.0 of integers below 10^12 (wzfmpd), against
 //      snprintf("%.0f") of the same value.
+//   N: the numeric informat (wzifmn) of decimal fields of at most 15 digits
+//      (a decimal point in most), and of 16 to 30 digits, against strtod of
+//      the same text (copied to a terminated buffer, as strtod needs).
+//   R: packed decimal PD8.0 read back (wzifmpd), against strtod of the same
+//      digits as text.
 // Rounds are interleaved after a warm-up (ours, theirs, theirs, ours, ...);
 // the figure of each side is its total time over all rounds.
 #include <chrono>
@@ -52,10 +57,35 @@ template <class A, class B> Pair interleaved(int rounds, A ours, B theirs) {
   return p;
 }
 
-void report(const char *what, size_t n, int rounds, Pair p) {
+void report(const char *what, size_t n, int rounds, Pair p, const char *alt = "snprintf") {
   double ops = (double)n * rounds;
-  printf("%-44s ours %7.1f ns/op  snprintf %7.1f ns/op  ratio %.2fx\n", what, p.ours / ops * 1e9,
+  printf("%-44s ours %7.1f ns/op  %-8s %7.1f ns/op  ratio %.2fx\n", what, p.ours / ops * 1e9, alt,
          p.theirs / ops * 1e9, p.theirs / p.ours);
+}
+
+// Decimal fields: digits of the given count, a point at a random place in
+// three of four, a minus sign in one of eight; each in a fixed slot of 40
+// bytes with its length.
+struct Fields {
+  std::vector<char> text;
+  std::vector<int32_t> len;
+};
+Fields make_fields(size_t n, int lo, int hi) {
+  Fields f;
+  f.text.assign(n * 40, 0);
+  f.len.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    char *p = &f.text[i * 40];
+    int k = 0, digits = lo + rand() % (hi - lo + 1);
+    int point = rand() % 4 ? rand() % (digits + 1) : -1;
+    if (rand() % 8 == 0) p[k++] = '-';
+    for (int j = 0; j < digits; ++j) {
+      if (j == point) p[k++] = '.';
+      p[k++] = (char)('0' + (j == 0 ? 1 + rand() % 9 : rand() % 10));
+    }
+    f.len[i] = k;
+  }
+  return f;
 }
 
 }  // namespace
@@ -124,6 +154,55 @@ int main(int argc, char **argv) {
         for (size_t i = 0; i < n; ++i) g_sink = snprintf(buf, sizeof buf, "%.0f", fx[i] * 100.0);
       });
   report("P2: wzfmpd PD8.2 (guarded scaling) vs %.0f", n, rounds, q);
+
+  double r = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    Fields fl = pass == 0 ? make_fields(n, 1, 15) : make_fields(n, 16, 30);
+    Pair a = interleaved(
+        rounds,
+        [&] {
+          for (size_t i = 0; i < n; ++i) {
+            VZ_CONV cb{fl.len[i], 0, &fl.text[i * 40], fl.len[i], &r, 0, 0};
+            g_sink = wzifmn(&cb);
+          }
+        },
+        [&] {
+          for (size_t i = 0; i < n; ++i) {
+            char t[41];
+            memcpy(t, &fl.text[i * 40], (size_t)fl.len[i]);
+            t[fl.len[i]] = 0;
+            r = strtod(t, nullptr);
+            g_sink = (int32_t)fl.len[i];
+          }
+        });
+    report(pass == 0 ? "N: wzifmn vs strtod (fields of 1-15 digits)" : "N: wzifmn vs strtod (fields of 16-30 digits)",
+           n, rounds, a, "strtod");
+  }
+
+  // Packed fields of the P workload and the same digits as text.
+  std::vector<uint8_t> pd(n * 8);
+  std::vector<char> pt(n * 16);
+  for (size_t i = 0; i < n; ++i) {
+    VZ_CONV cb{8, 0, &px[i], 0, &pd[i * 8], 8, 0};
+    wzfmpd(&cb);
+    int32_t k = wzfmif(px[i], &pt[i * 16]);
+    pt[i * 16 + k] = 0;
+  }
+  Pair b = interleaved(
+      rounds,
+      [&] {
+        for (size_t i = 0; i < n; ++i) {
+          VZ_CONV cb{8, 0, &pd[i * 8], 8, &r, 0, 0};
+          g_sink = wzifmpd(&cb);
+        }
+      },
+      [&] {
+        for (size_t i = 0; i < n; ++i) {
+          r = strtod(&pt[i * 16], nullptr);
+          g_sink = 0;
+        }
+      });
+  report("R: wzifmpd PD8.0 vs strtod of the digits", n, rounds, b, "strtod");
   fedisableexcept(FE_ALL_EXCEPT);
   return 0;
 }
