@@ -10,6 +10,8 @@
 #include <vector>
 #include "util.h"
 #include "memory.h"
+#include "supervisor.h"
+#include "tasks.h"
 
 namespace {
 
@@ -227,6 +229,39 @@ TEST_F(Uuids, GeneratorService) {
     wzuutrm();
     EXPECT_TRUE(svcpool.live.empty()) << "the service's block and array were not freed";
   }
+}
+
+// The failing service's code goes on the running task's return-code list.
+TEST_F(Uuids, TheServicesCodeIsOnTheTasksList) {
+  TestPool states, inserts, heap;
+  WR_GCB g{};
+  g.statepool = &states.p;
+  g.pool = &inserts.p;
+  gcb[GCB_WRGCB] = qw(&g);
+  WTTCB *tcb = (WTTCB *)calloc(1, sizeof(WTTCB));
+  tcb->self = qw(tcb);
+  tcb->heappool = qw(&heap.p);
+  ASSERT_EQ(0, wrtinit(tcb));
+  gcb[GCB_WTSELF] = qw(tcb);
+  TestPool svcpool;
+  WZUUSTATE *st = (WZUUSTATE *)pool.p.alloc(&pool.p, WZUU_LARGE, WM_ZERO);
+  st->service = 1;
+  st->routine = service_fails;
+  st->pool = &svcpool.p;
+  anchors[WZUU_ANCHOR] = qw(st);
+  WZUUID u;
+  EXPECT_EQ(0x4000202Eu, (uint32_t)wzuuicr(&u));
+  int32_t last = -1;
+  EXPECT_EQ(0, wrlstlt(&last));
+  WR_ENTINFO *e = nullptr;
+  ASSERT_EQ(0, wrgtlet(last - 1, &e));  // the last entry; last itself is the current one
+  ASSERT_NE(nullptr, e);
+  EXPECT_EQ(0x80001234u, e->code);
+  wzuutrm();
+  wrtterm(tcb);
+  free(tcb);
+  gcb[GCB_WTSELF] = 0;
+  gcb[GCB_WRGCB] = 0;
 }
 
 TEST_F(Uuids, NoMemoryForTheState) {
