@@ -17,6 +17,9 @@ extern "C" double vzutod(void) {
 int32_t vz_offset_at(int64_t t) {
   time_t tt = (time_t)t;
   struct tm tm;
+  // The zone is read again, so that the offset follows a change of TZ;
+  // localtime_r alone keeps the zone it read first.
+  tzset();
   if (!localtime_r(&tt, &tm)) return 0;
   return (int32_t)-tm.tm_gmtoff;
 }

@@ -145,6 +145,13 @@ TEST_F(Dates, PartCases) {
   double east = 0;
   wzdtgmt(&east);
   EXPECT_EQ(3600.0, east);
+  // A change of the zone is followed without an explicit tzset.
+  setenv("TZ", "Asia/Kolkata", 1);
+  hztz(&off);
+  EXPECT_EQ(-19800, off);
+  setenv("TZ", "America/St_Johns", 1);  // July: -2:30
+  hztz(&off);
+  EXPECT_EQ(9000, off);
   // 12:34:56.25 local time.
   zone("UTC");
   stub_now = 45296.25;
