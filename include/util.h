@@ -273,6 +273,8 @@ QEL_EXTERN_C uint32_t wzrtinu(const void *in, int32_t w);                       
 // hexadecimal digit or is misplaced; WZEWIDTH (0x80002022) the width is
 // outside the informat's range.
 // ======================================================================
+inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
+inline constexpr wrcode WZEBDHEX = wrcode(0x80002021u);  // not a hexadecimal digit, or misplaced
 QEL_EXTERN_C wrcode wzifmn(VZ_CONV *cb);                                          // wtbl 305
 QEL_EXTERN_C wrcode wzifmpd(VZ_CONV *cb);                                         // wtbl 307
 QEL_EXTERN_C wrcode wzifmzd(VZ_CONV *cb);                                         // wtbl 309

@@ -5,8 +5,6 @@
 #include "util.h"
 #include "supervisor.h"
 
-inline constexpr wrcode WZEBDSTR = wrcode(0x80002006u);  // invalid data
-inline constexpr wrcode WZEBDHEX = wrcode(0x80002021u);  // not a hexadecimal digit, or misplaced
 
 // The x87 control word; only its precision field (bits 8 and 9) is changed,
 // the exception masks stay as the system set them.

@@ -258,6 +258,29 @@ TEST(Forms, TransportIntegers) {
   }
 }
 
+// Transport integers at every width: widths 4 to 8 give the value back,
+// narrower ones its low bytes (sign-extended by wzrtint); width 2 clamps.
+TEST(RoundTrip, TransportIntegers) {
+  std::mt19937 rng(15);
+  for (int w = 1; w <= 8; w++) {
+    for (int i = 0; i < 2000; i++) {
+      uint32_t u = rng() >> (rng() % 32);
+      int32_t v = (int32_t)(i & 1 ? ~u : u);
+      uint8_t f[8];
+      wrcode rc = wzctint(v, f, w);
+      int32_t want = v;
+      if (w == 2) want = v > 32767 ? 32767 : v < -32768 ? -32768 : v;
+      else if (w < 4) want = (int32_t)((uint32_t)v << (32 - 8 * w)) >> (32 - 8 * w);
+      ASSERT_EQ(wzrtint(f, w), want) << v << " w" << w;
+      ASSERT_EQ(rc, w == 2 && want != v ? 0x2001 : 0);
+      rc = wzctinu(u, f, w);
+      uint32_t wantu = w == 2 ? (u > 65535 ? 65535 : u) : w < 4 ? u & ((1u << (8 * w)) - 1) : u;
+      ASSERT_EQ(wzrtinu(f, w), wantu) << u << " w" << w;
+      ASSERT_EQ(rc, w == 2 && wantu != u ? 0x2001 : 0);
+    }
+  }
+}
+
 // The high-order w bytes of a pattern, the rest zero.
 uint64_t trunc_bits(uint64_t b, int w) { return w == 8 ? b : b & ~(~0ull >> (8 * w)); }
 

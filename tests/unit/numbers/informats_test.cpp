@@ -69,6 +69,11 @@ TEST(Wzifmn, Table) {
       {"12345", 8, -2, 0, vz_bits(1234500.0)},
       {"1.5", 8, 2, 0, vz_bits(1.5)},              // a point: d is ignored
       {"0.000000000000000000000001", 30, 0, 0, vz_bits(1e-24)},
+      {"1.7976931348623158e308", 30, 0, 0, 0x7FEFFFFFFFFFFFFFull},  // rounds to the largest double
+      {"1.797693134862316e308", 30, 0, 0x2001, MISS},              // rounds beyond it: no trap
+      {"-1.797693134862316e308", 30, 0, 0x2001, MISS},
+      {"4.9e-324", 30, 0, 0, 1},                                   // the smallest subnormal
+      {"2e-324", 30, 0, 0x2001, MISS},                             // non-zero that became 0
   };
   for (const TextCase &c : cases) {
     Result r = run(wzifmn, c.text, (int32_t)strlen(c.text), c.w, c.d);
