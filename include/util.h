@@ -296,7 +296,6 @@ QEL_EXTERN_C wrcode wzmisse(const char *chars, int32_t count);                  
 // ======================================================================
 // Formats, the Huffman coder, dates and the clock, UUIDs
 // ======================================================================
-inline constexpr wrcode WZEINVAL = wrcode(0x80002006u);  // invalid data
 inline constexpr wrcode WZETOOBG = wrcode(0x80002023u);  // more digits or bits than the field holds
 
 // The formats take the conversion block VZ_CONV.
@@ -315,7 +314,7 @@ QEL_EXTERN_C int32_t wzfmif(double x, char *out);                               
 QEL_EXTERN_C wrcode wzfmff(double x, int32_t w, int32_t *sig, char *out);        // wtbl 292
 
 // Huffman coder of message texts. wzhuffd expands into an output the caller
-// made large enough; vzhuffd stops at the room of its output with WZEINVAL.
+// made large enough; vzhuffd stops at the room of its output with WZEBDSTR.
 QEL_EXTERN_C wrcode wzhuffc(const void *input, int32_t length, void *output, int32_t *outlen); // wtbl 300
 QEL_EXTERN_C wrcode wzhuffd(const void *input, int32_t length, void *output, int32_t *outlen); // wtbl 301
 QEL_EXTERN_C wrcode vzhuffd(const void *input, int32_t length, void *output, int32_t room,

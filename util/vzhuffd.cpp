@@ -62,22 +62,22 @@ extern "C" wrcode vzhuffd(const void *input, int32_t length, void *output, int32
   int32_t n = 0;
   wrcode rc = W_RCOK;
   if (length < 0 || room < 0) {
-    rc = WZEINVAL;
+    rc = WZEBDSTR;
   } else {
     bitreader r{(const uint8_t *)input, (int64_t)length * 8, 0};
     while (!r.rest_zero()) {
       int ch = next_code(r);
       int32_t times = 1;
       if (ch == -1) {
-        if (r.pos + 8 > r.nbits) { rc = WZEINVAL; break; }
+        if (r.pos + 8 > r.nbits) { rc = WZEBDSTR; break; }
         times = (int32_t)r.peek(8) + 1;
         r.pos += 8;
         ch = r.rest_zero() ? -2 : next_code(r);
         if (ch == -1) ch = -2;
       }
-      if (ch < 0) { rc = WZEINVAL; break; }
+      if (ch < 0) { rc = WZEBDSTR; break; }
       if (times > room - n) {
-        rc = WZEINVAL;
+        rc = WZEBDSTR;
         break;
       }
       memset(out + n, ch, (size_t)times);

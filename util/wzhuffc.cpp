@@ -9,9 +9,9 @@ extern "C" wrcode wzhuffc(const void *input, int32_t length, void *output, int32
   const uint8_t *in = (const uint8_t *)input;
   uint8_t *out = (uint8_t *)output;
   if (outlen) *outlen = 0;
-  if (length < 0) return WZEINVAL;
+  if (length < 0) return WZEBDSTR;
   for (int32_t i = 0; i < length; ++i)
-    if (in[i] >= 128 || vzhuff::table.enc[in[i]].len == 0) return WZEINVAL;
+    if (in[i] >= 128 || vzhuff::table.enc[in[i]].len == 0) return WZEBDSTR;
   uint32_t acc = 0;  // pending bits, right-aligned
   int nacc = 0;
   int32_t n = 0;
