@@ -21,6 +21,27 @@ static void hex_of(const unsigned char *b, int n, char *out) {
   out[2 * n] = 0;
 }
 
+/* strtod with the floating-point traps masked (x87 and SSE), so that a
+   number beyond the range of a double becomes an infinity instead of an
+   overflow trap in the task; the exception flags it raised are cleared and
+   the masks the system set are put back. */
+static double read_number(const char *s, char **end) {
+  unsigned short cw, cwm;
+  unsigned mx, mxm;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  __asm__ volatile("stmxcsr %0" : "=m"(mx));
+  cwm = (unsigned short)(cw | 0x3F);
+  mxm = (mx | 0x1F80u) & ~0x3Fu;
+  __asm__ volatile("fldcw %0" : : "m"(cwm));
+  __asm__ volatile("ldmxcsr %0" : : "m"(mxm));
+  double v = strtod(s, end);
+  __asm__ volatile("fnclex" ::: "memory");
+  mx &= ~0x3Fu;
+  __asm__ volatile("ldmxcsr %0" : : "m"(mx));
+  __asm__ volatile("fldcw %0" : : "m"(cw));
+  return v;
+}
+
 /* A value: a number, or ".", "._", ".A" to ".Z" for the missing values. */
 static int parse_value(const char *s, double *v) {
   int code = -1;
@@ -33,7 +54,7 @@ static int parse_value(const char *s, double *v) {
     return 1;
   }
   char *end = NULL;
-  *v = strtod(s, &end);
+  *v = read_number(s, &end);
   return end && end != s && *end == 0;
 }
 
