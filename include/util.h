@@ -344,3 +344,84 @@ QEL_EXTERN_C int32_t wzifmch(const char *text, int32_t len, double *result);    
 // Sets the special-missing list (at most 31 characters; a longer list is
 // cut and answers WZWLSRNG).
 QEL_EXTERN_C wrcode wzmisse(const char *chars, int32_t count);                    // wtbl 311
+
+// ======================================================================
+// Formats, the Huffman coder, dates and the clock, UUIDs
+// ======================================================================
+inline constexpr wrcode WZETOOBG = wrcode(0x80002023u);  // more digits or bits than the field holds
+
+// The formats take the conversion block VZ_CONV.
+QEL_EXTERN_C wrcode wzfmpd(VZ_CONV *cb);                                          // wtbl 296
+QEL_EXTERN_C wrcode wzfmzd(VZ_CONV *cb);                                          // wtbl 299
+QEL_EXTERN_C wrcode wzfmib(VZ_CONV *cb);                                          // wtbl 294
+QEL_EXTERN_C wrcode wzfmpib(VZ_CONV *cb);                                         // wtbl 297
+QEL_EXTERN_C wrcode wzfmrb(VZ_CONV *cb);                                          // wtbl 298
+// flag 1: memory order, left-aligned, blank padded; flag 0: a little-endian
+// number, right-aligned, zero padded; any other flag is read as 0.
+QEL_EXTERN_C wrcode wzfmhc(const void *src, int32_t count, int32_t w, int32_t flag, char *out); // wtbl 293
+// The exact decimal digits of the integer part of |x|; the count written.
+// out needs room for 309 digits.
+QEL_EXTERN_C int32_t wzfmif(double x, char *out);                                // wtbl 295
+// Exactly w truncated fraction digits of |x|; *sig the digits up to the last non-zero one.
+QEL_EXTERN_C wrcode wzfmff(double x, int32_t w, int32_t *sig, char *out);        // wtbl 292
+
+// Huffman coder of message texts. wzhuffd expands into an output the caller
+// made large enough; vzhuffd stops at the room of its output with WZEBDSTR.
+QEL_EXTERN_C wrcode wzhuffc(const void *input, int32_t length, void *output, int32_t *outlen); // wtbl 300
+QEL_EXTERN_C wrcode wzhuffd(const void *input, int32_t length, void *output, int32_t *outlen); // wtbl 301
+QEL_EXTERN_C wrcode vzhuffd(const void *input, int32_t length, void *output, int32_t room,
+                            int32_t *outlen);
+
+// Dates and times. A datetime is seconds since 1960-01-01 00:00 in a double;
+// the offset is seconds west of GMT, that of the current local time.
+inline constexpr double VZ_EPOCH1960 = 315619200.0;  // Unix time of 1960-01-01
+// The host clock: Unix time in seconds with microsecond resolution.
+QEL_EXTERN_C double vzutod(void);
+// Replaces the host clock by a routine (tests); null restores the host clock.
+QEL_EXTERN_C void vzclkstb(double (*clock)(void));
+QEL_EXTERN_C double wzdtgmt(double *east);                                       // wtbl 290
+QEL_EXTERN_C double wzdttme(void);                                               // wtbl 291
+QEL_EXTERN_C wrcode wzdate(int32_t *month, int32_t *day, int32_t *year);         // wtbl 289
+QEL_EXTERN_C wrcode wztime(int32_t *hour, int32_t *minute, double *seconds);     // wtbl 332
+QEL_EXTERN_C double hzut2st(int32_t unixtime);
+// Early set-up of the utilities: session tables, GCB word 9, the offset.
+QEL_EXTERN_C void vzinitbc(void);
+QEL_EXTERN_C wrcode hztz(int32_t *offset);
+
+struct WMPOOL;
+// UUIDs (version 1). The state hangs from extension anchor 9 of GCB word 13.
+struct WZUUID {
+  uint32_t time_low;
+  uint16_t time_mid;
+  uint16_t time_hi_version;
+  uint8_t clock_hi_variant;
+  uint8_t clock_low;
+  uint8_t node[6];
+};
+static_assert(sizeof(WZUUID) == 16);
+struct WZUUSTATE;
+typedef wrcode (*wzuu_service)(WZUUSTATE *state, WZUUID *uuid);
+struct WZUUSTATE {
+  uint32_t tick_lo, tick_hi;  // 0-1 the last masked tick count
+  uint16_t counter;           // 2 UUIDs made in its slot after the first
+  uint16_t unused;
+  word service;               // 3 non-zero: a generator service is installed
+  wzuu_service routine;       // 4 the service routine
+  // With a service (60 bytes): what the image that installed it keeps.
+  WMPOOL *pool;               // 5 the service's pool
+  void *block;                // 6 a block and its length
+  int32_t blocklen;           // 7
+  void *array;                // 8 16-byte entries and their count
+  int32_t count;              // 9
+  word spare[5];              // 10-14
+};
+static_assert(offsetof(WZUUSTATE, service) == 12 && offsetof(WZUUSTATE, pool) == 20 &&
+              sizeof(WZUUSTATE) == 60);
+inline constexpr int WZUU_ANCHOR = 9;
+inline constexpr uint32_t WZUU_SMALL = 32, WZUU_LARGE = 60;
+inline constexpr wrcode WZUULOCAL = wrcode(0x0000202Eu);   // made locally
+inline constexpr wrcode WZUUSVCF = wrcode(0x4000202Eu);    // the service failed; made locally
+QEL_EXTERN_C wrcode wzuuicr(WZUUID *uuid);                                       // wtbl 336
+QEL_EXTERN_C wrcode wzuuits(const WZUUID *uuid, char *text);                     // wtbl 337
+QEL_EXTERN_C wrcode wzuusti(const char *text, WZUUID *uuid);                     // wtbl 359
+QEL_EXTERN_C void wzuutrm(void);

@@ -1,4 +1,4 @@
-// vzterm: end of the utilities; they hold nothing to release.
+// Termination of the utilities: the UUID state goes back to its pool.
 #include "util.h"
 
-extern "C" void vzterm(void) {}
+extern "C" void vzterm(void) { wzuutrm(); }

@@ -299,19 +299,19 @@ wtbl:
         .long   wzctint                 /* 286 */
         .long   wzctinu                 /* 287 */
         .long   wzcvdbl                 /* 288 */
-        .long   0                       /* 289 wzdate, not built yet */
-        .long   0                       /* 290 wzdtgmt, not built yet */
-        .long   0                       /* 291 wzdttme, not built yet */
-        .long   0                       /* 292 wzfmff, not built yet */
-        .long   0                       /* 293 wzfmhc, not built yet */
-        .long   0                       /* 294 wzfmib, not built yet */
-        .long   0                       /* 295 wzfmif, not built yet */
-        .long   0                       /* 296 wzfmpd, not built yet */
-        .long   0                       /* 297 wzfmpib, not built yet */
-        .long   0                       /* 298 wzfmrb, not built yet */
-        .long   0                       /* 299 wzfmzd, not built yet */
-        .long   0                       /* 300 wzhuffc, not built yet */
-        .long   0                       /* 301 wzhuffd, not built yet */
+        .long   wzdate                  /* 289 */
+        .long   wzdtgmt                 /* 290 */
+        .long   wzdttme                 /* 291 */
+        .long   wzfmff                  /* 292 */
+        .long   wzfmhc                  /* 293 */
+        .long   wzfmib                  /* 294 */
+        .long   wzfmif                  /* 295 */
+        .long   wzfmpd                  /* 296 */
+        .long   wzfmpib                 /* 297 */
+        .long   wzfmrb                  /* 298 */
+        .long   wzfmzd                  /* 299 */
+        .long   wzhuffc                 /* 300 */
+        .long   wzhuffd                 /* 301 */
         .long   wzifmch                 /* 302 */
         .long   wzifmhc                 /* 303 */
         .long   wzifmib                 /* 304 */
@@ -342,12 +342,12 @@ wtbl:
         .long   0                       /* 329 wzsrter, not built yet */
         .long   wzstrlo                 /* 330 */
         .long   wzstrup                 /* 331 */
-        .long   0                       /* 332 wztime, not built yet */
+        .long   wztime                  /* 332 */
         .long   0                       /* 333 wztxcod, not built yet */
         .long   0                       /* 334 wztxget, not built yet */
         .long   0                       /* 335 wztxreg, not built yet */
-        .long   0                       /* 336 wzuuicr, not built yet */
-        .long   0                       /* 337 wzuuits, not built yet */
+        .long   wzuuicr                 /* 336 */
+        .long   wzuuits                 /* 337 */
         .long   wzrmchr                 /* 338 */
         .long   0                       /* 339 wteevnt, not built yet */
         .long   0                       /* 340 wteevnt, not built yet */
@@ -369,7 +369,7 @@ wtbl:
         .long   0                       /* 356 wxrenam, not built yet */
         .long   0                       /* 357 */
         .long   0                       /* 358 */
-        .long   0                       /* 359 wzuusti, not built yet */
+        .long   wzuusti                 /* 359 */
         .long   0                       /* 360 wmpgsiz, not built yet */
         .long   0                       /* 361 hzpdstg, not built yet */
         .long   0                       /* 362 hzcwlog, not built yet */
