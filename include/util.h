@@ -385,7 +385,6 @@ QEL_EXTERN_C wrcode wzdate(int32_t *month, int32_t *day, int32_t *year);        
 QEL_EXTERN_C wrcode wztime(int32_t *hour, int32_t *minute, double *seconds);     // wtbl 332
 QEL_EXTERN_C double hzut2st(int32_t unixtime);
 // Early set-up of the utilities: session tables, GCB word 9, the offset.
-QEL_EXTERN_C void vzinitbc(void);
 QEL_EXTERN_C wrcode hztz(int32_t *offset);
 
 struct WMPOOL;

@@ -27,9 +27,9 @@ void fill_node(uint8_t node[6]) {
   int32_t n = 0;
   const char *text = pid;
   VZ_GCB *vz = qel_block<VZ_GCB>(gcb_ptr<VZ_GCB>(GCB_VZGCB), VZ_GCB_EYE);
-  if (vz && vz->hostinfo[9] && (int32_t)vz->hostinfo[10] > 0) {
-    text = qp<const char>(vz->hostinfo[9]);
-    n = (int32_t)vz->hostinfo[10];
+  if (vz && vz->hostinfo.pid && vz->hostinfo.pidlen > 0) {
+    text = vz->hostinfo.pid;
+    n = vz->hostinfo.pidlen;
   } else {
     n = vzcuchr((uint32_t)getpid(), pid);
   }

@@ -343,7 +343,9 @@ TEST(RoundTrip, IbmTransportVax) {
         uint8_t f[8], g[8];
         ASSERT_EQ(fm.wr(x, f, w), 0) << fm.name;
         volatile double r = fm.rd(f, w);
-        if (w == 8) ASSERT_EQ(vz_bits(r), vz_bits(x)) << fm.name << " " << x;
+        if (w == 8) {
+          ASSERT_EQ(vz_bits(r), vz_bits(x)) << fm.name << " " << x;
+        }
         // One IBM byte holds no fraction digit: it reads as zero.
         if (w == 1 && fm.wr != wzcvdbl) continue;
         ASSERT_EQ(fm.wr(r, g, w), 0);
@@ -413,7 +415,9 @@ TEST(SortKeys, OrderAndWayBack) {
     for (size_t i = 1; i < keys.size(); i++) {
       int c = memcmp(keys[i - 1].data(), keys[i].data(), (size_t)w);
       ASSERT_LE(c, 0) << "w" << w << " at " << i;
-      if (w == 8 && rank_less(sorted[i - 1], sorted[i])) ASSERT_LT(c, 0) << i;
+      if (w == 8 && rank_less(sorted[i - 1], sorted[i])) {
+        ASSERT_LT(c, 0) << i;
+      }
     }
   }
 }

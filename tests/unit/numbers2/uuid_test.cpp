@@ -61,8 +61,8 @@ class Uuids : public ::testing::Test {
     gcb[GCB_SYSPOOL] = qw(&pool.p);
     memcpy(vz.eye, VZ_GCB_EYE, 8);
     static const char pid[] = "4711";
-    vz.hostinfo[9] = qw(pid);
-    vz.hostinfo[10] = 4;
+    vz.hostinfo.pid = pid;
+    vz.hostinfo.pidlen = 4;
     gcb[GCB_VZGCB] = qw(&vz);
     reads = 0;
     until = 1 << 30;
@@ -186,8 +186,8 @@ TEST_F(Uuids, NodeFromTheProcessIdText) {
       {"4711", "471112"}, {"1234567", "123456"}, {"9", "912345"},
   };
   for (auto &c : cases) {
-    vz.hostinfo[9] = qw(c.pid);
-    vz.hostinfo[10] = (word)strlen(c.pid);
+    vz.hostinfo.pid = c.pid;
+    vz.hostinfo.pidlen = (int32_t)strlen(c.pid);
     WZUUID u;
     wzuuicr(&u);
     EXPECT_EQ(std::string(c.node), std::string((const char *)u.node, 6)) << c.pid;
