@@ -525,6 +525,16 @@ PIDB *vvifake(PIDB *main, VI_MODENTRY *m);
 VI_INFO *mcn_main(word *gcb, PIDB *pidb);
 }
 
+// The record of a named vector slot whose service this system does not
+// provide (vislot.inc): a flag set once its note is on the console, then
+// the note "NOTE:  SERVICE NAME IS NOT AVAILABLE.", zero-terminated.
+struct VI_UNAVAILABLE {
+  volatile word noted;
+  char note[4];             // runs on
+};
+// The answer of such a slot: W_ENOSUP, with the note the first time.
+extern "C" wrcode vi_unavailable(VI_UNAVAILABLE *slot);
+
 // ---- end of service vectors and images ----
 
 // ---- Start-up and shut-down orders, crash road ----

@@ -133,6 +133,48 @@ TEST_F(Images, SupervisorAndHostVectorsHoldTheirServicesBySlot) {
   EXPECT_EQ(vi_owners()[0], gcb_ptr<PIDB>(GCB_PIDB));
 }
 
+// A named slot whose service this system does not provide answers the
+// unsupported-service code on every call and names the service on the
+// console the first time; a service in two slots is named once.
+TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
+  typedef int32_t (*slot_fn)(word, word, word);
+  struct Case {
+    int module, slot;
+    const char *note;  // nullptr: already named
+  } const cases[] = {
+      {0, 3, "NOTE:  SERVICE vatrace IS NOT AVAILABLE."},
+      {0, 409, "NOTE:  SERVICE wrjnlc IS NOT AVAILABLE."},
+      {0, 339, "NOTE:  SERVICE wteevnt IS NOT AVAILABLE."},
+      {0, 340, nullptr},
+      {1, 17, "NOTE:  SERVICE vmsnap IS NOT AVAILABLE."},
+      {1, 53, "NOTE:  SERVICE htsvtrm IS NOT AVAILABLE."},
+  };
+  for (const Case &c : cases) {
+    word *vec = qp<word>(vi_vectors()[c.module]);
+    ASSERT_NE(vec[c.slot], 0u) << c.module << "/" << c.slot;
+    slot_fn f = (slot_fn)(uintptr_t)vec[c.slot];
+    for (int round = 0; round < 2; round++) {
+      vm_harness::console.clear();
+      EXPECT_EQ(f(1, 2, 3), W_ENOSUP) << c.module << "/" << c.slot << " round " << round;
+      std::vector<std::string> want;
+      if (c.note && round == 0) want.push_back(c.note);
+      EXPECT_EQ(vm_harness::console, want) << c.module << "/" << c.slot << " round " << round;
+    }
+  }
+  // Called before a console writer is in place, the slot still answers, and
+  // its note comes with the first call that can show it.
+  word *v = qp<word>(vi_vectors()[1]);
+  slot_fn f = (slot_fn)(uintptr_t)v[52];
+  word cons = vm_harness::printv[YP_SCONS];
+  vm_harness::printv[YP_SCONS] = 0;
+  vm_harness::console.clear();
+  EXPECT_EQ(f(0, 0, 0), W_ENOSUP);
+  vm_harness::printv[YP_SCONS] = cons;
+  EXPECT_TRUE(vm_harness::console.empty());
+  EXPECT_EQ(f(0, 0, 0), W_ENOSUP);
+  EXPECT_EQ(vm_harness::console, std::vector<std::string>{"NOTE:  SERVICE htsvrun IS NOT AVAILABLE."});
+}
+
 TEST_F(Images, ExportClearsTheHeaderAndRefusesNumbersOutsideTheTable) {
   word vec[8] = {11, 12, 13, 0, 21, 22, 23, 24};
   PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
