@@ -496,3 +496,17 @@ const char *vvtbmsg(int num);
 int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,
             int maxlevel);
 }
+
+// Steps of the supervisor's start-up and shut-down orders, and services the
+// supervisor calls.
+extern "C" {
+void vtfixir(void);        // fixes the interrupt routines once configuration is read
+void vvtuini(void);        // starts usage accounting
+int whinit(void);          // messaging: initialisation
+void whterm(void);         // messaging: end
+void vtlogerrmsg(const char *format, ...);  // system-log hook
+void *vtheap(word task);   // a task's heap pool
+int wtsignl(word task, word signo, void *record, WTECB *result);  // sends a task signal
+int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);  // a task's traceback
+void htsetshutdown_timeout(void);  // arms the time limit of the shut-down
+}

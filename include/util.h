@@ -164,3 +164,9 @@ QEL_EXTERN_C wrcode wzrlchr(const char *text, int32_t len, int32_t signok, int32
 QEL_EXTERN_C wrcode wzrmchr(const char *text, int32_t len, int32_t signok, int32_t *used,
                             int64_t *value);                                    // wtbl 338
 QEL_EXTERN_C int32_t vvzstol(const char *text);
+
+// Steps of the supervisor's start-up and shut-down orders.
+QEL_EXTERN_C void vzinitbc(void);
+QEL_EXTERN_C int vzinit(void);
+QEL_EXTERN_C void vzterm(void);
+QEL_EXTERN_C void wztxfree(void);

@@ -13,8 +13,8 @@ int hiidb2f(IDB *use, const char *symbol, void **address) {
     perror(why ? why : symbol);
     int e = errno;
     wrmksub(1, &e, 4);
-    wradle((wrcode)0x80007017u);
-    return (int)WIENOSYM;
+    wradle(VA_EOSERR);
+    return WIENOSYM;
   }
   *address = a;
   return 0;

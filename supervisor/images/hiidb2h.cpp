@@ -4,5 +4,5 @@
 int hiidb2h(IDB *use, void **handle) {
   PIDB *p = use && use->pidb ? (use->pidb->main ? use->pidb->main : use->pidb) : nullptr;
   *handle = p ? p->loader : nullptr;
-  return p ? 0 : (int)WIENOIDB;
+  return p ? 0 : WIENOIDB;
 }

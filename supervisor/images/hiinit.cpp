@@ -20,13 +20,13 @@ int hiinit(void) {
   char **items = nullptr;
   int32_t *lens = nullptr;
   if (hyr_get_paths("PATH", 4, &count, &items, &lens) != 0)
-    wynever((wrcode)W_ENOMEM, "HIINIT", "PATH OPTION UNAVAILABLE");
+    wynever(W_ENOMEM, "HIINIT", "PATH OPTION UNAVAILABLE");
   VI_PATHNODE **tail = &g->paths;
   for (int32_t i = 0; i < count; i++) {
     int32_t len = lens[i];
     uint32_t size = (uint32_t)(sizeof(VI_PATHNODE) + len + 1 + 8 + 1);
     VI_PATHNODE *n = (VI_PATHNODE *)vi_alloc(g->pathpool, size);
-    if (!n) wynever((wrcode)W_ENOMEM, "HIINIT", "NO MEMORY PATH");
+    if (!n) wynever(W_ENOMEM, "HIINIT", "NO MEMORY PATH");
     memcpy(n->text, items[i], (size_t)len);
     if (len == 0 || n->text[len - 1] != '/') n->text[len++] = '/';
     n->text[len] = 0;

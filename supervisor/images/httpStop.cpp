@@ -2,7 +2,6 @@
 // set); otherwise nothing is loaded.
 #include "vi.h"
 
-extern "C" int wqhstop(void);
 
 int httpStop(void) {
   word *anch = gcb_ptr<word>(GCB_EXTANCH);

@@ -7,8 +7,6 @@
 #include "options.h"
 #include "util.h"
 
-extern "C" void vartrct(int kind, const char *text1, const char *text2);
-
 // The current task (GCB word 56, else word 4); null before the task
 // manager has laid out MAIN.
 static inline WTTCB *vi_task() { return v_global_gcb_anchor ? vt_current() : nullptr; }
@@ -93,6 +91,12 @@ static inline void vi_strfree(char *s) {
 void vi_link_use(IDB *u);      // at the head of its descriptor's list
 bool vi_unlink_use(IDB *u);    // false when it is not on its descriptor's list
 IDB *vi_new_use(PIDB *p, word owner, word module, word kind);  // linked; null without memory
+// Drops every use of an owner (a task, or a run environment when reb is
+// set), ending what was last used (vitterm, virterm).
+int vi_drop_owner(word owner, bool reb, word flag);
+// Frees a descriptor's named sub-images, and a descriptor with its path.
+void vi_free_subs(PIDB *p);
+void vi_free_pidb(PIDB *p);
 // The run-time trace lines are taken while VAGC word 11 is non-zero.
 static inline bool vi_rtrace() {
   word *vagc = gcb_ptr<word>(GCB_VAGC);

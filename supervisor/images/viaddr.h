@@ -8,5 +8,5 @@ static inline int vi_addr_use(PIDB *p, word owner, word kind) {
   if (!p) return 0;
   for (IDB *u = p->uses; u; u = u->dnext)
     if (u->owner == owner && u->kind == kind) return 0;
-  return vi_new_use(p, owner, 0, kind) ? 0 : (int)W_ENOMEM;
+  return vi_new_use(p, owner, 0, kind) ? 0 : W_ENOMEM;
 }

@@ -3,10 +3,10 @@
 
 int viidb2g(IDB *use, word *entry) {
   if (entry) *entry = 0;
-  if (!use || !use->pidb) return (int)WIENOIDB;
+  if (!use || !use->pidb) return WIENOIDB;
   PIDB *p = use->pidb;
   PIDB *m = p->main ? p->main : p;
-  if (vi_plain(m->type)) return (int)WIETYPE;
+  if (vi_plain(m->type)) return WIETYPE;
   if (entry) *entry = qw((void *)p->entry);
   return 0;
 }

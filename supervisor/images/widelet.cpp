@@ -2,11 +2,11 @@
 #include "vi.h"
 
 int widelet(IDB *u, word flag) {
-  if (!u || !u->pidb) return (int)WIENOIDB;
+  if (!u || !u->pidb) return WIENOIDB;
   vi_hold2_up();
   if (!vi_unlink_use(u)) {
     vi_hold2_down();
-    return (int)WIENOIDB;
+    return WIENOIDB;
   }
   vi_hold2_down();
   PIDB *p = u->pidb;

@@ -2,10 +2,7 @@
 // the foreground and console output goes to the console writer; off: it runs
 // in the background and console output goes to the log.
 #include "supervisor.h"
-
-// The two writers of the print vector (messages).
-extern "C" int vvytocons(const char *format, ...);
-extern "C" int vvypslog(const char *format, ...);
+#include "options.h"
 
 enum : int { CB_VALUE = 5 };  // callback record word: the value (booleans 0 or 1)
 

@@ -2,8 +2,6 @@
 // the host state, and the diagnostic trace held until configuration.
 #include "supervisor.h"
 
-extern "C" void vatrhlt(void);
-
 void vainitbc(int argc, char **argv) {
   word *vagc = gcb_ptr<word>(GCB_VAGC);
   qel_eye_set(vagc, "VAGC", 4);

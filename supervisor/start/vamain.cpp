@@ -5,8 +5,6 @@
 #include "tasks.h"
 #include "options.h"
 
-extern "C" void *vtheap(word task);
-
 void vamain(void) {
   word *vagc = gcb_ptr<word>(GCB_VAGC);
   WTTGCB *tg = vt_tgcb();

@@ -11,19 +11,6 @@
 #include "codegen.h"
 #include "util.h"
 
-extern "C" {
-void vtlogerrmsg(const char *format, ...);
-void wqskidle(void);
-void whterm(void);
-void vqterm(void);
-void vuterm(void);
-void wkterm(void);
-void vartrcf(void);
-void vyrterm(void);
-void wztxfree(void);
-void vzterm(void);
-}
-
 void vaterm(int code) {
   static int entered = 0, first = 0;
   if (entered++) haexit(first);

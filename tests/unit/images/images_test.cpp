@@ -250,7 +250,7 @@ TEST_F(Images, LoadingTwiceSharesOneDescriptorAndOneOpen) {
 struct Refusal {
   const char *name;
   word type;
-  uint32_t code;
+  wrcode code;
   const char *console;  // the console text (format), or null
 };
 
@@ -270,7 +270,7 @@ TEST_F(Images, EveryRefusalHasItsCodeClosesTheFileAndReleasesTheHolds) {
     vm_harness::console.clear();
     int rc = 0;
     EXPECT_EQ(load(c.name, c.type, &rc), nullptr) << c.name;
-    EXPECT_EQ((uint32_t)rc, c.code) << c.name;
+    EXPECT_EQ(rc, c.code) << c.name;
     EXPECT_EQ(vi_task()->hold, 0) << c.name;
     EXPECT_EQ(vi_task()->hold2, 0) << c.name;
     EXPECT_EQ(vi_gcb()->nloaded, 0u) << c.name << ": the file is closed again";
@@ -330,8 +330,8 @@ TEST_F(Images, LoadedImagesRecordTheRangeTheyOccupy) {
 
 TEST_F(Images, ModuleUseRecordsAndTheirRefusals) {
   IDB *u = nullptr;
-  EXPECT_EQ((uint32_t)wis2idb(&u, QEL_MODULES), WIENOIDB);
-  EXPECT_EQ((uint32_t)wis2idb(&u, VI_MWQS), WIENOIDB) << "no owner yet";
+  EXPECT_EQ(wis2idb(&u, QEL_MODULES), WIENOIDB);
+  EXPECT_EQ(wis2idb(&u, VI_MWQS), WIENOIDB) << "no owner yet";
   ASSERT_EQ(wiinstl(VI_MWQS, "QELWQS  ", 2), 0);
   EXPECT_EQ(wqsacpt(1), 1002);
   EXPECT_EQ(wis2idb(&u, VI_MWQS), 0);
@@ -343,13 +343,13 @@ TEST_F(Images, ModuleUseRecordsAndTheirRefusals) {
 
 TEST_F(Images, InstallingKeepsANameWhoseImageIsInPlace) {
   EXPECT_EQ(wiinstl(VI_MWQS, "QELWQS  ", 1), 0);
-  EXPECT_EQ((uint32_t)wiinstl(200, "QELNONE ", 1), WIENFND);
+  EXPECT_EQ(wiinstl(200, "QELNONE ", 1), WIENFND);
   EXPECT_EQ(area->modname[200].c[0], 0);
   EXPECT_EQ(wqsacpt(1), 1002);
-  EXPECT_EQ((uint32_t)wiinstl(VI_MWQS, "QELWOB  ", 0), WIEOTHER);
+  EXPECT_EQ(wiinstl(VI_MWQS, "QELWOB  ", 0), WIEOTHER);
   EXPECT_EQ(wiinstl(VI_MWQS, "qelwqs  ", 0), 0) << "the same name again";
   EXPECT_EQ(wifind("QELWQS  ", 0), 0);
-  EXPECT_EQ((uint32_t)wifind("QELNONE ", 0), WIWNFND);
+  EXPECT_EQ(wifind("QELNONE ", 0), WIWNFND);
 }
 
 TEST_F(Images, ImagesThatEveryUserMayReplaceAreNotLoaded) {
@@ -362,7 +362,7 @@ TEST_F(Images, ImagesThatEveryUserMayReplaceAreNotLoaded) {
   vi_gcb()->paths = nullptr;
   add_path(dir);
   vm_harness::console.clear();
-  EXPECT_EQ((uint32_t)wifind("QELVMTH ", 0), WIWNFND);
+  EXPECT_EQ(wifind("QELVMTH ", 0), WIWNFND);
   ASSERT_EQ(vm_harness::console.size(), 1u);
   EXPECT_EQ(vm_harness::console[0], "ERROR:  IMAGE FILE %s IS WRITABLE BY ALL USERS AND IS NOT LOADED.");
   chmod(dir, 0755);
@@ -411,8 +411,8 @@ TEST_F(Images, PlainLibrariesKeepTheirCaseAndComeFromTheLibraryPath) {
   std::string saved = old ? old : "";
   setenv("LD_LIBRARY_PATH", dir, 1);
   EXPECT_EQ(wisfind("Abc.so  "), 0);
-  EXPECT_EQ((uint32_t)wisfind("abc.so  "), WIWNFND);
-  EXPECT_EQ((uint32_t)wifind("Abc.so  ", 0), WIWNFND) << "an image name is lower-cased and searched on PATH";
+  EXPECT_EQ(wisfind("abc.so  "), WIWNFND);
+  EXPECT_EQ(wifind("Abc.so  ", 0), WIWNFND) << "an image name is lower-cased and searched on PATH";
   int len = 0;
   char *path = hipath("Abc.so  ", &len, nullptr, VI_OS, nullptr);
   ASSERT_NE(path, nullptr);
@@ -429,7 +429,7 @@ TEST_F(Images, SymbolsSubImagesAndAddressUses) {
   void *a = nullptr;
   EXPECT_EQ(hiidb2f(u, "mcn_main", &a), 0);
   EXPECT_EQ(a, (void *)u->pidb->mcn_main);
-  EXPECT_EQ((uint32_t)hiidb2f(u, "no_such_symbol", &a), WIENOSYM);
+  EXPECT_EQ(hiidb2f(u, "no_such_symbol", &a), WIENOSYM);
   EXPECT_EQ(a, nullptr);
   void *h = nullptr;
   EXPECT_EQ(hiidb2h(u, &h), 0);
@@ -437,7 +437,7 @@ TEST_F(Images, SymbolsSubImagesAndAddressUses) {
 
   static VI_MODENTRY sub = {};
   EXPECT_EQ(viname("qelsub1 ", nullptr, &sub, u->pidb), 0);
-  EXPECT_EQ((uint32_t)viname("QELSUB1 ", nullptr, &sub, u->pidb), WIESUBEX);
+  EXPECT_EQ(viname("QELSUB1 ", nullptr, &sub, u->pidb), WIESUBEX);
   PIDB *s = vvilkup("qelsub1 ");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->main, u->pidb);
@@ -456,7 +456,7 @@ TEST_F(Images, SymbolsSubImagesAndAddressUses) {
   EXPECT_EQ(n, 1);
   EXPECT_EQ(vid2g(0, &out, task, u->pidb), 0);
   EXPECT_EQ(out, 0u);
-  EXPECT_EQ((uint32_t)vir2g(0x99, &out, &vm_harness::host, nullptr), 0x8000080Bu);
+  EXPECT_EQ(vir2g(0x99, &out, &vm_harness::host, nullptr), W_ENOSUP);
   EXPECT_EQ(out, 0u);
   word src[3] = {1, 2, 3}, dst[3] = {};
   EXPECT_EQ(virv2g(src, dst, 3, &vm_harness::host, u->pidb), 0);
@@ -474,7 +474,7 @@ static int search_without_descriptors() {
   setrlimit(RLIMIT_NOFILE, &rl);
   wrcode code = 0;
   char *path = hipath("qelwob  ", nullptr, nullptr, 0, &code);
-  return path == nullptr && (uint32_t)code == WIEMFILE ? 0 : 1;
+  return path == nullptr && code == WIEMFILE ? 0 : 1;
 }
 
 TEST_F(Images, RunningOutOfDescriptorsStopsTheSearch) {

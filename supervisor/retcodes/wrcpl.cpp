@@ -35,7 +35,7 @@ extern "C" wrcode wrcpl(wrcode code, WRFL *frame) {
   int32_t next = wr_next_index(st->list);
   wrcode rc = cpyle(st->current, code, frame);
   if (rc == WR_REUSED) result = WR_REUSED;
-  if (rc != (wrcode)W_ENOMEM) wr_newest(frame->list)->info.index = next;
+  if (rc != W_ENOMEM) wr_newest(frame->list)->info.index = next;
   st->hold = held;
   return result;
 }

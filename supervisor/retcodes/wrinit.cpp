@@ -12,7 +12,7 @@ static wrcode wr_registry_create(zn_handle *h, const void *attrs, uint32_t bytes
   *out = nullptr;
   if (!h || !h->ops || !h->ops->registry_create) return ZN_NOSERVICE;
   *out = h->ops->registry_create(h, attrs, bytes);
-  return *out ? (wrcode)0 : (wrcode)W_ENOMEM;
+  return *out ? W_RCOK : W_ENOMEM;
 }
 static wrcode wr_registry_configure(zn_registry *registry, int a, int b) {
   if (!registry || !registry->configure) return ZN_NOSERVICE;
