@@ -73,6 +73,7 @@ enum : word {
   VAGC9_BACKGROUND = 0x40000000u,  // bit 30: the system runs in the background
   VAGC9_HITERM = 0x80000000u,      // bit 31: habort calls the image termination hook
   VAGC10_STARTED = 0x80000000u,    // bit 31: start-up completed
+  VAGC10_DROPPV = 0x10000000u,     // bit 28: the trace facility has the print vector go at shut-down
   VAGC11_QUEUED = 0x80000000u,     // bit 31: run-time trace lines are queued
 };
 enum : int { PRINTV_CONSOLE = 58 };  // print-vector slot of the console writer
@@ -96,7 +97,7 @@ QEL_EXTERN_C const double vvzpow10[VV_POW10_COUNT];
 // owner of a block whose layout outgrows its room raises the figure here
 // (a static_assert beside the block's struct keeps them in step).
 enum : int {
-  VV_ROOM_PRINTV = 64,     // print vector (Part of options/messages)
+  VV_ROOM_PRINTV = 64,     // print vector (the messages of options/)
   VV_ROOM_EXTANCH = 21,    // extension anchors
   VV_ROOM_VCGCB = 256,     // data libraries "VC_GCB"
   VV_ROOM_VIGCB = 64,      // image management
@@ -237,9 +238,9 @@ static_assert(sizeof(WR_GCB) == 7 * 4 && offsetof(WR_GCB, registry) == 16 &&
 // The words of an entry that readers get (wrgtlet, wrgtlef): entry words 4 to 11.
 struct WR_ENTINFO {
   word inslen;     // 4 length of the insert data in bytes
-  word insblk;     // 5 address of the insert block, 0 without inserts
+  uint8_t *insblk; // 5 the insert block, null without inserts
   int32_t index;   // 6 index in the list (the oldest 0, each next one higher)
-  word code;       // 7 the return code
+  wrcode code;     // 7 the return code
   word extra[4];   // 8-11 copied along with the entry
 };
 static_assert(sizeof(WR_ENTINFO) == 8 * 4);

@@ -162,8 +162,8 @@ struct zn_converter {
 
 // A journal registry. Its operations are words of the object numbered by
 // their word: 7 configures it. Words 3 to 10 are operations; those the
-// library does not offer yet answer ZN_NOOP (formatting of messages at 4 and
-// of statuses at 6, and the registration of journals, are still to come).
+// library does not offer answer ZN_NOOP (among them the formatting of
+// messages at 4 and of statuses at 6, and the registration of journals).
 // Release: head word 2.
 struct zn_registry;
 typedef int (*zn_registry_fn)(zn_registry *r, ...);

@@ -6,11 +6,11 @@
 int hiinit(void) {
   VI_GCB *g = vi_gcb();
   PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  VAGC *vagc = vagc_area();
   self->mcn_main = mcn_main;
   self->codestart = 4096;
   self->codesize = 0x3FFFEFFF;
-  char **argv = qp<char *>(vagc[VAGC_ARGV]);
+  char **argv = vagc->argv;
   // The executable's own descriptor always has a path: the built-in programs
   // of the task manager are loaded under it. A process started without an
   // argument 0 is named by the link the kernel keeps for it.

@@ -99,8 +99,8 @@ void vi_free_subs(PIDB *p);
 void vi_free_pidb(PIDB *p);
 // The run-time trace lines are taken while VAGC word 11 is non-zero.
 static inline bool vi_rtrace() {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  return vagc && vagc[VAGC_RTSTATE] != 0;
+  VAGC *vagc = va_agc();
+  return vagc && vagc->rtstate != 0;
 }
 
 // The tasks' module byte tables (a byte of 0: the task has entered the module).

@@ -7,7 +7,7 @@ extern "C" wrcode cpyle(const WR_ENTRY *entry, wrcode code, WRFL *frame) {
   WR_ENTRY *e = wr_take(frame->pool, &frame->spares, &frame->list, &rc);
   if (!e) return W_ENOMEM;
   wr_copy(e, entry);
-  if (code) e->info.code = (word)code;
+  if (code) e->info.code = code;
   wr_append(&frame->list, e);
   return rc;
 }

@@ -40,7 +40,7 @@ void wr_relins(WR_ENTRY *e) {
   if (e->info.insblk) {
     if (*e->count < 2) {
       WR_GCB *g = wr_gcb();
-      if (g && g->pool) vmfree_handler(g->pool, qp<void>(e->info.insblk), e->blksize, 0);
+      if (g && g->pool) vmfree_handler(g->pool, e->info.insblk, e->blksize, 0);
     } else {
       --*e->count;
     }

@@ -62,7 +62,7 @@ void vainit(int argc, char **argv, const char *main_image) {
   check(vcinitbc(), "INTERNAL I/O SUBSYSTEM NOT PRE-INITIALIZED");
   check_host(hxinitbc(), "LOW-LEVEL I/O SUBSYSTEM NOT PRE-INITIALIZED");
   check(hxtinit(qw(vt_current())), "LOW-LEVEL I/O SUBSYSTEM NOT TASK INITIALIZED");
-  gcb_ptr<word>(GCB_CGCB)[11] = 0;
+  gcb_ptr<CGCB>(GCB_CGCB)->flags = 0;
 
   // Configuration and the early task set-up.
   hyrcfg(argc, argv);
@@ -98,8 +98,8 @@ void vainit(int argc, char **argv, const char *main_image) {
   vminitad();
   check(wobinit(), "OBJECT SUBSYSTEM NOT INITIALIZED");
 
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  vagc[VAGC_FLAGS] |= VAGC10_STARTED;
+  VAGC *vagc = vagc_area();
+  vagc->flags |= VAGC10_STARTED;
 
   // The main image's name: option LOAD, else the default; at most 8
   // characters, blank padded.
@@ -112,12 +112,12 @@ void vainit(int argc, char **argv, const char *main_image) {
     name = value;
     nlen = vlen;
   }
-  char *img = (char *)&vagc[VAGC_MAINIMG];
+  char *img = vagc->mainimg;
   memset(img, ' ', 8);
   for (int32_t i = 0; i < 8 && i < nlen && name[i]; i++) img[i] = name[i];
   if (value) wyrfree(nullptr, value);
 
-  vagc[VAGC_COREMSG] = qw(vyr_create_core_msg());
+  vagc->coremsg = vyr_create_core_msg();
   double verbose = 0;
   if (wyrnget("VERBOSE", 7, 0, 0, 0, &verbose, nullptr) == 0 && verbose != 0) hyr_verbose();
 }
