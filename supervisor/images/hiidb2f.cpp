@@ -6,7 +6,8 @@
 
 int hiidb2f(IDB *use, const char *symbol, void **address) {
   *address = nullptr;
-  PIDB *p = use && use->pidb ? (use->pidb->main ? use->pidb->main : use->pidb) : nullptr;
+  IDB *u = vi_use(use);
+  PIDB *p = u ? (u->pidb->main ? u->pidb->main : u->pidb) : nullptr;
   void *a = p && p->loader ? dlsym(p->loader, symbol) : nullptr;
   if (!a) {
     const char *why = dlerror();

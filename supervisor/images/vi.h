@@ -91,6 +91,12 @@ static inline void vi_strfree(char *s) {
 void vi_link_use(IDB *u);      // at the head of its descriptor's list
 bool vi_unlink_use(IDB *u);    // false when it is not on its descriptor's list
 IDB *vi_new_use(PIDB *p, word owner, word module, word kind);  // linked; null without memory
+// The checked views of a descriptor and of a use record handed in by an
+// image: the block itself when it is a descriptor of the database (on the
+// chain or a sub-image of one), or a use hung from one, else null. They are
+// found by walking the database, so a stale or wild address is never read.
+PIDB *vi_pidb(const PIDB *p);
+IDB *vi_use(const IDB *u);
 // Drops every use of an owner (a task, or a run environment when reb is
 // set), ending what was last used (vitterm, virterm).
 int vi_drop_owner(word owner, bool reb, word flag);

@@ -1,8 +1,9 @@
 // widelet: drops a use record; the last use of an image may unload it.
 #include "vi.h"
 
-int widelet(IDB *u, word flag) {
-  if (!u || !u->pidb) return WIENOIDB;
+int widelet(IDB *use, word flag) {
+  IDB *u = vi_use(use);
+  if (!u) return WIENOIDB;
   vi_hold2_up();
   if (!vi_unlink_use(u)) {
     vi_hold2_down();

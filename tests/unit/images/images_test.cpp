@@ -423,6 +423,54 @@ TEST_F(Images, PlainLibrariesKeepTheirCaseAndComeFromTheLibraryPath) {
   rmdir(dir);
 }
 
+// Use records and descriptors handed in by images are looked up in the
+// database before they are read: one that is not there (a look-alike that
+// points at a real descriptor, one whose words are wild, one already
+// dropped) gets the service's answer for no record, and nothing is changed.
+TEST_F(Images, UseRecordsAndDescriptorsFromOutsideAreCheckedBeforeUse) {
+  IDB *real = load("QELWQS  ");
+  ASSERT_NE(real, nullptr);
+  PIDB *p = real->pidb;
+  IDB lookalike = *real;
+  lookalike.dnext = nullptr;
+  static word wild[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+  IDB *dropped = load("QELVSUB ");
+  ASSERT_NE(dropped, nullptr);
+  ASSERT_EQ(widelet(dropped, 0), 0);
+  struct Case {
+    const char *what;
+    IDB *use;
+  } const cases[] = {
+      {"look-alike", &lookalike}, {"wild", (IDB *)wild}, {"dropped", dropped}};
+  for (const Case &c : cases) {
+    word entry = 7, info[10] = {};
+    void *a = (void *)1, *h = (void *)1;
+    EXPECT_EQ(viidb2g(c.use, &entry), WIENOIDB) << c.what;
+    EXPECT_EQ(entry, 0u) << c.what;
+    EXPECT_EQ(hiidb2h(c.use, &h), WIENOIDB) << c.what;
+    EXPECT_EQ(h, nullptr) << c.what;
+    EXPECT_EQ(hiidb2f(c.use, "mcn_main", &a), WIENOSYM) << c.what;
+    EXPECT_EQ(vigcntlc(c.use), 0u) << c.what;
+    EXPECT_EQ(wiinfo(c.use, info), 0) << c.what;
+    EXPECT_EQ(info[1], 0u) << c.what;
+    EXPECT_EQ(widelet(c.use, 0), WIENOIDB) << c.what;
+  }
+  EXPECT_EQ(p->uses, real) << "the real use stays";
+  // A descriptor that is not in the database is refused the same way.
+  PIDB fake = *p;
+  word out = 0, vec[4] = {};
+  const struct {
+    const char *what;
+    PIDB *pidb;
+  } descs[] = {{"copy", &fake}, {"wild", (PIDB *)wild}};
+  for (auto &d : descs) {
+    EXPECT_EQ(vid2g(0x1234, &out, 1, d.pidb), WIENOIDB) << d.what;
+    EXPECT_EQ(vir2g(0x1234, &out, &vm_harness::host, d.pidb), WIENOIDB) << d.what;
+    EXPECT_EQ(hiexprt(77, vec, d.pidb), WIENOIDB) << d.what;
+  }
+  EXPECT_NE(vi_owners()[77], &fake);
+}
+
 TEST_F(Images, SymbolsSubImagesAndAddressUses) {
   IDB *u = load("QELWQS  ");
   ASSERT_NE(u, nullptr);
