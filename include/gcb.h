@@ -66,6 +66,11 @@ enum gcb_word_index : int {
 
 enum : int { QEL_MODULES = 522 };  // module numbers 0 to 521
 
+// Entries of the extension anchors (GCB word 13, 21 words).
+enum gcb_extanch_index : int {
+  EXTANCH_HTTP = 18,   // non-zero while HTTP publishing runs
+};
+
 // The anchors, set once by vvmain before anything else runs on the kernel thread.
 QEL_EXTERN_C word *v_global_gcb_anchor;
 QEL_EXTERN_C void *v_global_pidb_anchor;

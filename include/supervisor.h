@@ -280,6 +280,9 @@ struct WRFL {
 static_assert(sizeof(WRFL) == 28 && offsetof(WRFL, capacity) == 24);
 
 static inline WR_GCB *wr_gcb() { return qp<WR_GCB>(v_global_gcb_anchor[GCB_WRGCB]); }
+// The checked view of a frame handed to a frame service: null unless it
+// carries "WRFL" (the services then answer WR_NOTFRAME).
+static inline WRFL *wr_frame(const void *p) { return qel_block<WRFL>(p, "WRFL"); }
 
 extern "C" {
 // Services (supervisor vector slots in the comments).

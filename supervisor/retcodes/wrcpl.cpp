@@ -13,7 +13,7 @@ extern "C" wrcode cpyle(const WR_ENTRY *entry, wrcode code, WRFL *frame) {
 }
 
 extern "C" wrcode wrcpl(wrcode code, WRFL *frame) {
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   WR_TASK *st = wr_state(wr_self());
   if (frame->list) wr_empty(frame->pool, &frame->list, &frame->spares, frame->capacity);
   if (!st) {

@@ -4,7 +4,7 @@
 
 extern "C" wrcode wrrepl(WRFL *frame, wrcode *code) {
   *code = 0;
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   WTTCB *t = wr_self();
   WR_TASK *st = wr_state(t);
   if (!st || st->hold == 1) return 0;

@@ -42,10 +42,10 @@ void vaterm(int code) {
   vxterm();
   wztxfree();
   viterm();
-  // The print vector stays while the registry was delegated to a session
-  // layer, unless the trace facility asks for it to go.
-  const uint8_t *yr = gcb_ptr<uint8_t>(GCB_YRGCB);
-  bool keep = yr && (yr[3] & 0x02) && !(vagc->flags & VAGC10_DROPPV);
+  // The print vector stays while a session layer has entered the option
+  // registry (its state bit), unless the trace facility asks for it to go.
+  const YRGCB *yr = yr_gcb();
+  bool keep = yr && (yr->flags & YR_FENTERED) && !(vagc->flags & VAGC10_DROPPV);
   if (!keep) vyterm();
   vzterm();
   vmterm();
