@@ -26,7 +26,7 @@ namespace {
   char *p = buf;
   int32_t len = 200;
   const char *show = text;
-  if (own && wkrread((int32_t)wrc_component((uint32_t)c), (int32_t)wrc_number((uint32_t)c), &p, &len,
+  if (own && wkrread((int32_t)wrc_component(c), (int32_t)wrc_number(c), &p, &len,
                      nullptr) == 0 &&
       p && len > 0) {
     if (len > 200) len = 200;
@@ -39,7 +39,7 @@ namespace {
 }
 
 inline void check(int rc, const char *text) {
-  if (rc != 0) failed((wrcode)rc, text);
+  if (rc != 0) failed(rc, text);
 }
 
 // The host layer's steps count any failure as 0x80007001; only a real
