@@ -279,7 +279,9 @@ struct WRFL {
 };
 static_assert(sizeof(WRFL) == 28 && offsetof(WRFL, capacity) == 24);
 
-static inline WR_GCB *wr_gcb() { return qp<WR_GCB>(v_global_gcb_anchor[GCB_WRGCB]); }
+// The return-code block; null before the anchor is set or the block is made
+// (the block carries no eye-catcher: its words are fixed).
+static inline WR_GCB *wr_gcb() { return v_global_gcb_anchor ? gcb_ptr<WR_GCB>(GCB_WRGCB) : nullptr; }
 // The checked view of a frame handed to a frame service: null unless it
 // carries "WRFL" (the services then answer WR_NOTFRAME).
 static inline WRFL *wr_frame(const void *p) { return qel_block<WRFL>(p, "WRFL"); }
