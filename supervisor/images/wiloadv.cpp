@@ -29,13 +29,13 @@ static int fail(PIDB *mainp, const char *name8, wrcode code) {
     if (vi_task()) vtsfr((WTSEM *)mainp->sem);
     vi_hold_down();
   }
-  return (int)code;
+  return code;
 }
 
 static int drop(PIDB *p, const char *name8, wrcode code) {
   vvilder(p);
   vi_insert_name(name8);
-  return (int)code;
+  return code;
 }
 
 static bool loaded(const PIDB *p) { return p->codestart != 0; }
@@ -82,7 +82,7 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
     char *found = hipath(n8, &plen, nullptr, type, &code);
     if (!found) {
       vvilder(mp);
-      if (code != WIENFND) return (int)code;  // the search attached its inserts
+      if (code != WIENFND) return code;  // the search attached its inserts
       return WIENFND;
     }
     mp->path = vi_strdup(found);
