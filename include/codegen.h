@@ -3,6 +3,15 @@
 #include "qel.h"
 #include "gcb.h"
 
+// The code generator's block (GCB word 41), as far as the start-up order
+// reads it: word 11 holds the debugging flags (0x400 initialised, 0x8 no
+// tracking), which the start-up clears before configuration.
+struct CGCB {
+  word w0[11];              // 0-10
+  word flags;               // 11
+};
+static_assert(offsetof(CGCB, flags) == 11 * 4);
+
 // ---- Services of the code generator called by the core subsystems ----
 extern "C" {
 int vginit(void);

@@ -66,6 +66,11 @@ enum gcb_word_index : int {
 
 enum : int { QEL_MODULES = 522 };  // module numbers 0 to 521
 
+// Entries of the extension anchors (GCB word 13, 21 words).
+enum gcb_extanch_index : int {
+  EXTANCH_HTTP = 18,   // non-zero while HTTP publishing runs
+};
+
 // The anchors, set once by vvmain before anything else runs on the kernel thread.
 QEL_EXTERN_C word *v_global_gcb_anchor;
 QEL_EXTERN_C void *v_global_pidb_anchor;
@@ -93,3 +98,37 @@ enum vagc_word_index : int {
   VAGC_NORECOVER = 16,
   VAGC_WORDS = 17,
 };
+
+// The VAGC as the supervisor's own code reads it, word for word as above.
+struct WTECB;
+struct WYR_COREMSG;
+struct VAGC {
+  char eye[4];               // 0 "VAGC"
+  char mainimg[8];           // 1-2 the main image's name, blank padded
+  WYR_COREMSG *coremsg;      // 3 core-option message block
+  const char *closemsg;      // 4 closing message text
+  wrcode sysrc;              // 5 system return code
+  WTECB *ktendecb;           // 6 the kernel task's end event while vamain waits
+  int32_t argc;              // 7
+  char **argv;               // 8
+  word hostflags;            // 9 VAGC9_* (supervisor.h)
+  word flags;                // 10 VAGC10_*; bits 30-28 the trace facility
+  word rtstate;              // 11 run-time trace state, VAGC11_QUEUED at start
+  void *rtfile;              // 12 the run-time trace file
+  qqueue<void> rtlines;      // 13-14 trace lines queued until the file is open
+  word rtkinds;              // 15
+  word norecover;            // 16
+};
+static_assert(sizeof(VAGC) == VAGC_WORDS * 4 && offsetof(VAGC, mainimg) == VAGC_MAINIMG * 4 &&
+              offsetof(VAGC, coremsg) == VAGC_COREMSG * 4 && offsetof(VAGC, sysrc) == VAGC_SYSRC * 4 &&
+              offsetof(VAGC, ktendecb) == VAGC_KTENDECB * 4 && offsetof(VAGC, argv) == VAGC_ARGV * 4 &&
+              offsetof(VAGC, hostflags) == VAGC_HOSTFLAGS * 4 && offsetof(VAGC, flags) == VAGC_FLAGS * 4 &&
+              offsetof(VAGC, rtstate) == VAGC_RTSTATE * 4 && offsetof(VAGC, rtlines) == VAGC_RTFIRST * 4 &&
+              offsetof(VAGC, norecover) == VAGC_NORECOVER * 4);
+
+// The VAGC as laid out, for the start-up that fills it; null before the
+// anchor is set.
+static inline VAGC *vagc_area() { return v_global_gcb_anchor ? gcb_ptr<VAGC>(GCB_VAGC) : nullptr; }
+// The checked view, for every service that may run outside the supervisor's
+// own orders: null unless the block carries its eye-catcher.
+static inline VAGC *va_agc() { return qel_block<VAGC>(vagc_area(), "VAGC"); }

@@ -73,6 +73,7 @@ enum : word {
   VAGC9_BACKGROUND = 0x40000000u,  // bit 30: the system runs in the background
   VAGC9_HITERM = 0x80000000u,      // bit 31: habort calls the image termination hook
   VAGC10_STARTED = 0x80000000u,    // bit 31: start-up completed
+  VAGC10_DROPPV = 0x10000000u,     // bit 28: the trace facility has the print vector go at shut-down
   VAGC11_QUEUED = 0x80000000u,     // bit 31: run-time trace lines are queued
 };
 enum : int { PRINTV_CONSOLE = 58 };  // print-vector slot of the console writer
@@ -96,7 +97,7 @@ QEL_EXTERN_C const double vvzpow10[VV_POW10_COUNT];
 // owner of a block whose layout outgrows its room raises the figure here
 // (a static_assert beside the block's struct keeps them in step).
 enum : int {
-  VV_ROOM_PRINTV = 64,     // print vector (options/messages)
+  VV_ROOM_PRINTV = 64,     // print vector (the messages of options/)
   VV_ROOM_EXTANCH = 21,    // extension anchors
   VV_ROOM_VCGCB = 256,     // data libraries "VC_GCB"
   VV_ROOM_VIGCB = 64,      // image management
@@ -201,7 +202,7 @@ int BKT_cancel_pid(int pid);
 int BKT_unknown_pid_notify(void (*routine)(int pid, int status));
 int bkzfloat(void);  // the previously enabled floating-point exceptions
 }
-enum : uint32_t { ZN_EKEYSET = 0x803FC209u };
+inline constexpr wrcode ZN_EKEYSET = wrcode(0x803FC209u);
 static inline zn_handle *qk_handle() { return qp<zn_handle>(v_global_gcb_anchor[GCB_ZNHANDLE]); }
 
 // ---- end of atomic operations ----
@@ -217,12 +218,10 @@ struct WMPOOL;
 struct WTREB;
 
 // Return codes of the lists.
-enum : uint32_t {
-  WR_NOENTRY = 0x801u,       // note: no such entry or insert
-  WR_EMPTY = 0x4001u,        // note: empty list
-  WR_REUSED = 0x4002u,       // note: an entry was reused because the list or frame was full
-  WR_NOTFRAME = 0x80004003u, // not a frame
-};
+inline constexpr wrcode WR_NOENTRY = wrcode(0x801u);        // note: no such entry or insert
+inline constexpr wrcode WR_EMPTY = wrcode(0x4001u);         // note: empty list
+inline constexpr wrcode WR_REUSED = wrcode(0x4002u);        // note: an entry was reused because the list or frame was full
+inline constexpr wrcode WR_NOTFRAME = wrcode(0x80004003u);  // not a frame
 
 // The return-code block (GCB word 38), in the block's own private pool.
 struct WR_GCB {
@@ -239,9 +238,9 @@ static_assert(sizeof(WR_GCB) == 7 * 4 && offsetof(WR_GCB, registry) == 16 &&
 // The words of an entry that readers get (wrgtlet, wrgtlef): entry words 4 to 11.
 struct WR_ENTINFO {
   word inslen;     // 4 length of the insert data in bytes
-  word insblk;     // 5 address of the insert block, 0 without inserts
+  uint8_t *insblk; // 5 the insert block, null without inserts
   int32_t index;   // 6 index in the list (the oldest 0, each next one higher)
-  word code;       // 7 the return code
+  wrcode code;     // 7 the return code
   word extra[4];   // 8-11 copied along with the entry
 };
 static_assert(sizeof(WR_ENTINFO) == 8 * 4);
@@ -280,7 +279,12 @@ struct WRFL {
 };
 static_assert(sizeof(WRFL) == 28 && offsetof(WRFL, capacity) == 24);
 
-static inline WR_GCB *wr_gcb() { return qp<WR_GCB>(v_global_gcb_anchor[GCB_WRGCB]); }
+// The return-code block; null before the anchor is set or the block is made
+// (the block carries no eye-catcher: its words are fixed).
+static inline WR_GCB *wr_gcb() { return v_global_gcb_anchor ? gcb_ptr<WR_GCB>(GCB_WRGCB) : nullptr; }
+// The checked view of a frame handed to a frame service: null unless it
+// carries "WRFL" (the services then answer WR_NOTFRAME).
+static inline WRFL *wr_frame(const void *p) { return qel_block<WRFL>(p, "WRFL"); }
 
 extern "C" {
 // Services (supervisor vector slots in the comments).
@@ -444,23 +448,21 @@ enum : word { VI_FIMGUNLOAD = 1, VI_FNOIMGUNLOAD = 2, VI_FTTERMROLLOUT = 4 };
 static inline VI_GCB *vi_gcb() { return gcb_ptr<VI_GCB>(GCB_VIGCB); }
 
 // Return codes of image management (component 5).
-enum : uint32_t {
-  WIWINUSE = 0x2801u,   // still in use (warning)
-  WIWNFND = 0x2802u,    // not found (warning)
-  WIENFND = 0x80002802u,
-  WIESUBEX = 0x80002803u,
-  WIENOMOD = 0x80002804u,
-  WIENOIDB = 0x80002805u,
-  WIENOSYM = 0x80002806u,
-  WIEOTHER = 0x80002807u,
-  WIETYPE = 0x80002808u,
-  WIENCOMP = 0x80002809u,
-  WIEINUSE = 0x8000280Au,
-  WIEMFILE = 0x8000280Bu,
-  WIELOAD = 0x8000880Cu,
-  WIELOADC = 0xC0002804u,
-  WTEBRIDGE = 0x80003001u,  // a call into a module without an installed image
-};
+inline constexpr wrcode WIWINUSE = wrcode(0x2801u); // still in use (warning)
+inline constexpr wrcode WIWNFND = wrcode(0x2802u); // not found (warning)
+inline constexpr wrcode WIENFND = wrcode(0x80002802u);
+inline constexpr wrcode WIESUBEX = wrcode(0x80002803u);
+inline constexpr wrcode WIENOMOD = wrcode(0x80002804u);
+inline constexpr wrcode WIENOIDB = wrcode(0x80002805u);
+inline constexpr wrcode WIENOSYM = wrcode(0x80002806u);
+inline constexpr wrcode WIEOTHER = wrcode(0x80002807u);
+inline constexpr wrcode WIETYPE = wrcode(0x80002808u);
+inline constexpr wrcode WIENCOMP = wrcode(0x80002809u);
+inline constexpr wrcode WIEINUSE = wrcode(0x8000280Au);
+inline constexpr wrcode WIEMFILE = wrcode(0x8000280Bu);
+inline constexpr wrcode WIELOAD = wrcode(0x8000880Cu);
+inline constexpr wrcode WIELOADC = wrcode(0xC0002804u);
+inline constexpr wrcode WTEBRIDGE = wrcode(0x80003001u); // a call into a module without an installed image
 
 // Fixed module numbers.
 enum : int {
@@ -525,14 +527,23 @@ PIDB *vvifake(PIDB *main, VI_MODENTRY *m);
 VI_INFO *mcn_main(word *gcb, PIDB *pidb);
 }
 
+// The record of a named vector slot whose service this system does not
+// provide (vislot.inc): a flag set once its note is on the console, then
+// the note "NOTE:  SERVICE NAME IS NOT AVAILABLE.", zero-terminated.
+struct VI_UNAVAILABLE {
+  volatile word noted;
+  char note[4];             // runs on
+};
+// The answer of such a slot: W_ENOSUP, with the note the first time.
+extern "C" wrcode vi_unavailable(VI_UNAVAILABLE *slot);
+
 // ---- end of service vectors and images ----
 
 // ---- Start-up and shut-down orders, crash road ----
 // vainit, vamain and vaterm are declared with the process start above.
-enum : uint32_t {
-  VA_EPREINIT = 0x80007001u,  // a step failed for want of memory (or the host layer's pre-initialisation)
-  VA_EMSGLIB = 0x80007019u,   // the message library did not initialise
-};
+inline constexpr wrcode VA_EPREINIT = wrcode(0x80007001u);  // a step failed for want of memory (or the host layer's pre-initialisation)
+inline constexpr wrcode VA_EMSGLIB = wrcode(0x80007019u);   // the message library did not initialise
+inline constexpr wrcode VA_EOSERR = wrcode(0x80007017u);    // an operating-system error, errno as insert
 // Exit codes of the orders.
 enum : int { VA_XNOIMAGE = 12, VA_XSTARTUP = 13, VA_XMERGE = 14, VA_XCRASH = 5, VA_XKTASK57 = 57 };
 extern "C" {
@@ -543,17 +554,46 @@ void vacrash(void);
 // The object image's termination (module 326, slot 25), through its stub.
 int wobterm(void);
 int _wobterm_326_25(void);
-
-// Option callbacks of the supervisor (installed in the registry's slots).
-wrcode vatrcls(struct WYR_CALLBACK *cb);
-wrcode vatrloc(struct WYR_CALLBACK *cb);
-wrcode vatrtxt(struct WYR_CALLBACK *cb);
-wrcode vatrsuf(struct WYR_CALLBACK *cb);
-wrcode vartrce(struct WYR_CALLBACK *cb);
-wrcode vartrcl(struct WYR_CALLBACK *cb);
-wrcode vacdeo(struct WYR_CALLBACK *cb);
-wrcode hiopt_purge(struct WYR_CALLBACK *cb);
-wrcode hiopt_widebug(struct WYR_CALLBACK *cb);
 }
 
+// The crash road of vacrash and vacrash_no_tb: with or without the traceback.
+void va_crash_road(bool traceback);
+
 // ---- end of start-up and shut-down orders ----
+
+// ---- Diagnostic traces, communications and the supervisor's option callbacks ----
+// The run-time trace (RTRACE, RTRACELOC) and the diagnostic trace
+// (QELTRACE...) of this system: the option callbacks accept their values,
+// the trace services record nothing and answer 0.
+struct WYR_CALLBACK;
+extern "C" {
+void vatrhlt(void);                                             // holds the trace until configuration
+void vatrres(void);                                             // resumes it after configuration
+int vartrcs(void);                                              // start-up: the RTRACELOC file
+void vartrcf(void);                                             // shut-down: the trace file
+void vartrct(int kind, const char *text1, const char *text2);   // a trace line of a file event
+uint32_t vartcor(uint32_t kind, uint32_t (*retry)(void *), void *arg);  // vtbl 43
+uint32_t varthst(uint32_t kind, uint32_t mask);                 // vtbl 44
+wrcode vartrce(WYR_CALLBACK *cb);    // RTRACE
+wrcode vartrcl(WYR_CALLBACK *cb);    // RTRACELOC
+wrcode vatrcls(WYR_CALLBACK *cb);    // QELTRACE
+wrcode vatrloc(WYR_CALLBACK *cb);    // QELTRACELOC
+wrcode vatrtxt(WYR_CALLBACK *cb);    // QELTRACETEXT
+wrcode vatrsuf(WYR_CALLBACK *cb);    // STSUFFIX
+wrcode vacdeo(WYR_CALLBACK *cb);     // CDE
+wrcode hiopt_purge(WYR_CALLBACK *cb);    // PURGE
+wrcode hiopt_widebug(WYR_CALLBACK *cb);  // WIDEBUG
+
+// Communications (module 443 is its socket image): start-up, shut-down and
+// the task and environment ends, and the idle hook of the socket tasks.
+int vqinit(void);
+void vqterm(void);
+int vqtterm(void *task);
+int vqrterm(void *reb);
+void wqskidle(void);
+// The stubs of module 20 (the web server image), slots 2 and 3.
+int wqhstrt(void *argument);
+int wqhstop(void);
+}
+
+// ---- end of diagnostic traces and communications ----

@@ -507,3 +507,17 @@ void *vtheap(word task);
 void vtlogerrmsg(const char *format, ...);
 void vtptime(void *reb, int32_t starting);
 }
+
+// Steps of the supervisor's start-up and shut-down orders, and services the
+// supervisor calls.
+extern "C" {
+void vtfixir(void);        // fixes the interrupt routines once configuration is read
+void vvtuini(void);        // starts usage accounting
+int whinit(void);          // messaging: initialisation
+void whterm(void);         // messaging: end
+void vtlogerrmsg(const char *format, ...);  // system-log hook
+void *vtheap(word task);   // a task's heap pool
+int wtsignl(word task, word signo, void *record, WTECB *result);  // sends a task signal
+int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);  // a task's traceback
+void htsetshutdown_timeout(void);  // arms the time limit of the shut-down
+}

@@ -21,18 +21,17 @@
 #include "qel.h"
 #include <signal.h>
 
-enum : uint32_t {
-  ZN_NOSERVICE = 0x803FC009u,  // no such service
-  ZN_NOOP = 0x803FC004u,       // no such operation on this object
-  ZN_NOMEM = 0x803FC002u,
-  ZN_NOBUFFER = 0x803FC268u,   // configuration get with no buffer: the length is given back
-  ZN_CONV_ROOM = 0x803FE807u,  // converter: target too small
-  ZN_CONV_SUBST = 0x803FE808u, // converter: substitution or invalid input
-  ZN_TIMEDOUT = 0x803FC00Au,   // a wait ended by its time-out
-  ZN_NOTFOUND = 0x803FC00Bu,   // configuration: no such value
-  ZN_BADARG = 0x803FC00Cu,     // an argument the operation cannot take (wrong type, bad object)
-  ZN_BUSY = 0x803FC00Du,       // a lock obtained without waiting is held
-};
+// The library's return codes, typed as every return code is (qel.h).
+inline constexpr wrcode ZN_NOSERVICE = wrcode(0x803FC009u);  // no such service
+inline constexpr wrcode ZN_NOOP = wrcode(0x803FC004u);  // no such operation on this object
+inline constexpr wrcode ZN_NOMEM = wrcode(0x803FC002u);
+inline constexpr wrcode ZN_NOBUFFER = wrcode(0x803FC268u);  // configuration get with no buffer: the length is given back
+inline constexpr wrcode ZN_CONV_ROOM = wrcode(0x803FE807u);  // converter: target too small
+inline constexpr wrcode ZN_CONV_SUBST = wrcode(0x803FE808u);  // converter: substitution or invalid input
+inline constexpr wrcode ZN_TIMEDOUT = wrcode(0x803FC00Au);  // a wait ended by its time-out
+inline constexpr wrcode ZN_NOTFOUND = wrcode(0x803FC00Bu);  // configuration: no such value
+inline constexpr wrcode ZN_BADARG = wrcode(0x803FC00Cu);  // an argument the operation cannot take (wrong type, bad object)
+inline constexpr wrcode ZN_BUSY = wrcode(0x803FC00Du);  // a lock obtained without waiting is held
 
 // Configuration value types.
 enum : int { ZN_CFG_INT32 = 3, ZN_CFG_STR32 = 4, ZN_CFG_INT64 = 5 };
@@ -163,8 +162,8 @@ struct zn_converter {
 
 // A journal registry. Its operations are words of the object numbered by
 // their word: 7 configures it. Words 3 to 10 are operations; those the
-// library does not offer yet answer ZN_NOOP (formatting of messages at 4 and
-// of statuses at 6, and the registration of journals, are still to come).
+// library does not offer answer ZN_NOOP (among them the formatting of
+// messages at 4 and of statuses at 6, and the registration of journals).
 // Release: head word 2.
 struct zn_registry;
 typedef int (*zn_registry_fn)(zn_registry *r, ...);

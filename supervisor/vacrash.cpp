@@ -6,12 +6,6 @@
 #include "tasks.h"
 #include "options.h"
 
-extern "C" {
-void htsetshutdown_timeout(void);
-int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
-void vtlogerrmsg(const char *format, ...);
-}
-
 namespace {
 uint8_t crash_depth;
 

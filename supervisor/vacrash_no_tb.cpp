@@ -2,8 +2,6 @@
 // step before tasks can write one. It always ends the process with 5.
 #include "supervisor.h"
 
-void va_crash_road(bool traceback);
-
 extern "C" void vacrash_no_tb(void) {
   va_crash_road(false);
   haexit(VA_XCRASH);

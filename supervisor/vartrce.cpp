@@ -1,6 +1,6 @@
-// vartrce: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// vartrce: notify callback of RTRACE. This system keeps no trace or setting of its own
+// for the option, so the value is accepted as it is (answers 0).
+#include "supervisor.h"
 #include "options.h"
 
 extern "C" wrcode vartrce(WYR_CALLBACK *cb) {

@@ -1,5 +1,5 @@
-// The traces step of the shut-down order.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vartrcf: the traces step of the shut-down order. This system writes no
+// trace file, so there is nothing to close.
 #include "supervisor.h"
 
 extern "C" void vartrcf(void) {}

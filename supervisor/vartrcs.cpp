@@ -1,5 +1,5 @@
-// The traces step of the initialisation order.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vartrcs: the traces step of the initialisation order. This system opens
+// no RTRACELOC file, so the step always succeeds (answers 0).
 #include "supervisor.h"
 
 extern "C" int vartrcs(void) { return 0; }

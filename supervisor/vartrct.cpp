@@ -1,5 +1,5 @@
-// Writes or queues one run-time trace line.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vartrct: writes or queues one run-time trace line. This system keeps no
+// run-time trace, so the line is dropped.
 #include "supervisor.h"
 
 extern "C" void vartrct(int kind, const char *text1, const char *text2) {}

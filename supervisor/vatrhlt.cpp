@@ -1,5 +1,5 @@
-// Holds the diagnostic trace until the configuration has been applied.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vatrhlt: holds the diagnostic trace until the configuration has been
+// applied. This system writes no diagnostic trace, so there is nothing to hold.
 #include "supervisor.h"
 
 extern "C" void vatrhlt(void) {}

@@ -1,5 +1,5 @@
-// Releases the diagnostic trace after the configuration.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vatrres: releases the diagnostic trace after the configuration. This
+// system writes no diagnostic trace, so there is nothing to release.
 #include "supervisor.h"
 
 extern "C" void vatrres(void) {}

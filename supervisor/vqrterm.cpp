@@ -1,5 +1,5 @@
-// vqrterm: communications end of a run environment. Least body until
-// communications access is built: nothing to release.
-#include "qel.h"
+// vqrterm: communications end of a run environment: an environment holds
+// nothing of communications access here, so nothing is released (answers 0).
+#include "supervisor.h"
 
 extern "C" int vqrterm(void *reb) { return 0; }

@@ -1,5 +1,4 @@
-// Termination of communications access.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vqterm: termination of communications access: nothing of its own to end.
 #include "supervisor.h"
 
 extern "C" void vqterm(void) {}

@@ -1,5 +1,5 @@
-// vqtterm: communications end of a task. Least body until communications
-// access is built: a task has nothing of it to release.
-#include "qel.h"
+// vqtterm: communications end of a task: a task holds nothing of
+// communications access here, so nothing is released (answers 0).
+#include "supervisor.h"
 
 extern "C" int vqtterm(void *task) { return 0; }

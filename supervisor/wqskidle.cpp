@@ -1,5 +1,5 @@
-// Ends the socket image's idle routine at shut-down.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wqskidle: ends the socket image's idle routine at shut-down. No idle
+// routine is started in this system, so there is nothing to end.
 #include "supervisor.h"
 
 extern "C" void wqskidle(void) {}

@@ -5,7 +5,8 @@
 #include "vi.h"
 
 int hiexprt(int module, word *vector, PIDB *pidb) {
-  if (module < 0 || module >= QEL_MODULES || !vector) return (int)WIENOIDB;
+  if (module < 0 || module >= QEL_MODULES || !vector) return WIENOIDB;
+  if (pidb && !vi_pidb(pidb)) return WIENOIDB;
   vi_owners()[module] = pidb;
   vector[0] = vector[1] = vector[2] = 0;
   vi_vectors()[module] = qw(vector + VI_VHEADER);

@@ -6,15 +6,16 @@
 
 int hiidb2f(IDB *use, const char *symbol, void **address) {
   *address = nullptr;
-  PIDB *p = use && use->pidb ? (use->pidb->main ? use->pidb->main : use->pidb) : nullptr;
+  IDB *u = vi_use(use);
+  PIDB *p = u ? (u->pidb->main ? u->pidb->main : u->pidb) : nullptr;
   void *a = p && p->loader ? dlsym(p->loader, symbol) : nullptr;
   if (!a) {
     const char *why = dlerror();
     perror(why ? why : symbol);
     int e = errno;
     wrmksub(1, &e, 4);
-    wradle((wrcode)0x80007017u);
-    return (int)WIENOSYM;
+    wradle(VA_EOSERR);
+    return WIENOSYM;
   }
   *address = a;
   return 0;

@@ -2,7 +2,8 @@
 #include "vi.h"
 
 int hiidb2h(IDB *use, void **handle) {
-  PIDB *p = use && use->pidb ? (use->pidb->main ? use->pidb->main : use->pidb) : nullptr;
+  IDB *u = vi_use(use);
+  PIDB *p = u ? (u->pidb->main ? u->pidb->main : u->pidb) : nullptr;
   *handle = p ? p->loader : nullptr;
-  return p ? 0 : (int)WIENOIDB;
+  return p ? 0 : WIENOIDB;
 }

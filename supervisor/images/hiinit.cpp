@@ -6,11 +6,11 @@
 int hiinit(void) {
   VI_GCB *g = vi_gcb();
   PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  VAGC *vagc = vagc_area();
   self->mcn_main = mcn_main;
   self->codestart = 4096;
   self->codesize = 0x3FFFEFFF;
-  char **argv = qp<char *>(vagc[VAGC_ARGV]);
+  char **argv = vagc->argv;
   // The executable's own descriptor always has a path: the built-in programs
   // of the task manager are loaded under it. A process started without an
   // argument 0 is named by the link the kernel keeps for it.
@@ -20,13 +20,13 @@ int hiinit(void) {
   char **items = nullptr;
   int32_t *lens = nullptr;
   if (hyr_get_paths("PATH", 4, &count, &items, &lens) != 0)
-    wynever((wrcode)W_ENOMEM, "HIINIT", "PATH OPTION UNAVAILABLE");
+    wynever(W_ENOMEM, "HIINIT", "PATH OPTION UNAVAILABLE");
   VI_PATHNODE **tail = &g->paths;
   for (int32_t i = 0; i < count; i++) {
     int32_t len = lens[i];
     uint32_t size = (uint32_t)(sizeof(VI_PATHNODE) + len + 1 + 8 + 1);
     VI_PATHNODE *n = (VI_PATHNODE *)vi_alloc(g->pathpool, size);
-    if (!n) wynever((wrcode)W_ENOMEM, "HIINIT", "NO MEMORY PATH");
+    if (!n) wynever(W_ENOMEM, "HIINIT", "NO MEMORY PATH");
     memcpy(n->text, items[i], (size_t)len);
     if (len == 0 || n->text[len - 1] != '/') n->text[len++] = '/';
     n->text[len] = 0;

@@ -5,7 +5,6 @@
 #include <link.h>
 #include "vi.h"
 
-extern "C" uint32_t varthst(uint32_t kind, uint32_t mask);
 
 namespace {
 struct range_query { uintptr_t base; uintptr_t lo, hi; bool found; };
@@ -60,7 +59,7 @@ int hiload(const char *path, PIDB *p, VI_INFO *(**entry)(word *, PIDB *)) {
     vi_log("Could not load %s (%d images loaded)", qw(path), g->nloaded);
     vi_log("Error: %s", qw(why ? why : "unknown"));
     vi_hold2_down();
-    return (int)WIELOAD;
+    return WIELOAD;
   }
   // The handle is recorded at once, so that dropping the descriptor closes it.
   p->loader = h;
@@ -71,7 +70,7 @@ int hiload(const char *path, PIDB *p, VI_INFO *(**entry)(word *, PIDB *)) {
     if (!m) {
       vi_log("ERROR: Cannot find main entry point.");
       vi_hold2_down();
-      return (int)WIELOAD;
+      return WIELOAD;
     }
     *entry = (VI_INFO * (*)(word *, PIDB *)) m;
     p->mcn_main = *entry;

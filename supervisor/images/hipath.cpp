@@ -38,7 +38,7 @@ static int try_candidate(const char *path, int *fdout, wrcode *code, const char 
       const char *why = strerror(errno);
       if (yp_mlogh_fn f = yp_slot<yp_mlogh_fn>(YP_SMLOGH)) f(vi_handle(), 14, 62, qw(why));
       wrmksub(2, name, nlen, why, (int)strlen(why));
-      *code = (wrcode)WIEMFILE;
+      *code = WIEMFILE;
       return -1;
     }
     return 0;
@@ -93,6 +93,6 @@ char *hipath(const char *name, int *length, int *fd, word type, wrcode *code) {
     }
   }
   wrmksub(1, name, nlen);
-  *code = (wrcode)WIENFND;
+  *code = WIENFND;
   return nullptr;
 }

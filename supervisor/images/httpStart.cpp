@@ -2,7 +2,6 @@
 // its start service runs through the module's stub.
 #include "vi.h"
 
-extern "C" int wqhstrt(void *argument);
 
 int httpStart(void *argument) {
   int rc = wiinstl(VI_MHTTP, "qelhtpb ", 1);

@@ -2,11 +2,10 @@
 // set); otherwise nothing is loaded.
 #include "vi.h"
 
-extern "C" int wqhstop(void);
 
 int httpStop(void) {
   word *anch = gcb_ptr<word>(GCB_EXTANCH);
-  if (!anch || anch[18] == 0) return 0;
+  if (!anch || anch[EXTANCH_HTTP] == 0) return 0;
   int rc = wiinstl(VI_MHTTP, "qelhtpb ", 1);
   if (rc) return rc;
   wqhstop();

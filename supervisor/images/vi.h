@@ -7,8 +7,6 @@
 #include "options.h"
 #include "util.h"
 
-extern "C" void vartrct(int kind, const char *text1, const char *text2);
-
 // The current task (GCB word 56, else word 4); null before the task
 // manager has laid out MAIN.
 static inline WTTCB *vi_task() { return v_global_gcb_anchor ? vt_current() : nullptr; }
@@ -93,10 +91,22 @@ static inline void vi_strfree(char *s) {
 void vi_link_use(IDB *u);      // at the head of its descriptor's list
 bool vi_unlink_use(IDB *u);    // false when it is not on its descriptor's list
 IDB *vi_new_use(PIDB *p, word owner, word module, word kind);  // linked; null without memory
+// The checked views of a descriptor and of a use record handed in by an
+// image: the block itself when it is a descriptor of the database (on the
+// chain or a sub-image of one), or a use hung from one, else null. They are
+// found by walking the database, so a stale or wild address is never read.
+PIDB *vi_pidb(const PIDB *p);
+IDB *vi_use(const IDB *u);
+// Drops every use of an owner (a task, or a run environment when reb is
+// set), ending what was last used (vitterm, virterm).
+int vi_drop_owner(word owner, bool reb, word flag);
+// Frees a descriptor's named sub-images, and a descriptor with its path.
+void vi_free_subs(PIDB *p);
+void vi_free_pidb(PIDB *p);
 // The run-time trace lines are taken while VAGC word 11 is non-zero.
 static inline bool vi_rtrace() {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  return vagc && vagc[VAGC_RTSTATE] != 0;
+  VAGC *vagc = va_agc();
+  return vagc && vagc->rtstate != 0;
 }
 
 // The tasks' module byte tables (a byte of 0: the task has entered the module).

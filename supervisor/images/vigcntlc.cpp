@@ -2,5 +2,6 @@
 #include "vi.h"
 
 word vigcntlc(IDB *use) {
-  return use && use->pidb && use->pidb->modentry ? use->pidb->modentry->cntlc : 0;
+  IDB *u = vi_use(use);
+  return u && u->pidb->modentry ? u->pidb->modentry->cntlc : 0;
 }

@@ -3,10 +3,11 @@
 
 int viidb2g(IDB *use, word *entry) {
   if (entry) *entry = 0;
-  if (!use || !use->pidb) return (int)WIENOIDB;
-  PIDB *p = use->pidb;
+  IDB *u = vi_use(use);
+  if (!u) return WIENOIDB;
+  PIDB *p = u->pidb;
   PIDB *m = p->main ? p->main : p;
-  if (vi_plain(m->type)) return (int)WIETYPE;
+  if (vi_plain(m->type)) return WIETYPE;
   if (entry) *entry = qw((void *)p->entry);
   return 0;
 }

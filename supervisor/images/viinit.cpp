@@ -9,16 +9,16 @@ int viinit(void) {
   void *owner = vi_task() ? (void *)vi_task() : (void *)1;
   WMPOOL *pool = nullptr;
   if (wmtpc(&pool, 4096, 4096, 0, owner) || !pool)
-    wynever((wrcode)W_ENOMEM, "VIINIT", "NO MEMORY FOR PATH POOL");
+    wynever(W_ENOMEM, "VIINIT", "NO MEMORY FOR PATH POOL");
   g->pathpool = pool;
   hiinit();
   pool = nullptr;
   if (wmtpcf(&pool, sizeof(PIDB), 75, 75, 0, owner) || !pool)
-    wynever((wrcode)W_ENOMEM, "VIINIT", "NO MEMORY FOR PIDB POOL");
+    wynever(W_ENOMEM, "VIINIT", "NO MEMORY FOR PIDB POOL");
   g->pidbpool = pool;
   pool = nullptr;
   if (wmtpcf(&pool, sizeof(IDB), 200, 200, 0, owner) || !pool)
-    wynever((wrcode)W_ENOMEM, "VIINIT", "NO MEMORY FOR IDB POOL");
+    wynever(W_ENOMEM, "VIINIT", "NO MEMORY FOR IDB POOL");
   g->idbpool = pool;
 
   PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
@@ -32,10 +32,10 @@ int viinit(void) {
   if (g->chain) g->chain->prev = self;
   g->chain = self;
   if (!vi_new_use(self, qw(vi_task()), 0, VI_KLOAD))
-    wynever((wrcode)W_ENOMEM, "VIINIT", "NO MEMORY FOR IDB");
+    wynever(W_ENOMEM, "VIINIT", "NO MEMORY FOR IDB");
   for (VI_MODENTRY **m = self->info ? self->info->modules : nullptr; m && *m; m++) {
     PIDB *s = vvifake(self, *m);
-    if (!s) wynever((wrcode)W_ENOMEM, "VIINIT", "NO MEMORY FOR PIDB");
+    if (!s) wynever(W_ENOMEM, "VIINIT", "NO MEMORY FOR PIDB");
     s->flags |= VI_PPERM;
   }
   hiexprt(VI_MWTBL, wtbl, self);

@@ -4,9 +4,9 @@
 int viname(const char *name, vi_modentry_fn entry, VI_MODENTRY *modentry, PIDB *mainp) {
   char n8[8];
   vi_name8(n8, name, false);
-  if (vvilkup(n8)) return (int)WIESUBEX;
+  if (vvilkup(n8)) return WIESUBEX;
   PIDB *s = (PIDB *)vi_alloc(vi_gcb()->pidbpool, sizeof(PIDB));
-  if (!s) return (int)W_ENOMEM;
+  if (!s) return W_ENOMEM;
   memcpy(s->name, n8, 8);
   s->entry = entry;
   s->modentry = modentry;

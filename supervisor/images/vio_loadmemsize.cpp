@@ -3,7 +3,7 @@
 #include "vi.h"
 
 int vio_loadmemsize(WYR_CALLBACK *c) {
-  if (c->vlen != 0) return (int)WYEBOPVL;  // the high word: 4 GB or more
+  if (c->vlen != 0) return WYEBOPVL;  // the high word: 4 GB or more
   vi_gcb()->loadmemsize = c->value;
   return 0;
 }

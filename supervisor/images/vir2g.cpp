@@ -6,7 +6,7 @@ int vir2g(word address, word *out, WTREB *reb, PIDB *pidb) {
   if (address == 0) return 0;
   if (!pidb) {
     if (out) *out = 0;
-    return (int)0x8000080Bu;
+    return W_ENOSUP;
   }
   return vi_addr_use(pidb, qw(reb), VI_KREBADDR);
 }

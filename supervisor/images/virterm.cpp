@@ -1,6 +1,5 @@
 // virterm: an ending run environment drops every use it holds.
 #include "vi.h"
 
-int vi_drop_owner(word owner, bool reb, word flag);
 
 int virterm(void *reb) { return vi_drop_owner(qw(reb), true, 0); }

@@ -20,6 +20,30 @@ bool vi_unlink_use(IDB *u) {
   return false;
 }
 
+PIDB *vi_pidb(const PIDB *p) {
+  VI_GCB *g = vi_gcb();
+  if (!p || !g) return nullptr;
+  for (PIDB *m = g->chain; m; m = m->next) {
+    if (m == p) return m;
+    for (PIDB *s = m->sub; s; s = s->sub)
+      if (s == p) return s;
+  }
+  return nullptr;
+}
+
+IDB *vi_use(const IDB *u) {
+  VI_GCB *g = vi_gcb();
+  if (!u || !g) return nullptr;
+  for (PIDB *m = g->chain; m; m = m->next) {
+    for (IDB *x = m->uses; x; x = x->dnext)
+      if (x == u) return x;
+    for (PIDB *s = m->sub; s; s = s->sub)
+      for (IDB *x = s->uses; x; x = x->dnext)
+        if (x == u) return x;
+  }
+  return nullptr;
+}
+
 IDB *vi_new_use(PIDB *p, word owner, word module, word kind) {
   IDB *u = (IDB *)vi_alloc(vi_gcb()->idbpool, sizeof(IDB));
   if (!u) return nullptr;

@@ -1,7 +1,9 @@
 /* vtbl: the host vector, module 1, host-dependent services images call by
-   slot number. Unnamed slots hold 0, and so does the slot of a service
-   whose subsystem is not built yet (its name stands beside it) until that
-   subsystem lands. */
+   slot number. Unnamed slots hold 0; a named slot holds its service's
+   address, or "unavailable NAME" for a service this system does not
+   provide (vislot.inc): a routine that answers the unsupported-service
+   code with a console note. */
+#include "vislot.inc"
         .data
         .align  4
         .globl  vtbl
@@ -25,7 +27,7 @@ vtbl:
         .long   hipath                  /* 14 */
         .long   0                       /* 15 */
         .long   0                       /* 16 */
-        .long   0                       /* 17 vmsnap, not built yet */
+        unavailable vmsnap              /* 17 */
         .long   0                       /* 18 */
         .long   0                       /* 19 */
         .long   0                       /* 20 */
@@ -41,16 +43,16 @@ vtbl:
         .long   0                       /* 30 */
         .long   0                       /* 31 */
         .long   0                       /* 32 */
-        .long   0                       /* 33 varecmp, not built yet */
-        .long   0                       /* 34 vareexe, not built yet */
-        .long   0                       /* 35 varefre, not built yet */
-        .long   0                       /* 36 vvztrbk, not built yet */
-        .long   0                       /* 37 hvverfy, not built yet */
-        .long   0                       /* 38 vuwbdm, not built yet */
+        unavailable varecmp             /* 33 */
+        unavailable vareexe             /* 34 */
+        unavailable varefre             /* 35 */
+        unavailable vvztrbk             /* 36 */
+        unavailable hvverfy             /* 37 */
+        unavailable vuwbdm              /* 38 */
         .long   hx_expand_path          /* 39 */
         .long   vcgtwrk                 /* 40 */
         .long   hx_split_path           /* 41 */
-        .long   0                       /* 42 vtfdclr, not built yet */
+        unavailable vtfdclr             /* 42 */
         .long   vartcor                 /* 43 */
         .long   varthst                 /* 44 */
         .long   hyrmode                 /* 45 */
@@ -59,9 +61,9 @@ vtbl:
         .long   hz_expand_env_free      /* 48 */
         .long   vzosset                 /* 49 */
         .long   hx_build_path           /* 50 */
-        .long   0                       /* 51 htsvini, not built yet */
-        .long   0                       /* 52 htsvrun, not built yet */
-        .long   0                       /* 53 htsvtrm, not built yet */
+        unavailable htsvini             /* 51 */
+        unavailable htsvrun             /* 52 */
+        unavailable htsvtrm             /* 53 */
         .size   vtbl, .-vtbl
         .if     (. - vtbl) != 4 * (3 + 54)
         .error  "vtbl must hold its three header words and slots 0 to 53"

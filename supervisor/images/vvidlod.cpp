@@ -9,13 +9,13 @@ int vvidlod(int m, const char *service) {
   const char *svc = service ? service : "UNKNOWN";
   if (m < 0 || m >= QEL_MODULES) {
     vi_console("ERROR:  BRIDGE FAILURE CALLING %s.", qw(svc));
-    vvisigb(nullptr, m, (wrcode)WTEBRIDGE);
+    vvisigb(nullptr, m, WTEBRIDGE);
   }
   qname8 *names = vi_modnames();
   if (names[m].c[0] == 0) {
     vi_console("ERROR:  BRIDGE FAILURE CALLING %s.", qw(svc));
     vi_console("ERROR:  SUBSYSTEM %d NOT INSTALLED.", (word)m);
-    vvisigb(names[m].c, m, (wrcode)WTEBRIDGE);
+    vvisigb(names[m].c, m, WTEBRIDGE);
   }
   IDB *use = nullptr;
   int rc = wiloadv(&use, names[m].c, 256, VI_CAP, (word)m, 1);
@@ -31,7 +31,7 @@ int vvidlod(int m, const char *service) {
   if (vi_on_demand(m)) {
     vi_console("ERROR:  BRIDGE FAILURE CALLING %s.", qw(svc));
     vi_console("ERROR:  UNABLE TO LOAD %8.8s FOR SUBSYSTEM %d.", qw(names[m].c), (word)m);
-    vvisigb(names[m].c, m, (wrcode)WIENOMOD);
+    vvisigb(names[m].c, m, WIENOMOD);
   }
   return r;
 }

@@ -2,7 +2,6 @@
 // record naming the module and the code, and is then deleted with the code.
 #include "vi.h"
 
-extern "C" int wtsignl(word task, word signo, void *record, WTECB *result);
 
 void vvisigb(const char *name, int module, wrcode code) {
   WTTCB *t = vi_task();

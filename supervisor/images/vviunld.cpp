@@ -5,7 +5,6 @@
 // module that has ended.
 #include "vi.h"
 
-void vi_free_pidb(PIDB *p);
 
 // Whether any task has entered a module whose vector the image exported.
 static bool entered(PIDB *p) {
@@ -24,10 +23,10 @@ static bool in_use(PIDB *p) {
 
 int vviunld(PIDB *p, word flag) {
   if (p->main) p = p->main;
-  if (in_use(p)) return (int)WIWINUSE;
+  if (in_use(p)) return WIWINUSE;
   // A permanent image (the executable and its modules) is never ended: the
   // termination slots of the executable's own vectors end the system.
-  if (p->flags & VI_PPERM) return (int)WIWINUSE;
+  if (p->flags & VI_PPERM) return WIWINUSE;
   VI_GCB *g = vi_gcb();
   word *vec = vi_vectors();
   PIDB **own = vi_owners();
@@ -45,7 +44,7 @@ int vviunld(PIDB *p, word flag) {
     bool keep = (p->flags & VI_PPERM) || (g->flags & VI_FNOIMGUNLOAD) ||
                 !((g->flags & VI_FIMGUNLOAD) || (p->flags & VI_PUNLOAD) || (flag & 1) ||
                   g->loadmemsize == 1);
-    if (keep) return (int)WIWINUSE;
+    if (keep) return WIWINUSE;
     hipurge(p);
     p->codestart = 0;
   }

@@ -1,12 +1,13 @@
 // widelet: drops a use record; the last use of an image may unload it.
 #include "vi.h"
 
-int widelet(IDB *u, word flag) {
-  if (!u || !u->pidb) return (int)WIENOIDB;
+int widelet(IDB *use, word flag) {
+  IDB *u = vi_use(use);
+  if (!u) return WIENOIDB;
   vi_hold2_up();
   if (!vi_unlink_use(u)) {
     vi_hold2_down();
-    return (int)WIENOIDB;
+    return WIENOIDB;
   }
   vi_hold2_down();
   PIDB *p = u->pidb;

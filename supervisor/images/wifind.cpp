@@ -8,7 +8,7 @@ int wifind(const char *name, word) {
   if (vvilkup(n8)) return 0;
   wrcode code = 0;
   char *path = hipath(n8, nullptr, nullptr, 0, &code);
-  if (!path) return (int)WIWNFND;
+  if (!path) return WIWNFND;
   if (vi_rtrace()) vartrct(5, "FILE REFERENCED:", path);
   return 0;
 }

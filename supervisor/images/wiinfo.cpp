@@ -4,8 +4,9 @@
 
 int wiinfo(IDB *use, word *out) {
   for (int i = 1; i < 10; i++) out[i] = 0;
-  if (!use || !use->pidb) return 0;
-  PIDB *p = use->pidb;
+  IDB *u = vi_use(use);
+  if (!u) return 0;
+  PIDB *p = u->pidb;
   PIDB *m = p->main ? p->main : p;
   if (VI_MODENTRY *e = p->modentry) {
     out[1] = e->apptype;

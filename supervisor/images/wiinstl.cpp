@@ -4,7 +4,7 @@
 
 int wiinstl(int module, const char *name, word flags) {
   int n = module & 0xFFFF;
-  if (n >= QEL_MODULES) return (int)WIENOIDB;
+  if (n >= QEL_MODULES) return WIENOIDB;
   char n8[8];
   vi_name8(n8, name, false);
   qname8 *names = vi_modnames();
@@ -12,10 +12,10 @@ int wiinstl(int module, const char *name, word flags) {
   if (flags & 1) {
     if (wifind(n8, 0) != 0) {
       vi_insert_name(n8);
-      return (int)WIENFND;
+      return WIENFND;
     }
   }
-  if (names[n].c[0] && !vi_on_demand(n)) return (int)WIEOTHER;
+  if (names[n].c[0] && !vi_on_demand(n)) return WIEOTHER;
   memcpy(names[n].c, n8, 8);
   return 0;
 }

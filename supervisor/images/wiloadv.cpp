@@ -4,7 +4,6 @@
 // asked for becomes the descriptor's entry point.
 #include "vi.h"
 
-void vi_free_subs(PIDB *p);
 
 // A name is taken when it consists of letters, digits and underscores (plain
 // shared libraries may also hold ".", "-" and "+"), padded with blanks: a
@@ -30,13 +29,13 @@ static int fail(PIDB *mainp, const char *name8, wrcode code) {
     if (vi_task()) vtsfr((WTSEM *)mainp->sem);
     vi_hold_down();
   }
-  return (int)code;
+  return code;
 }
 
 static int drop(PIDB *p, const char *name8, wrcode code) {
   vvilder(p);
   vi_insert_name(name8);
-  return (int)code;
+  return code;
 }
 
 static bool loaded(const PIDB *p) { return p->codestart != 0; }
@@ -46,7 +45,7 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
   if (out) *out = nullptr;
   if (!name || !valid_name(name, type)) {
     if (name) vi_insert_name(name);
-    return (int)WIENFND;
+    return WIENFND;
   }
   char n8[8];
   vi_name8(n8, name, vi_plain(type));
@@ -56,7 +55,7 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
   if (!p) {
     PIDB *np = (PIDB *)vi_alloc(g->pidbpool, sizeof(PIDB), WM_NORECL);
     if (!np) np = (PIDB *)vi_alloc(g->pidbpool, sizeof(PIDB));
-    if (!np) return fail(nullptr, n8, (wrcode)W_ENOMEM);
+    if (!np) return fail(nullptr, n8, W_ENOMEM);
     // The second allocation may have let another task create it meanwhile.
     p = vvilkup(n8);
     if (p) {
@@ -83,18 +82,18 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
     char *found = hipath(n8, &plen, nullptr, type, &code);
     if (!found) {
       vvilder(mp);
-      if (code != (wrcode)WIENFND) return (int)code;  // the search attached its inserts
-      return (int)WIENFND;
+      if (code != WIENFND) return code;  // the search attached its inserts
+      return WIENFND;
     }
     mp->path = vi_strdup(found);
-    if (!mp->path) return drop(mp, n8, (wrcode)W_ENOMEM);
+    if (!mp->path) return drop(mp, n8, W_ENOMEM);
     VI_INFO *(*entry)(word *, PIDB *) = nullptr;
     int rc = hiload(mp->path, mp, &entry);
     if (rc) {
       vvilder(mp);
       wradle(rc);
       vi_insert_name(n8);
-      return (int)WIELOADC;
+      return WIELOADC;
     }
     if (vi_rtrace()) vartrct(1, "FILE OPENED:", mp->path);
     if (!vi_plain(type)) {
@@ -107,7 +106,7 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
           shown[8] = 0;
           vi_console("ERROR:  LOAD MODULE %8s NOT COMPATIBLE WITH QEL SYSTEM REVISION.", qw(shown));
         }
-        return drop(mp, n8, (wrcode)WIENCOMP);
+        return drop(mp, n8, WIENCOMP);
       }
       VI_MODENTRY *match = nullptr;
       for (VI_MODENTRY **m = info->modules; m && *m; m++) {
@@ -117,27 +116,27 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
           mp->entry = match->entry;
           mp->flags |= match->flags;
         } else if (!vvifake(mp, *m)) {
-          return drop(mp, n8, (wrcode)W_ENOMEM);
+          return drop(mp, n8, W_ENOMEM);
         }
         if ((*m)->flags & VI_MUNLOAD) mp->flags |= VI_PUNLOAD;
       }
-      if (!match) return drop(mp, n8, (wrcode)WIENOMOD);
+      if (!match) return drop(mp, n8, WIENOMOD);
       if (type >= VI_ENG && type <= VI_CAPUS && type != match->apptype)
-        return drop(mp, n8, (wrcode)WIETYPE);
+        return drop(mp, n8, WIETYPE);
     }
   } else {
     if (mp->flags & VI_PUNLOAD)
       for (IDB *u = p->uses; u; u = u->dnext)
-        if (u->kind == VI_KLOAD && u->owner != owner) return fail(mp, n8, (wrcode)WIEINUSE);
+        if (u->kind == VI_KLOAD && u->owner != owner) return fail(mp, n8, WIEINUSE);
     if (!loaded(mp)) {
-      wradle((wrcode)WIENOMOD);
-      return fail(mp, n8, (wrcode)WIELOADC);
+      wradle(WIENOMOD);
+      return fail(mp, n8, WIELOADC);
     }
     if (type >= VI_ENG && type <= VI_CAPUS && p->modentry && type != p->modentry->apptype)
-      return fail(mp, n8, (wrcode)WIETYPE);
+      return fail(mp, n8, WIETYPE);
   }
   IDB *u = vi_new_use(p, owner, 0, VI_KLOAD);
-  if (!u) return fail(mp, n8, (wrcode)W_ENOMEM);
+  if (!u) return fail(mp, n8, W_ENOMEM);
   if (out) *out = u;
   if (vi_task()) vtsfr((WTSEM *)mp->sem);
   vi_hold_down();

@@ -4,19 +4,19 @@
 
 int wis2idb(IDB **out, int module) {
   if (out) *out = nullptr;
-  if (module < 0 || module >= QEL_MODULES) return (int)WIENOIDB;
+  if (module < 0 || module >= QEL_MODULES) return WIENOIDB;
   PIDB *owner = vi_owners()[module];
-  if (!owner) return (int)WIENOIDB;
+  if (!owner) return WIENOIDB;
   WTTCB *t = vi_task();
-  if (!t) return (int)WIENOIDB;
+  if (!t) return WIENOIDB;
   for (IDB *u = owner->uses; u; u = u->dnext)
     if (u->owner == qw(t) && u->module == (word)module && u->kind == VI_KLOAD) {
       *out = u;
       return 0;
     }
-  if (!vi_entered_by(module, qw(t))) return (int)WIENOIDB;
+  if (!vi_entered_by(module, qw(t))) return WIENOIDB;
   IDB *u = vi_new_use(owner, qw(t), (word)module, VI_KLOAD);
-  if (!u) return (int)WIENOIDB;
+  if (!u) return WIENOIDB;
   *out = u;
   return 0;
 }

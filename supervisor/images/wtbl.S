@@ -1,9 +1,10 @@
 /* wtbl: the supervisor vector, module 0, the services images call by slot
-   number. Every slot number is fixed for good: unnamed slots hold 0, and
-   so does the slot of a service whose subsystem is not built yet (its
-   name stands beside it) until that subsystem lands and its address goes
-   in. Slots 339 to 352 hold each of their seven services twice, as do
-   195/372 and 196/373. */
+   number. Every slot number is fixed for good: unnamed slots hold 0; a
+   named slot holds its service's address, or "unavailable NAME" for a
+   service this system does not provide (vislot.inc): a routine that
+   answers the unsupported-service code with a console note. Slots 339 to
+   352 hold each of their seven services twice, as do 195/372 and 196/373. */
+#include "vislot.inc"
         .data
         .align  4
         .globl  wtbl
@@ -13,7 +14,7 @@ wtbl:
         .long   0                       /* slot 0 is always empty */
         .long   vaterm                  /* 1 */
         .long   vacrash                 /* 2 */
-        .long   0                       /* 3 vatrace, not built yet */
+        unavailable vatrace             /* 3 */
         .long   0                       /* 4 */
         .long   0                       /* 5 */
         .long   0                       /* 6 */
@@ -22,41 +23,41 @@ wtbl:
         .long   0                       /* 9 */
         .long   wcclose                 /* 10 */
         .long   wccnob                  /* 11 */
-        .long   0                       /* 12 wcdclos, not built yet */
-        .long   0                       /* 13 wcdel, not built yet */
-        .long   0                       /* 14 wcdopen, not built yet */
-        .long   0                       /* 15 wcdread, not built yet */
-        .long   0                       /* 16 wcexist, not built yet */
-        .long   0                       /* 17 wcforce, not built yet */
-        .long   0                       /* 18 wcbadd, not built yet */
-        .long   0                       /* 19 wcinfo, not built yet */
-        .long   0                       /* 20 wcinfsr, not built yet */
-        .long   0                       /* 21 wcinfsy, not built yet */
-        .long   0                       /* 22 wclasgn, not built yet */
-        .long   0                       /* 23 wclbinq, not built yet */
-        .long   0                       /* 24 wcldasn, not built yet */
-        .long   0                       /* 25 wclinfr, not built yet */
-        .long   0                       /* 26 wclinfs, not built yet */
-        .long   0                       /* 27 wclnext, not built yet */
-        .long   0                       /* 28 wcbdel, not built yet */
-        .long   0                       /* 29 wclpars, not built yet */
-        .long   0                       /* 30 wclpfre, not built yet */
-        .long   0                       /* 31 wclrset, not built yet */
-        .long   0                       /* 32 wclxstp, not built yet */
-        .long   0                       /* 33 wclinfo, not built yet */
+        unavailable wcdclos             /* 12 */
+        unavailable wcdel               /* 13 */
+        unavailable wcdopen             /* 14 */
+        unavailable wcdread             /* 15 */
+        unavailable wcexist             /* 16 */
+        unavailable wcforce             /* 17 */
+        unavailable wcbadd              /* 18 */
+        unavailable wcinfo              /* 19 */
+        unavailable wcinfsr             /* 20 */
+        unavailable wcinfsy             /* 21 */
+        unavailable wclasgn             /* 22 */
+        unavailable wclbinq             /* 23 */
+        unavailable wcldasn             /* 24 */
+        unavailable wclinfr             /* 25 */
+        unavailable wclinfs             /* 26 */
+        unavailable wclnext             /* 27 */
+        unavailable wcbdel              /* 28 */
+        unavailable wclpars             /* 29 */
+        unavailable wclpfre             /* 30 */
+        unavailable wclrset             /* 31 */
+        unavailable wclxstp             /* 32 */
+        unavailable wclinfo             /* 33 */
         .long   wcopen                  /* 34 */
-        .long   0                       /* 35 wcparse, not built yet */
-        .long   0                       /* 36 wcpfre, not built yet */
-        .long   0                       /* 37 wcpwmod, not built yet */
+        unavailable wcparse             /* 35 */
+        unavailable wcpfre              /* 36 */
+        unavailable wcpwmod             /* 37 */
         .long   wcread                  /* 38 */
-        .long   0                       /* 39 wcrenam, not built yet */
+        unavailable wcrenam             /* 39 */
         .long   wcreopn                 /* 40 */
         .long   wcrsrv                  /* 41 */
-        .long   0                       /* 42 wctrunc, not built yet */
+        unavailable wctrunc             /* 42 */
         .long   0                       /* 43 */
         .long   wcvfout                 /* 44 */
-        .long   0                       /* 45 wcpath, not built yet */
-        .long   0                       /* 46 wcsynch, not built yet */
+        unavailable wcpath              /* 45 */
+        unavailable wcsynch             /* 46 */
         .long   0                       /* 47 */
         .long   0                       /* 48 */
         .long   0                       /* 49 */
@@ -64,20 +65,20 @@ wtbl:
         .long   0                       /* 51 */
         .long   0                       /* 52 */
         .long   0                       /* 53 */
-        .long   0                       /* 54 whclose, not built yet */
-        .long   0                       /* 55 whcreat, not built yet */
-        .long   0                       /* 56 whdstry, not built yet */
-        .long   0                       /* 57 whfind, not built yet */
-        .long   0                       /* 58 whhook, not built yet */
-        .long   0                       /* 59 whopen, not built yet */
-        .long   0                       /* 60 whpeek, not built yet */
-        .long   0                       /* 61 whqinfo, not built yet */
-        .long   0                       /* 62 whrecv, not built yet */
-        .long   0                       /* 63 whsend, not built yet */
-        .long   0                       /* 64 whslct, not built yet */
-        .long   0                       /* 65 whsync, not built yet */
-        .long   0                       /* 66 whuhook, not built yet */
-        .long   0                       /* 67 whfree, not built yet */
+        unavailable whclose             /* 54 */
+        unavailable whcreat             /* 55 */
+        unavailable whdstry             /* 56 */
+        unavailable whfind              /* 57 */
+        unavailable whhook              /* 58 */
+        unavailable whopen              /* 59 */
+        unavailable whpeek              /* 60 */
+        unavailable whqinfo             /* 61 */
+        unavailable whrecv              /* 62 */
+        unavailable whsend              /* 63 */
+        unavailable whslct              /* 64 */
+        unavailable whsync              /* 65 */
+        unavailable whuhook             /* 66 */
+        unavailable whfree              /* 67 */
         .long   0                       /* 68 */
         .long   0                       /* 69 */
         .long   0                       /* 70 */
@@ -104,41 +105,41 @@ wtbl:
         .long   0                       /* 91 */
         .long   0                       /* 92 */
         .long   0                       /* 93 */
-        .long   0                       /* 94 wkinfo, not built yet */
-        .long   0                       /* 95 wkread, not built yet */
+        unavailable wkinfo              /* 94 */
+        unavailable wkread              /* 95 */
         .long   wkrread                 /* 96 */
         .long   0                       /* 97 */
         .long   0                       /* 98 */
         .long   0                       /* 99 */
-        .long   0                       /* 100 wmallom, not built yet */
-        .long   0                       /* 101 vmchase, not built yet */
-        .long   0                       /* 102 wmclose, not built yet */
+        unavailable wmallom             /* 100 */
+        unavailable vmchase             /* 101 */
+        unavailable wmclose             /* 102 */
         .long   0                       /* 103 */
         .long   wmglve                  /* 104 */
         .long   wminfo                  /* 105 */
         .long   wmmodel                 /* 106 */
-        .long   0                       /* 107 wmnote, not built yet */
-        .long   0                       /* 108 wmopen, not built yet */
+        unavailable wmnote              /* 107 */
+        unavailable wmopen              /* 108 */
         .long   wmopts                  /* 109 */
         .long   wmtpcf                  /* 110 */
-        .long   0                       /* 111 wmpoint, not built yet */
+        unavailable wmpoint             /* 111 */
         .long   wmtpc                   /* 112 */
         .long   wmpoold                 /* 113 */
         .long   wmpoolr                 /* 114 */
-        .long   0                       /* 115 wmpools, not built yet */
-        .long   0                       /* 116 wmread, not built yet */
-        .long   0                       /* 117 wmrealc, not built yet */
+        unavailable wmpools             /* 115 */
+        unavailable wmread              /* 116 */
+        unavailable wmrealc             /* 117 */
         .long   wmrpc                   /* 118 */
         .long   wmrpcf                  /* 119 */
-        .long   0                       /* 120 wmsgptr, not built yet */
-        .long   0                       /* 121 wmsize, not built yet */
-        .long   0                       /* 122 wmwrite, not built yet */
+        unavailable wmsgptr             /* 120 */
+        unavailable wmsize              /* 121 */
+        unavailable wmwrite             /* 122 */
         .long   wmgetdef                /* 123 */
         .long   wmsetdef                /* 124 */
-        .long   0                       /* 125 wmpinfo, not built yet */
-        .long   0                       /* 126 vqgsanc, not built yet */
-        .long   0                       /* 127 vqrqst, not built yet */
-        .long   0                       /* 128 vqssanc, not built yet */
+        unavailable wmpinfo             /* 125 */
+        unavailable vqgsanc             /* 126 */
+        unavailable vqrqst              /* 127 */
+        unavailable vqssanc             /* 128 */
         .long   0                       /* 129 */
         .long   0                       /* 130 */
         .long   0                       /* 131 */
@@ -160,11 +161,11 @@ wtbl:
         .long   vtasync                 /* 147 */
         .long   vtsgtfr                 /* 148 */
         .long   wtforev                 /* 149 */
-        .long   0                       /* 150 vtchgsl, not built yet */
+        unavailable vtchgsl             /* 150 */
         .long   vtdoit                  /* 151 */
-        .long   0                       /* 152 vtfdreg, not built yet */
-        .long   0                       /* 153 vtinthd, not built yet */
-        .long   0                       /* 154 vtintrt, not built yet */
+        unavailable vtfdreg             /* 152 */
+        unavailable vtinthd             /* 153 */
+        unavailable vtintrt             /* 154 */
         .long   wtselfo                 /* 155 */
         .long   wtrcgov                 /* 156 */
         .long   wtchild                 /* 157 */
@@ -179,45 +180,45 @@ wtbl:
         .long   wtgpar                  /* 166 */
         .long   wtgpost                 /* 167 */
         .long   wtgterm                 /* 168 */
-        .long   0                       /* 169 wtgtrap, not built yet */
+        unavailable wtgtrap             /* 169 */
         .long   wtgtstl                 /* 170 */
         .long   wtgwait                 /* 171 */
         .long   vthstid                 /* 172 */
         .long   wtinfo                  /* 173 */
-        .long   0                       /* 174 wtjoin, not built yet */
+        unavailable wtjoin              /* 174 */
         .long   wtmerge                 /* 175 */
-        .long   0                       /* 176 wtqadd, not built yet */
-        .long   0                       /* 177 wtqany, not built yet */
-        .long   0                       /* 178 wtqcret, not built yet */
-        .long   0                       /* 179 wtqfwd, not built yet */
-        .long   0                       /* 180 wtqrem, not built yet */
-        .long   0                       /* 181 wtqsrch, not built yet */
+        unavailable wtqadd              /* 176 */
+        unavailable wtqany              /* 177 */
+        unavailable wtqcret             /* 178 */
+        unavailable wtqfwd              /* 179 */
+        unavailable wtqrem              /* 180 */
+        unavailable wtqsrch             /* 181 */
         .long   wtrcrt                  /* 182 */
         .long   wtrdel                  /* 183 */
-        .long   0                       /* 184 wtrecv, not built yet */
-        .long   0                       /* 185 wtrecvr, not built yet */
-        .long   0                       /* 186 wtreg, not built yet */
-        .long   0                       /* 187 wtresum, not built yet */
+        unavailable wtrecv              /* 184 */
+        unavailable wtrecvr             /* 185 */
+        unavailable wtreg               /* 186 */
+        unavailable wtresum             /* 187 */
         .long   wtrexit                 /* 188 */
         .long   wtrscln                 /* 189 */
         .long   wtrscrt                 /* 190 */
         .long   wtrsdel                 /* 191 */
         .long   wtrsset                 /* 192 */
-        .long   0                       /* 193 wtrun, not built yet */
-        .long   0                       /* 194 wtsend, not built yet */
+        unavailable wtrun               /* 193 */
+        unavailable wtsend              /* 194 */
         .long   vtsfr                   /* 195 */
         .long   vtsgt                   /* 196 */
         .long   wtsiblng                /* 197 */
         .long   wtsignl                 /* 198 */
         .long   wtsini                  /* 199 */
-        .long   0                       /* 200 wtsplit, not built yet */
-        .long   0                       /* 201 wtspop, not built yet */
-        .long   0                       /* 202 wtspush, not built yet */
-        .long   0                       /* 203 wtstrap, not built yet */
-        .long   0                       /* 204 wttimer, not built yet */
-        .long   0                       /* 205 wttinfo, not built yet */
-        .long   0                       /* 206 wttstat, not built yet */
-        .long   0                       /* 207 wtunreg, not built yet */
+        unavailable wtsplit             /* 200 */
+        unavailable wtspop              /* 201 */
+        unavailable wtspush             /* 202 */
+        unavailable wtstrap             /* 203 */
+        unavailable wttimer             /* 204 */
+        unavailable wttinfo             /* 205 */
+        unavailable wttstat             /* 206 */
+        unavailable wtunreg             /* 207 */
         .long   wtrchld                 /* 208 */
         .long   wtrsib                  /* 209 */
         .long   wtnext                  /* 210 */
@@ -226,53 +227,53 @@ wtbl:
         .long   wtstpri                 /* 213 */
         .long   wurdstr                 /* 214 */
         .long   0                       /* 215 */
-        .long   0                       /* 216 vurrqst, not built yet */
-        .long   0                       /* 217 vursnd, not built yet */
+        unavailable vurrqst             /* 216 */
+        unavailable vursnd              /* 217 */
         .long   0                       /* 218 */
         .long   0                       /* 219 */
         .long   0                       /* 220 */
-        .long   0                       /* 221 hxfpath, not built yet */
-        .long   0                       /* 222 wxaminq, not built yet */
-        .long   0                       /* 223 wxamvec, not built yet */
+        unavailable hxfpath             /* 221 */
+        unavailable wxaminq             /* 222 */
+        unavailable wxamvec             /* 223 */
         .long   wxasgn                  /* 224 */
-        .long   0                       /* 225 wxasgnl, not built yet */
-        .long   0                       /* 226 wxb2pos, not built yet */
+        unavailable wxasgnl             /* 225 */
+        unavailable wxb2pos             /* 226 */
         .long   wxclose                 /* 227 */
         .long   wxdasgn                 /* 228 */
         .long   wxdclos                 /* 229 */
-        .long   0                       /* 230 wxdelet, not built yet */
-        .long   0                       /* 231 wxdinfr, not built yet */
-        .long   0                       /* 232 wxdinfs, not built yet */
-        .long   0                       /* 233 wxdnext, not built yet */
+        unavailable wxdelet             /* 230 */
+        unavailable wxdinfr             /* 231 */
+        unavailable wxdinfs             /* 232 */
+        unavailable wxdnext             /* 233 */
         .long   wxdopen                 /* 234 */
         .long   wxexstl                 /* 235 */
-        .long   0                       /* 236 wxexstp, not built yet */
-        .long   0                       /* 237 wxflush, not built yet */
-        .long   0                       /* 238 wxhb2pb, not built yet */
-        .long   0                       /* 239 wxhbfr, not built yet */
+        unavailable wxexstp             /* 236 */
+        unavailable wxflush             /* 237 */
+        unavailable wxhb2pb             /* 238 */
+        unavailable wxhbfr              /* 239 */
         .long   wxinfo                  /* 240 */
-        .long   0                       /* 241 wxinfsr, not built yet */
-        .long   0                       /* 242 wxinfsy, not built yet */
-        .long   0                       /* 243 wxlsam, not built yet */
+        unavailable wxinfsr             /* 241 */
+        unavailable wxinfsy             /* 242 */
+        unavailable wxlsam              /* 243 */
         .long   wxmclos                 /* 244 */
-        .long   0                       /* 245 wxmexst, not built yet */
+        unavailable wxmexst             /* 245 */
         .long   wxmopen                 /* 246 */
-        .long   0                       /* 247 wxname, not built yet */
-        .long   0                       /* 248 wxnext, not built yet */
-        .long   0                       /* 249 wxnote, not built yet */
+        unavailable wxname              /* 247 */
+        unavailable wxnext              /* 248 */
+        unavailable wxnote              /* 249 */
         .long   wxopen                  /* 250 */
-        .long   0                       /* 251 wxparse, not built yet */
-        .long   0                       /* 252 wxpb2hb, not built yet */
+        unavailable wxparse             /* 251 */
+        unavailable wxpb2hb             /* 252 */
         .long   wxpoint                 /* 253 */
-        .long   0                       /* 254 wxpos2b, not built yet */
-        .long   0                       /* 255 wxpos2r, not built yet */
+        unavailable wxpos2b             /* 254 */
+        unavailable wxpos2r             /* 255 */
         .long   wxr2pos                 /* 256 */
         .long   wxread                  /* 257 */
-        .long   0                       /* 258 wxvalid, not built yet */
+        unavailable wxvalid             /* 258 */
         .long   wxwrite                 /* 259 */
-        .long   0                       /* 260 wxexst2, not built yet */
-        .long   0                       /* 261 wxname2, not built yet */
-        .long   0                       /* 262 wxnextr, not built yet */
+        unavailable wxexst2             /* 260 */
+        unavailable wxname2             /* 261 */
+        unavailable wxnextr             /* 262 */
         .long   wynever                 /* 263 */
         .long   wyrcset                 /* 264 */
         .long   wyrcget                 /* 265 */
@@ -285,7 +286,7 @@ wtbl:
         .long   wyrgttk                 /* 272 */
         .long   wyrst2d                 /* 273 */
         .long   wyrst2l                 /* 274 */
-        .long   0                       /* 275 wystmt, not built yet */
+        unavailable wystmt              /* 275 */
         .long   wysxrtn                 /* 276 */
         .long   wyrspin                 /* 277 */
         .long   wyrst26                 /* 278 */
@@ -323,8 +324,8 @@ wtbl:
         .long   wzifmzv                 /* 310 */
         .long   wzmisse                 /* 311 */
         .long   wzoscmd                 /* 312 */
-        .long   0                       /* 313 wzosinf, not built yet */
-        .long   0                       /* 314 wzosrc, not built yet */
+        unavailable wzosinf             /* 313 */
+        unavailable wzosrc              /* 314 */
         .long   0                       /* 315 */
         .long   wzosvar                 /* 316 */
         .long   wzredbl                 /* 317 */
@@ -337,89 +338,89 @@ wtbl:
         .long   wzrtint                 /* 324 */
         .long   wzrtinu                 /* 325 */
         .long   wzrvdbl                 /* 326 */
-        .long   0                       /* 327 wzsrini, not built yet */
-        .long   0                       /* 328 wzsrsor, not built yet */
-        .long   0                       /* 329 wzsrter, not built yet */
+        unavailable wzsrini             /* 327 */
+        unavailable wzsrsor             /* 328 */
+        unavailable wzsrter             /* 329 */
         .long   wzstrlo                 /* 330 */
         .long   wzstrup                 /* 331 */
         .long   wztime                  /* 332 */
-        .long   0                       /* 333 wztxcod, not built yet */
-        .long   0                       /* 334 wztxget, not built yet */
-        .long   0                       /* 335 wztxreg, not built yet */
+        unavailable wztxcod             /* 333 */
+        unavailable wztxget             /* 334 */
+        unavailable wztxreg             /* 335 */
         .long   wzuuicr                 /* 336 */
         .long   wzuuits                 /* 337 */
         .long   wzrmchr                 /* 338 */
-        .long   0                       /* 339 wteevnt, not built yet */
-        .long   0                       /* 340 wteevnt, not built yet */
-        .long   0                       /* 341 wtidfre, not built yet */
-        .long   0                       /* 342 wtidfre, not built yet */
-        .long   0                       /* 343 wtidadd, not built yet */
-        .long   0                       /* 344 wtidadd, not built yet */
-        .long   0                       /* 345 wtidget, not built yet */
-        .long   0                       /* 346 wtidget, not built yet */
-        .long   0                       /* 347 wtidhst, not built yet */
-        .long   0                       /* 348 wtidhst, not built yet */
-        .long   0                       /* 349 wtidtgt, not built yet */
-        .long   0                       /* 350 wtidtgt, not built yet */
-        .long   0                       /* 351 wtidtst, not built yet */
-        .long   0                       /* 352 wtidtst, not built yet */
+        unavailable wteevnt             /* 339 */
+        unavailable wteevnt             /* 340 */
+        unavailable wtidfre             /* 341 */
+        unavailable wtidfre             /* 342 */
+        unavailable wtidadd             /* 343 */
+        unavailable wtidadd             /* 344 */
+        unavailable wtidget             /* 345 */
+        unavailable wtidget             /* 346 */
+        unavailable wtidhst             /* 347 */
+        unavailable wtidhst             /* 348 */
+        unavailable wtidtgt             /* 349 */
+        unavailable wtidtgt             /* 350 */
+        unavailable wtidtst             /* 351 */
+        unavailable wtidtst             /* 352 */
         .long   vtihttp                 /* 353 */
-        .long   0                       /* 354 wxmkdir, not built yet */
-        .long   0                       /* 355 wxremov, not built yet */
-        .long   0                       /* 356 wxrenam, not built yet */
+        unavailable wxmkdir             /* 354 */
+        unavailable wxremov             /* 355 */
+        unavailable wxrenam             /* 356 */
         .long   0                       /* 357 */
         .long   0                       /* 358 */
         .long   wzuusti                 /* 359 */
-        .long   0                       /* 360 wmpgsiz, not built yet */
-        .long   0                       /* 361 hzpdstg, not built yet */
-        .long   0                       /* 362 hzcwlog, not built yet */
-        .long   0                       /* 363 hzwait, not built yet */
-        .long   0                       /* 364 hzexec, not built yet */
-        .long   0                       /* 365 hzkill, not built yet */
-        .long   0                       /* 366 wzhstcm, not built yet */
-        .long   0                       /* 367 wzwtfor, not built yet */
-        .long   0                       /* 368 wzlstsk, not built yet */
-        .long   0                       /* 369 wzkill, not built yet */
-        .long   0                       /* 370 wxdlist, not built yet */
-        .long   0                       /* 371 wxdlstr, not built yet */
+        unavailable wmpgsiz             /* 360 */
+        unavailable hzpdstg             /* 361 */
+        unavailable hzcwlog             /* 362 */
+        unavailable hzwait              /* 363 */
+        unavailable hzexec              /* 364 */
+        unavailable hzkill              /* 365 */
+        unavailable wzhstcm             /* 366 */
+        unavailable wzwtfor             /* 367 */
+        unavailable wzlstsk             /* 368 */
+        unavailable wzkill              /* 369 */
+        unavailable wxdlist             /* 370 */
+        unavailable wxdlstr             /* 371 */
         .long   vtsfr                   /* 372 */
         .long   vtsgt                   /* 373 */
-        .long   0                       /* 374 wztrans, not built yet */
-        .long   0                       /* 375 hzasyncw, not built yet */
-        .long   0                       /* 376 wztrcmpl, not built yet */
-        .long   0                       /* 377 vtfpsync, not built yet */
-        .long   0                       /* 378 wmrlmem, not built yet */
-        .long   0                       /* 379 wzexec, not built yet */
-        .long   0                       /* 380 wzasyncw, not built yet */
-        .long   0                       /* 381 wzfrcgt, not built yet */
-        .long   0                       /* 382 hzfrcgt, not built yet */
-        .long   0                       /* 383 wxcopy, not built yet */
-        .long   0                       /* 384 wztxtri, not built yet */
-        .long   0                       /* 385 wztxtrt, not built yet */
-        .long   0                       /* 386 wztxcm2s, not built yet */
-        .long   0                       /* 387 wztxcp2s, not built yet */
-        .long   0                       /* 388 wzkilpid, not built yet */
-        .long   0                       /* 389 wzfrabgt, not built yet */
-        .long   0                       /* 390 wztxssl, not built yet */
-        .long   0                       /* 391 wztxsss, not built yet */
-        .long   0                       /* 392 wztxlit, not built yet */
-        .long   0                       /* 393 wcznopn, not built yet */
-        .long   0                       /* 394 wczncls, not built yet */
-        .long   0                       /* 395 wzgttskl, not built yet */
-        .long   0                       /* 396 wzosenc, not built yet */
-        .long   0                       /* 397 wztxlreg, not built yet */
-        .long   0                       /* 398 vztxtr, not built yet */
+        unavailable wztrans             /* 374 */
+        unavailable hzasyncw            /* 375 */
+        unavailable wztrcmpl            /* 376 */
+        unavailable vtfpsync            /* 377 */
+        unavailable wmrlmem             /* 378 */
+        unavailable wzexec              /* 379 */
+        unavailable wzasyncw            /* 380 */
+        unavailable wzfrcgt             /* 381 */
+        unavailable hzfrcgt             /* 382 */
+        unavailable wxcopy              /* 383 */
+        unavailable wztxtri             /* 384 */
+        unavailable wztxtrt             /* 385 */
+        unavailable wztxcm2s            /* 386 */
+        unavailable wztxcp2s            /* 387 */
+        unavailable wzkilpid            /* 388 */
+        unavailable wzfrabgt            /* 389 */
+        unavailable wztxssl             /* 390 */
+        unavailable wztxsss             /* 391 */
+        unavailable wztxlit             /* 392 */
+        unavailable wcznopn             /* 393 */
+        unavailable wczncls             /* 394 */
+        unavailable wzgttskl            /* 395 */
+        unavailable wzosenc             /* 396 */
+        unavailable wztxlreg            /* 397 */
+        unavailable vztxtr              /* 398 */
         .long   0                       /* 399 */
         .long   0                       /* 400 */
         .long   0                       /* 401 */
         .long   wztxdotr                /* 402 */
-        .long   0                       /* 403 wztxsam, not built yet */
-        .long   0                       /* 404 wztxm2cp, not built yet */
+        unavailable wztxsam             /* 403 */
+        unavailable wztxm2cp            /* 404 */
         .long   wztxdods                /* 405 */
-        .long   0                       /* 406 wtsetpc, not built yet */
+        unavailable wtsetpc             /* 406 */
         .long   wyrn6gf                 /* 407 */
         .long   wyrn6st                 /* 408 */
-        .long   0                       /* 409 wrjnlc, not built yet */
+        unavailable wrjnlc              /* 409 */
         .size   wtbl, .-wtbl
         .if     (. - wtbl) != 4 * (3 + 410)
         .error  "wtbl must hold its three header words and slots 0 to 409"

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 int habort(void) {
-  word *vagc = v_global_gcb_anchor ? gcb_ptr<word>(GCB_VAGC) : nullptr;
-  if (vagc && qel_eye_is(vagc, "VAGC", 4) && (vagc[VAGC_HOSTFLAGS] & VAGC9_HITERM)) hiterm();
+  VAGC *vagc = va_agc();
+  if (vagc && (vagc->hostflags & VAGC9_HITERM)) hiterm();
   return kill(getpid(), SIGABRT);
 }

@@ -2,22 +2,19 @@
 // the foreground and console output goes to the console writer; off: it runs
 // in the background and console output goes to the log.
 #include "supervisor.h"
-
-// The two writers of the print vector (messages).
-extern "C" int vvytocons(const char *format, ...);
-extern "C" int vvypslog(const char *format, ...);
+#include "options.h"
 
 enum : int { CB_VALUE = 5 };  // callback record word: the value (booleans 0 or 1)
 
 int haignbg(word *rec) {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  VAGC *vagc = va_agc();
   word *printv = gcb_ptr<word>(GCB_PRINTV);
-  if (!rec || !qel_eye_is(vagc, "VAGC", 4)) return 0;
+  if (!rec || !vagc) return 0;
   if (rec[CB_VALUE]) {
-    vagc[VAGC_HOSTFLAGS] &= ~VAGC9_BACKGROUND;
+    vagc->hostflags &= ~VAGC9_BACKGROUND;
     if (printv) printv[PRINTV_CONSOLE] = (word)(uintptr_t)&vvytocons;
   } else {
-    vagc[VAGC_HOSTFLAGS] |= VAGC9_BACKGROUND;
+    vagc->hostflags |= VAGC9_BACKGROUND;
     if (printv) printv[PRINTV_CONSOLE] = (word)(uintptr_t)&vvypslog;
   }
   return 0;

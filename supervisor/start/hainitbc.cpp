@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 int hainitbc(void) {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  if (!qel_eye_is(vagc, "VAGC", 4)) return 0;
+  VAGC *vagc = va_agc();
+  if (!vagc) return 0;
   VM_GCB *vm = gcb_ptr<VM_GCB>(GCB_VMGCB);
   long page = sysconf(_SC_PAGESIZE);
   if (vm) vm->pagesize = (word)(page > 0 ? page : 4096);
@@ -22,6 +22,6 @@ int hainitbc(void) {
       close(fd);
     }
   }
-  if (fg == -1 || fg != getpgrp()) vagc[VAGC_HOSTFLAGS] |= VAGC9_BACKGROUND;
+  if (fg == -1 || fg != getpgrp()) vagc->hostflags |= VAGC9_BACKGROUND;
   return 0;
 }

@@ -11,25 +11,6 @@
 #include "codegen.h"
 #include "util.h"
 
-extern "C" {
-void vzinitbc(void);
-int vzinit(void);
-int hyrcfg(int argc, char **argv);
-void vtfixir(void);
-void vatrres(void);
-int wkinit(void);
-int vartrcs(void);
-int vuinit(void);
-int vqinit(void);
-int whinit(void);
-wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, void *reb);
-wrcode wurdstr(const char *text);
-void hyr_verbose(void);
-}
-// The core option message (two words), under a name of its own here so
-// that this file does not depend on the form of its declaration.
-extern "C" void *va_core_msg(void) __asm__("vyr_create_core_msg");
-
 namespace {
 
 // The failure road of a checked step: the message library's text of the
@@ -39,15 +20,15 @@ namespace {
 [[noreturn]] void failed(wrcode c, const char *text, bool own = true) {
   // What the log holds so far (the configuration's notes) comes first.
   vypsync();
-  if (c == (wrcode)W_ENOMEM) {
-    c = (wrcode)VA_EPREINIT;
+  if (c == W_ENOMEM) {
+    c = VA_EPREINIT;
     own = true;
   }
   char buf[201];
   char *p = buf;
   int32_t len = 200;
   const char *show = text;
-  if (own && wkrread((int32_t)wrc_component((uint32_t)c), (int32_t)wrc_number((uint32_t)c), &p, &len,
+  if (own && wkrread((int32_t)wrc_component(c), (int32_t)wrc_number(c), &p, &len,
                      nullptr) == 0 &&
       p && len > 0) {
     if (len > 200) len = 200;
@@ -60,13 +41,13 @@ namespace {
 }
 
 inline void check(int rc, const char *text) {
-  if (rc != 0) failed((wrcode)rc, text);
+  if (rc != 0) failed(rc, text);
 }
 
 // The host layer's steps count any failure as 0x80007001; only a real
 // shortage of memory shows the library's text of that code.
 inline void check_host(int rc, const char *text) {
-  if (rc != 0) failed((wrcode)VA_EPREINIT, text, rc == (int)W_ENOMEM);
+  if (rc != 0) failed(VA_EPREINIT, text, rc == W_ENOMEM);
 }
 
 }  // namespace
@@ -83,7 +64,7 @@ void vainit(int argc, char **argv, const char *main_image) {
   check(vcinitbc(), "INTERNAL I/O SUBSYSTEM NOT PRE-INITIALIZED");
   check_host(hxinitbc(), "LOW-LEVEL I/O SUBSYSTEM NOT PRE-INITIALIZED");
   check(hxtinit(qw(vt_current())), "LOW-LEVEL I/O SUBSYSTEM NOT TASK INITIALIZED");
-  gcb_ptr<word>(GCB_CGCB)[11] = 0;
+  gcb_ptr<CGCB>(GCB_CGCB)->flags = 0;
 
   // Configuration and the early task set-up.
   hyrcfg(argc, argv);
@@ -104,7 +85,7 @@ void vainit(int argc, char **argv, const char *main_image) {
   vtinit();
   check(vxinit(), "EXTERNAL I/O SUBSYSTEM NOT INITIALIZED");
   int rc = wkinit();
-  if (rc != 0) failed(rc == (int)W_ENOMEM ? (wrcode)VA_EPREINIT : (wrcode)VA_EMSGLIB,
+  if (rc != 0) failed(rc == W_ENOMEM ? VA_EPREINIT : VA_EMSGLIB,
                       "MESSAGE SUBSYSTEM NOT INITIALIZED");
   // The UTF-8 form of the string services serves a UTF-8 session; the
   // session encoding is ISO 8859-1 until transcoding sets another.
@@ -119,8 +100,8 @@ void vainit(int argc, char **argv, const char *main_image) {
   vminitad();
   check(wobinit(), "OBJECT SUBSYSTEM NOT INITIALIZED");
 
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  vagc[VAGC_FLAGS] |= VAGC10_STARTED;
+  VAGC *vagc = vagc_area();
+  vagc->flags |= VAGC10_STARTED;
 
   // The main image's name: option LOAD, else the default; at most 8
   // characters, blank padded.
@@ -129,16 +110,16 @@ void vainit(int argc, char **argv, const char *main_image) {
   const char *name = main_image;
   int32_t nlen = main_image ? (int32_t)strlen(main_image) : 0;
   wrcode q = wyrcget("LOAD", 4, 0, 0, WYR_GET_MEMORY, &value, &vlen, nullptr);
-  if ((q == 0 || q == (wrcode)WYWDEFVL) && value && vlen > 0) {
+  if ((q == 0 || q == WYWDEFVL) && value && vlen > 0) {
     name = value;
     nlen = vlen;
   }
-  char *img = (char *)&vagc[VAGC_MAINIMG];
+  char *img = vagc->mainimg;
   memset(img, ' ', 8);
   for (int32_t i = 0; i < 8 && i < nlen && name[i]; i++) img[i] = name[i];
   if (value) wyrfree(nullptr, value);
 
-  vagc[VAGC_COREMSG] = qw(va_core_msg());
+  vagc->coremsg = vyr_create_core_msg();
   double verbose = 0;
   if (wyrnget("VERBOSE", 7, 0, 0, 0, &verbose, nullptr) == 0 && verbose != 0) hyr_verbose();
 }

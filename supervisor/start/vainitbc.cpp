@@ -2,19 +2,16 @@
 // the host state, and the diagnostic trace held until configuration.
 #include "supervisor.h"
 
-extern "C" void vatrhlt(void);
-
 void vainitbc(int argc, char **argv) {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
-  qel_eye_set(vagc, "VAGC", 4);
-  memset(&vagc[VAGC_MAINIMG], ' ', 8);
-  vagc[VAGC_CLOSEMSG] = 0;
-  vagc[VAGC_SYSRC] = 0;
-  vagc[VAGC_ARGC] = (word)argc;
-  vagc[VAGC_ARGV] = qw(argv);
-  vagc[VAGC_RTFIRST] = 0;
-  vagc[VAGC_RTLAST] = 0;
-  vagc[VAGC_RTSTATE] = VAGC11_QUEUED;
+  VAGC *vagc = vagc_area();
+  qel_eye_set(vagc->eye, "VAGC", 4);
+  memset(vagc->mainimg, ' ', 8);
+  vagc->closemsg = nullptr;
+  vagc->sysrc = W_RCOK;
+  vagc->argc = argc;
+  vagc->argv = argv;
+  vagc->rtlines = {nullptr, nullptr};
+  vagc->rtstate = VAGC11_QUEUED;
   hainitbc();
   vatrhlt();
 }

@@ -5,27 +5,24 @@
 #include "tasks.h"
 #include "options.h"
 
-extern "C" void *vtheap(word task);
-
 void vamain(void) {
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  VAGC *vagc = vagc_area();
   WTTGCB *tg = vt_tgcb();
   IDB *use = nullptr;
-  if (wiloadv(&use, (const char *)&vagc[VAGC_MAINIMG], 256, VI_CAP, 0, tg->kerneltask) != 0) {
+  if (wiloadv(&use, vagc->mainimg, 256, VI_CAP, 0, tg->kerneltask) != 0) {
     void *h = qp<void>(vt_current()->curreb);
     if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH)) {
       f(h, "ERROR: Unable to load ... ");
-      f(h, "%.8s", qw(&vagc[VAGC_MAINIMG]));
+      f(h, "%.8s", qw(vagc->mainimg));
     }
     vaterm(VA_XNOIMAGE);
   }
   WTECB end = {}, start = {};
-  vagc[VAGC_KTENDECB] = qw(&end);
-  word *coremsg = qp<word>(vagc[VAGC_COREMSG]);
-  if (coremsg) coremsg[1] = qw(vtheap(1));
+  vagc->ktendecb = &end;
+  if (vagc->coremsg) vagc->coremsg->heap = vtheap(1);
   WTREB *kreb = qp<WTREB>(tg->kernelreb);
   if (kreb) gcb_word(GCB_KPOOL) = kreb->pool;
-  word msgblock = vagc[VAGC_COREMSG];
+  WYR_COREMSG *msgblock = vagc->coremsg;
   if (wtmerge(tg->kerneltask, use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
     vaterm(VA_XMERGE);
   wtgpost(&start, 0);
@@ -33,7 +30,7 @@ void vamain(void) {
   WTECB *list[1] = {&end};
   int index = 0;
   wtgwait(&index, 1, 1, list);
-  vagc[VAGC_KTENDECB] = 0;
+  vagc->ktendecb = nullptr;
   // The kernel task's code 57 ends the process with 1 and without the
   // shut-down order; the log text still queued is written first, so that
   // what the run wrote is not lost.

@@ -11,35 +11,22 @@
 #include "codegen.h"
 #include "util.h"
 
-extern "C" {
-void vtlogerrmsg(const char *format, ...);
-void wqskidle(void);
-void whterm(void);
-void vqterm(void);
-void vuterm(void);
-void wkterm(void);
-void vartrcf(void);
-void vyrterm(void);
-void wztxfree(void);
-void vzterm(void);
-}
-
 void vaterm(int code) {
   static int entered = 0, first = 0;
   if (entered++) haexit(first);
-  word *vagc = gcb_ptr<word>(GCB_VAGC);
+  VAGC *vagc = vagc_area();
   WTTGCB *tg = vt_tgcb();
   if (tg) tg->utiming = 0;
   vypsync();
   if (code != 0) vtlogerrmsg("QEL is exiting through vaterm() with this exit code: %x ", code);
-  else code = (int)vagc[VAGC_SYSRC];
+  else code = vagc->sysrc;
   first = code;
-  if (vagc[VAGC_CLOSEMSG]) {
+  if (vagc->closemsg) {
     void *h = vt_current() ? qp<void>(vt_current()->curreb) : nullptr;
     if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH))
-      f(h, "%n%s %d%n", vagc[VAGC_CLOSEMSG], vagc[VAGC_SYSRC]);
+      f(h, "%n%s %d%n", qw(vagc->closemsg), (word)vagc->sysrc);
   }
-  if (vagc[VAGC_FLAGS] & VAGC10_STARTED) _wobterm_326_25();
+  if (vagc->flags & VAGC10_STARTED) _wobterm_326_25();
   httpStop();
   wqskidle();
   vtterm();
@@ -55,10 +42,10 @@ void vaterm(int code) {
   vxterm();
   wztxfree();
   viterm();
-  // The print vector stays while the registry was delegated to a session
-  // layer, unless the trace facility asks for it to go.
-  const uint8_t *yr = gcb_ptr<uint8_t>(GCB_YRGCB);
-  bool keep = yr && (yr[3] & 0x02) && !(vagc[VAGC_FLAGS] & 0x10000000u);
+  // The print vector stays while a session layer has entered the option
+  // registry (its state bit), unless the trace facility asks for it to go.
+  const YRGCB *yr = yr_gcb();
+  bool keep = yr && (yr->flags & YR_FENTERED) && !(vagc->flags & VAGC10_DROPPV);
   if (!keep) vyterm();
   vzterm();
   vmterm();

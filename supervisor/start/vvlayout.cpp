@@ -49,7 +49,8 @@ void vvlayout(VV_FIXED *a) {
   tg->hoststore = qw(a->host_reb);
   // VAGC: eye-catcher, the main image name blank until vainit sets it,
   // run-time trace lines queued from the start.
-  qel_eye_set(a->vagc, "VAGC", 4);
-  memset(&a->vagc[VAGC_MAINIMG], ' ', 8);
-  a->vagc[VAGC_RTSTATE] = VAGC11_QUEUED;
+  VAGC *vagc = (VAGC *)a->vagc;
+  qel_eye_set(vagc->eye, "VAGC", 4);
+  memset(vagc->mainimg, ' ', 8);
+  vagc->rtstate = VAGC11_QUEUED;
 }

@@ -3,8 +3,7 @@
 // sets the anchors and the library handle, starts usage accounting, then
 // runs the start-up order, the main road and the shut-down order.
 #include "supervisor.h"
-
-extern "C" void vvtuini(void);  // usage accounting (task manager)
+#include "tasks.h"
 
 void vvmain(int argc, char **argv) {
   VV_FIXED area;

@@ -4,8 +4,6 @@
 #include "supervisor.h"
 #include "options.h"
 
-extern "C" wrcode wurdstr(const char *text);
-
 int wobinit(void) {
   int rc = wiinstl(VI_MWOB, "QELWOB  ", 2);
   if (rc < 0) return rc;

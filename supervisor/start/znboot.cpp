@@ -8,6 +8,24 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+// Loading the library runs its code in this process, so a copy that others
+// may replace is not taken, as with images: a "znmk.so" that every user can
+// write, or one in a directory that every user can write, is passed over
+// with a note on standard error and the search goes on.
+static bool writable_by_all(const char *path, const struct stat &st) {
+  if (st.st_mode & S_IWOTH) return true;
+  char dir[4096];
+  size_t n = strlen(path);
+  if (n >= sizeof dir) return false;
+  memcpy(dir, path, n + 1);
+  char *slash = strrchr(dir, '/');
+  if (!slash) return false;
+  if (slash == dir) slash[1] = 0;
+  else *slash = 0;
+  struct stat dst;
+  return stat(dir, &dst) == 0 && (dst.st_mode & S_IWOTH);
+}
+
 // Sets the search block's text, cut to its room.
 static void bk_error(bk_search_block *sb, const char *fmt, const char *a, const char *b) {
   int n = snprintf(sb->errtext, BK_ERRTEXT, fmt, a, b);
@@ -35,7 +53,13 @@ int bk_load_znmk(const char *list, bk_search_block *sb) {
     memcpy(path, start, n);
     memcpy(path + n, "/" QEL_ZN_LIBRARY, sizeof("/" QEL_ZN_LIBRARY));
     struct stat st;
-    if (stat(path, &st) == 0) found = true;
+    if (stat(path, &st) != 0) continue;
+    if (writable_by_all(path, st)) {
+      fprintf(stderr, "ERROR:  LIBRARY FILE %s IS WRITABLE BY ALL USERS AND IS NOT LOADED.\n", path);
+      fflush(stderr);
+      continue;
+    }
+    found = true;
   }
   if (!found) return 0;  // no text: the next list is searched
   void *lib = dlopen(path, RTLD_LAZY);

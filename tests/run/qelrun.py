@@ -94,7 +94,7 @@ def parse(path, subst):
                 case['unset'].append(val.strip())
             elif key == 'patch':
                 case['patch'].append(val)
-            elif key in ('mkdir', 'copy'):
+            elif key in ('mkdir', 'copy', 'chmod'):
                 case['prep'].append((key, val))
             elif key == 'write':
                 fpath, sep2, text = val.partition(': ')
@@ -235,6 +235,9 @@ def main():
                 dst = os.path.join(work, dst)
                 os.makedirs(os.path.dirname(dst) or work, exist_ok=True)
                 shutil.copy(os.path.join(work, src), dst)
+            elif kind == 'chmod':
+                mode, target = shlex.split(val)
+                os.chmod(os.path.join(work, target), int(mode, 8))
             elif kind == 'write':
                 fpath, text = val
                 fpath = os.path.join(work, fpath)

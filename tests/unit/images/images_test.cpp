@@ -133,6 +133,48 @@ TEST_F(Images, SupervisorAndHostVectorsHoldTheirServicesBySlot) {
   EXPECT_EQ(vi_owners()[0], gcb_ptr<PIDB>(GCB_PIDB));
 }
 
+// A named slot whose service this system does not provide answers the
+// unsupported-service code on every call and names the service on the
+// console the first time; a service in two slots is named once.
+TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
+  typedef int32_t (*slot_fn)(word, word, word);
+  struct Case {
+    int module, slot;
+    const char *note;  // nullptr: already named
+  } const cases[] = {
+      {0, 3, "NOTE:  SERVICE vatrace IS NOT AVAILABLE."},
+      {0, 409, "NOTE:  SERVICE wrjnlc IS NOT AVAILABLE."},
+      {0, 339, "NOTE:  SERVICE wteevnt IS NOT AVAILABLE."},
+      {0, 340, nullptr},
+      {1, 17, "NOTE:  SERVICE vmsnap IS NOT AVAILABLE."},
+      {1, 53, "NOTE:  SERVICE htsvtrm IS NOT AVAILABLE."},
+  };
+  for (const Case &c : cases) {
+    word *vec = qp<word>(vi_vectors()[c.module]);
+    ASSERT_NE(vec[c.slot], 0u) << c.module << "/" << c.slot;
+    slot_fn f = (slot_fn)(uintptr_t)vec[c.slot];
+    for (int round = 0; round < 2; round++) {
+      vm_harness::console.clear();
+      EXPECT_EQ(f(1, 2, 3), W_ENOSUP) << c.module << "/" << c.slot << " round " << round;
+      std::vector<std::string> want;
+      if (c.note && round == 0) want.push_back(c.note);
+      EXPECT_EQ(vm_harness::console, want) << c.module << "/" << c.slot << " round " << round;
+    }
+  }
+  // Called before a console writer is in place, the slot still answers, and
+  // its note comes with the first call that can show it.
+  word *v = qp<word>(vi_vectors()[1]);
+  slot_fn f = (slot_fn)(uintptr_t)v[52];
+  word cons = vm_harness::printv[YP_SCONS];
+  vm_harness::printv[YP_SCONS] = 0;
+  vm_harness::console.clear();
+  EXPECT_EQ(f(0, 0, 0), W_ENOSUP);
+  vm_harness::printv[YP_SCONS] = cons;
+  EXPECT_TRUE(vm_harness::console.empty());
+  EXPECT_EQ(f(0, 0, 0), W_ENOSUP);
+  EXPECT_EQ(vm_harness::console, std::vector<std::string>{"NOTE:  SERVICE htsvrun IS NOT AVAILABLE."});
+}
+
 TEST_F(Images, ExportClearsTheHeaderAndRefusesNumbersOutsideTheTable) {
   word vec[8] = {11, 12, 13, 0, 21, 22, 23, 24};
   PIDB *self = gcb_ptr<PIDB>(GCB_PIDB);
@@ -208,7 +250,7 @@ TEST_F(Images, LoadingTwiceSharesOneDescriptorAndOneOpen) {
 struct Refusal {
   const char *name;
   word type;
-  uint32_t code;
+  wrcode code;
   const char *console;  // the console text (format), or null
 };
 
@@ -228,7 +270,7 @@ TEST_F(Images, EveryRefusalHasItsCodeClosesTheFileAndReleasesTheHolds) {
     vm_harness::console.clear();
     int rc = 0;
     EXPECT_EQ(load(c.name, c.type, &rc), nullptr) << c.name;
-    EXPECT_EQ((uint32_t)rc, c.code) << c.name;
+    EXPECT_EQ(rc, c.code) << c.name;
     EXPECT_EQ(vi_task()->hold, 0) << c.name;
     EXPECT_EQ(vi_task()->hold2, 0) << c.name;
     EXPECT_EQ(vi_gcb()->nloaded, 0u) << c.name << ": the file is closed again";
@@ -288,8 +330,8 @@ TEST_F(Images, LoadedImagesRecordTheRangeTheyOccupy) {
 
 TEST_F(Images, ModuleUseRecordsAndTheirRefusals) {
   IDB *u = nullptr;
-  EXPECT_EQ((uint32_t)wis2idb(&u, QEL_MODULES), WIENOIDB);
-  EXPECT_EQ((uint32_t)wis2idb(&u, VI_MWQS), WIENOIDB) << "no owner yet";
+  EXPECT_EQ(wis2idb(&u, QEL_MODULES), WIENOIDB);
+  EXPECT_EQ(wis2idb(&u, VI_MWQS), WIENOIDB) << "no owner yet";
   ASSERT_EQ(wiinstl(VI_MWQS, "QELWQS  ", 2), 0);
   EXPECT_EQ(wqsacpt(1), 1002);
   EXPECT_EQ(wis2idb(&u, VI_MWQS), 0);
@@ -301,13 +343,13 @@ TEST_F(Images, ModuleUseRecordsAndTheirRefusals) {
 
 TEST_F(Images, InstallingKeepsANameWhoseImageIsInPlace) {
   EXPECT_EQ(wiinstl(VI_MWQS, "QELWQS  ", 1), 0);
-  EXPECT_EQ((uint32_t)wiinstl(200, "QELNONE ", 1), WIENFND);
+  EXPECT_EQ(wiinstl(200, "QELNONE ", 1), WIENFND);
   EXPECT_EQ(area->modname[200].c[0], 0);
   EXPECT_EQ(wqsacpt(1), 1002);
-  EXPECT_EQ((uint32_t)wiinstl(VI_MWQS, "QELWOB  ", 0), WIEOTHER);
+  EXPECT_EQ(wiinstl(VI_MWQS, "QELWOB  ", 0), WIEOTHER);
   EXPECT_EQ(wiinstl(VI_MWQS, "qelwqs  ", 0), 0) << "the same name again";
   EXPECT_EQ(wifind("QELWQS  ", 0), 0);
-  EXPECT_EQ((uint32_t)wifind("QELNONE ", 0), WIWNFND);
+  EXPECT_EQ(wifind("QELNONE ", 0), WIWNFND);
 }
 
 TEST_F(Images, ImagesThatEveryUserMayReplaceAreNotLoaded) {
@@ -320,7 +362,7 @@ TEST_F(Images, ImagesThatEveryUserMayReplaceAreNotLoaded) {
   vi_gcb()->paths = nullptr;
   add_path(dir);
   vm_harness::console.clear();
-  EXPECT_EQ((uint32_t)wifind("QELVMTH ", 0), WIWNFND);
+  EXPECT_EQ(wifind("QELVMTH ", 0), WIWNFND);
   ASSERT_EQ(vm_harness::console.size(), 1u);
   EXPECT_EQ(vm_harness::console[0], "ERROR:  IMAGE FILE %s IS WRITABLE BY ALL USERS AND IS NOT LOADED.");
   chmod(dir, 0755);
@@ -369,8 +411,8 @@ TEST_F(Images, PlainLibrariesKeepTheirCaseAndComeFromTheLibraryPath) {
   std::string saved = old ? old : "";
   setenv("LD_LIBRARY_PATH", dir, 1);
   EXPECT_EQ(wisfind("Abc.so  "), 0);
-  EXPECT_EQ((uint32_t)wisfind("abc.so  "), WIWNFND);
-  EXPECT_EQ((uint32_t)wifind("Abc.so  ", 0), WIWNFND) << "an image name is lower-cased and searched on PATH";
+  EXPECT_EQ(wisfind("abc.so  "), WIWNFND);
+  EXPECT_EQ(wifind("Abc.so  ", 0), WIWNFND) << "an image name is lower-cased and searched on PATH";
   int len = 0;
   char *path = hipath("Abc.so  ", &len, nullptr, VI_OS, nullptr);
   ASSERT_NE(path, nullptr);
@@ -381,13 +423,61 @@ TEST_F(Images, PlainLibrariesKeepTheirCaseAndComeFromTheLibraryPath) {
   rmdir(dir);
 }
 
+// Use records and descriptors handed in by images are looked up in the
+// database before they are read: one that is not there (a look-alike that
+// points at a real descriptor, one whose words are wild, one already
+// dropped) gets the service's answer for no record, and nothing is changed.
+TEST_F(Images, UseRecordsAndDescriptorsFromOutsideAreCheckedBeforeUse) {
+  IDB *real = load("QELWQS  ");
+  ASSERT_NE(real, nullptr);
+  PIDB *p = real->pidb;
+  IDB lookalike = *real;
+  lookalike.dnext = nullptr;
+  static word wild[8] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+  IDB *dropped = load("QELVSUB ");
+  ASSERT_NE(dropped, nullptr);
+  ASSERT_EQ(widelet(dropped, 0), 0);
+  struct Case {
+    const char *what;
+    IDB *use;
+  } const cases[] = {
+      {"look-alike", &lookalike}, {"wild", (IDB *)wild}, {"dropped", dropped}};
+  for (const Case &c : cases) {
+    word entry = 7, info[10] = {};
+    void *a = (void *)1, *h = (void *)1;
+    EXPECT_EQ(viidb2g(c.use, &entry), WIENOIDB) << c.what;
+    EXPECT_EQ(entry, 0u) << c.what;
+    EXPECT_EQ(hiidb2h(c.use, &h), WIENOIDB) << c.what;
+    EXPECT_EQ(h, nullptr) << c.what;
+    EXPECT_EQ(hiidb2f(c.use, "mcn_main", &a), WIENOSYM) << c.what;
+    EXPECT_EQ(vigcntlc(c.use), 0u) << c.what;
+    EXPECT_EQ(wiinfo(c.use, info), 0) << c.what;
+    EXPECT_EQ(info[1], 0u) << c.what;
+    EXPECT_EQ(widelet(c.use, 0), WIENOIDB) << c.what;
+  }
+  EXPECT_EQ(p->uses, real) << "the real use stays";
+  // A descriptor that is not in the database is refused the same way.
+  PIDB fake = *p;
+  word out = 0, vec[4] = {};
+  const struct {
+    const char *what;
+    PIDB *pidb;
+  } descs[] = {{"copy", &fake}, {"wild", (PIDB *)wild}};
+  for (auto &d : descs) {
+    EXPECT_EQ(vid2g(0x1234, &out, 1, d.pidb), WIENOIDB) << d.what;
+    EXPECT_EQ(vir2g(0x1234, &out, &vm_harness::host, d.pidb), WIENOIDB) << d.what;
+    EXPECT_EQ(hiexprt(77, vec, d.pidb), WIENOIDB) << d.what;
+  }
+  EXPECT_NE(vi_owners()[77], &fake);
+}
+
 TEST_F(Images, SymbolsSubImagesAndAddressUses) {
   IDB *u = load("QELWQS  ");
   ASSERT_NE(u, nullptr);
   void *a = nullptr;
   EXPECT_EQ(hiidb2f(u, "mcn_main", &a), 0);
   EXPECT_EQ(a, (void *)u->pidb->mcn_main);
-  EXPECT_EQ((uint32_t)hiidb2f(u, "no_such_symbol", &a), WIENOSYM);
+  EXPECT_EQ(hiidb2f(u, "no_such_symbol", &a), WIENOSYM);
   EXPECT_EQ(a, nullptr);
   void *h = nullptr;
   EXPECT_EQ(hiidb2h(u, &h), 0);
@@ -395,7 +485,7 @@ TEST_F(Images, SymbolsSubImagesAndAddressUses) {
 
   static VI_MODENTRY sub = {};
   EXPECT_EQ(viname("qelsub1 ", nullptr, &sub, u->pidb), 0);
-  EXPECT_EQ((uint32_t)viname("QELSUB1 ", nullptr, &sub, u->pidb), WIESUBEX);
+  EXPECT_EQ(viname("QELSUB1 ", nullptr, &sub, u->pidb), WIESUBEX);
   PIDB *s = vvilkup("qelsub1 ");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->main, u->pidb);
@@ -414,7 +504,7 @@ TEST_F(Images, SymbolsSubImagesAndAddressUses) {
   EXPECT_EQ(n, 1);
   EXPECT_EQ(vid2g(0, &out, task, u->pidb), 0);
   EXPECT_EQ(out, 0u);
-  EXPECT_EQ((uint32_t)vir2g(0x99, &out, &vm_harness::host, nullptr), 0x8000080Bu);
+  EXPECT_EQ(vir2g(0x99, &out, &vm_harness::host, nullptr), W_ENOSUP);
   EXPECT_EQ(out, 0u);
   word src[3] = {1, 2, 3}, dst[3] = {};
   EXPECT_EQ(virv2g(src, dst, 3, &vm_harness::host, u->pidb), 0);
@@ -432,7 +522,7 @@ static int search_without_descriptors() {
   setrlimit(RLIMIT_NOFILE, &rl);
   wrcode code = 0;
   char *path = hipath("qelwob  ", nullptr, nullptr, 0, &code);
-  return path == nullptr && (uint32_t)code == WIEMFILE ? 0 : 1;
+  return path == nullptr && code == WIEMFILE ? 0 : 1;
 }
 
 TEST_F(Images, RunningOutOfDescriptorsStopsTheSearch) {

@@ -50,7 +50,7 @@ std::string list_of_task() {
 
 // The reference count of an entry's insert block (0 without inserts).
 word count_of(const WR_ENTINFO *e) {
-  return e && e->insblk ? *(const word *)(qp<const uint8_t>(e->insblk) + e->inslen) : 0;
+  return e && e->insblk ? *(const word *)(e->insblk + e->inslen) : 0;
 }
 
 struct FramesWorld : ::testing::TestWithParam<int> {};

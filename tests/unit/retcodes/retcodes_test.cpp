@@ -139,7 +139,7 @@ TEST_F(RetCodes, InsertBlockLayout) {
     if (*before) {
       ASSERT_EQ(wrmksub(1, before, (uint32_t)strlen(before)), 0);
     }
-    word was = a.st()->current->info.insblk;
+    uint8_t *was = a.st()->current->info.insblk;
     ASSERT_EQ(wrmksub(2, "bb", 2u, "ccc", 3u), 0);
     WR_ENTRY *cur = a.st()->current;
     if (*before) {
@@ -149,8 +149,8 @@ TEST_F(RetCodes, InsertBlockLayout) {
     EXPECT_EQ(cur->blksize, *before ? 36u : 28u);
     const uint8_t want[28] = {2, 0, 0, 0, 0, 0, 0, 0, 'b', 'b', 0, 0, 3, 0,
                               0, 0, 1, 0, 0, 0, 'c', 'c', 'c', 0, 1, 0, 0, 0};
-    EXPECT_EQ(memcmp(qp<uint8_t>(cur->info.insblk), want, 28), 0);
-    EXPECT_EQ((uint8_t *)cur->count, qp<uint8_t>(cur->info.insblk) + 24);
+    EXPECT_EQ(memcmp(cur->info.insblk, want, 28), 0);
+    EXPECT_EQ((uint8_t *)cur->count, cur->info.insblk + 24);
   }
 
   EXPECT_EQ(insert(nullptr, 0), "bb");
@@ -245,7 +245,7 @@ TEST_F(RetCodes, InsertBlocksAreSharedAndCounted) {
   EXPECT_EQ(inserts.live.size(), 2u);
 
   // Held alone and large enough: the block is reused in place.
-  word blk = a.st()->current->info.insblk;
+  uint8_t *blk = a.st()->current->info.insblk;
   wrmksub(1, "n2", 2u);
   EXPECT_EQ(a.st()->current->info.insblk, blk);
   EXPECT_EQ(insert(nullptr, 0), "n2");
@@ -294,7 +294,7 @@ TEST_F(RetCodes, NoMemoryForInserts) {
   wradle(0x80001001);
   inserts.fail = true;
   EXPECT_EQ(wrmksub(1, "new", 3u), (wrcode)W_ENOMEM);
-  EXPECT_EQ(a.st()->current->info.insblk, 0u);
+  EXPECT_EQ(a.st()->current->info.insblk, nullptr);
   WR_ENTINFO *e;
   ASSERT_EQ(wrgtlet(0, &e), 0);
   EXPECT_EQ(insert(e, 0), "old");
@@ -372,7 +372,7 @@ TEST_F(RetCodes, EmptyFrame) {
   EXPECT_EQ(wrrepl(f, &code), 0);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(a.st()->list, nullptr);
-  EXPECT_EQ(a.st()->current->info.insblk, 0u);
+  EXPECT_EQ(a.st()->current->info.insblk, nullptr);
   wrrterm(r.reb);
 }
 

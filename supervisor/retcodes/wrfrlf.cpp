@@ -3,7 +3,7 @@
 #include "wrint.h"
 
 extern "C" wrcode wrfrlf(WRFL *frame) {
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   wr_empty(frame->pool, &frame->list, &frame->spares, frame->capacity);
   wr_hold2_up();
   word *link = &wr_reb_frames(frame->reb);

@@ -2,7 +2,7 @@
 #include "wrint.h"
 
 extern "C" wrcode wrcatlt(WRFL *frame) {
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   WTTCB *t = wr_self();
   WR_TASK *st = wr_state(t);
   if (!st || st->hold == 1) return 0;

@@ -2,7 +2,7 @@
 #include "wrint.h"
 
 extern "C" wrcode wrclrlf(WRFL *frame) {
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   wr_empty(frame->pool, &frame->list, &frame->spares, frame->capacity);
   return 0;
 }

@@ -12,7 +12,7 @@ extern "C" void wradle(wrcode code) {
   wrgette(t, &e);
   if (!e) return;
   wr_copy(e, st->current);
-  e->info.code = (word)code;
+  e->info.code = code;
   e->info.index = wr_next_index(st->list);
   wr_append(&st->list, e);
 }

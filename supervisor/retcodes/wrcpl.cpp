@@ -7,13 +7,13 @@ extern "C" wrcode cpyle(const WR_ENTRY *entry, wrcode code, WRFL *frame) {
   WR_ENTRY *e = wr_take(frame->pool, &frame->spares, &frame->list, &rc);
   if (!e) return W_ENOMEM;
   wr_copy(e, entry);
-  if (code) e->info.code = (word)code;
+  if (code) e->info.code = code;
   wr_append(&frame->list, e);
   return rc;
 }
 
 extern "C" wrcode wrcpl(wrcode code, WRFL *frame) {
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   WR_TASK *st = wr_state(wr_self());
   if (frame->list) wr_empty(frame->pool, &frame->list, &frame->spares, frame->capacity);
   if (!st) {
@@ -35,7 +35,7 @@ extern "C" wrcode wrcpl(wrcode code, WRFL *frame) {
   int32_t next = wr_next_index(st->list);
   wrcode rc = cpyle(st->current, code, frame);
   if (rc == WR_REUSED) result = WR_REUSED;
-  if (rc != (wrcode)W_ENOMEM) wr_newest(frame->list)->info.index = next;
+  if (rc != W_ENOMEM) wr_newest(frame->list)->info.index = next;
   st->hold = held;
   return result;
 }

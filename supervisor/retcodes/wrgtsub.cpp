@@ -10,7 +10,7 @@ extern "C" wrcode wrgtsub(const WR_ENTINFO *entry, int32_t k, const void **addr,
     entry = &st->current->info;
   }
   if (!entry->insblk || k < 0) return WR_NOENTRY;
-  const uint8_t *p = qp<const uint8_t>(entry->insblk);
+  const uint8_t *p = entry->insblk;
   const uint8_t *end = p + entry->inslen;
   while (end - p >= 8) {
     uint32_t l, num;

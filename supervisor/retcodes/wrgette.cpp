@@ -8,5 +8,5 @@ extern "C" wrcode wrgette(WTTCB *task, WR_ENTRY **out) {
   if (!st) return W_ENOMEM;
   wrcode rc = 0;
   *out = wr_take(wr_task_pool(task), &st->spares, &st->list, &rc);
-  return *out ? rc : (wrcode)W_ENOMEM;
+  return *out ? rc : W_ENOMEM;
 }

@@ -22,8 +22,6 @@ void wr_hold2_down() {
   if (t->hold <= 0 && t->sigcount) wtpoll();
 }
 
-bool wr_is_frame(const WRFL *f) { return qel_eye_is(f, "WRFL", 4); }
-
 WR_ENTRY *wr_alloc_entry(WMPOOL *pool) {
   if (!pool) return nullptr;
   WR_ENTRY *e = (WR_ENTRY *)vmalloc_handler(pool, sizeof(WR_ENTRY), WM_ZERO);
@@ -40,7 +38,7 @@ void wr_relins(WR_ENTRY *e) {
   if (e->info.insblk) {
     if (*e->count < 2) {
       WR_GCB *g = wr_gcb();
-      if (g && g->pool) vmfree_handler(g->pool, qp<void>(e->info.insblk), e->blksize, 0);
+      if (g && g->pool) vmfree_handler(g->pool, e->info.insblk, e->blksize, 0);
     } else {
       --*e->count;
     }

@@ -27,8 +27,6 @@ WTTCB *wr_task_of(word id);
 void wr_hold2_up();
 void wr_hold2_down();
 
-bool wr_is_frame(const WRFL *f);
-
 // Entry storage.
 WR_ENTRY *wr_alloc_entry(WMPOOL *pool);
 void wr_free_entry(WMPOOL *pool, WR_ENTRY *e);

@@ -21,7 +21,7 @@ extern "C" wrcode wrmksub(int n, ...) {
   // An insert may be taken from the current entry's own block (a caller
   // rearranging the inserts it read with wrgtsub): that block is then
   // neither overwritten nor freed before the new one is filled.
-  const uint8_t *old = cur->info.insblk ? qp<const uint8_t>(cur->info.insblk) : nullptr;
+  const uint8_t *old = cur->info.insblk;
   bool inside = false;
   for (int k = 0; k < n; k++) {
     const uint8_t *addr = va_arg(ap, const uint8_t *);
@@ -40,7 +40,7 @@ extern "C" wrcode wrmksub(int n, ...) {
   uint32_t size = need;
   bool fresh = true;
   if (old && !inside && *cur->count < 2 && cur->blksize >= need) {
-    blk = qp<uint8_t>(cur->info.insblk);  // held by this entry alone and large enough
+    blk = cur->info.insblk;  // held by this entry alone and large enough
     size = cur->blksize;
     fresh = false;
   } else {
@@ -70,6 +70,6 @@ extern "C" wrcode wrmksub(int n, ...) {
   cur->blksize = size;
   cur->count = count;
   cur->info.inslen = (word)total;
-  cur->info.insblk = qw(blk);
+  cur->info.insblk = blk;
   return 0;
 }

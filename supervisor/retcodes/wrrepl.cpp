@@ -4,7 +4,7 @@
 
 extern "C" wrcode wrrepl(WRFL *frame, wrcode *code) {
   *code = 0;
-  if (!wr_is_frame(frame)) return WR_NOTFRAME;
+  if (!wr_frame(frame)) return WR_NOTFRAME;
   WTTCB *t = wr_self();
   WR_TASK *st = wr_state(t);
   if (!st || st->hold == 1) return 0;
@@ -16,7 +16,7 @@ extern "C" wrcode wrrepl(WRFL *frame, wrcode *code) {
     WR_ENTRY *newest = wr_newest(fl);
     wr_shareins(st->current, newest);
     for (int w = 0; w < 4; w++) st->current->info.extra[w] = newest->info.extra[w];
-    *code = (wrcode)newest->info.code;
+    *code = newest->info.code;
     for (WR_ENTRY *f = fl; f != newest; f = f->next) {
       WR_ENTRY *e = nullptr;
       if (wrgette(t, &e) == WR_REUSED) result = WR_REUSED;

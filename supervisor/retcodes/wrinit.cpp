@@ -12,11 +12,11 @@ static wrcode wr_registry_create(zn_handle *h, const void *attrs, uint32_t bytes
   *out = nullptr;
   if (!h || !h->ops || !h->ops->registry_create) return ZN_NOSERVICE;
   *out = h->ops->registry_create(h, attrs, bytes);
-  return *out ? (wrcode)0 : (wrcode)W_ENOMEM;
+  return *out ? W_RCOK : W_ENOMEM;
 }
 static wrcode wr_registry_configure(zn_registry *registry, int a, int b) {
   if (!registry || !registry->configure) return ZN_NOSERVICE;
-  return (wrcode)registry->configure(registry, a, b);
+  return registry->configure(registry, a, b);
 }
 
 // The owner of the process-wide pools: MAIN, the kernel thread's task (the
@@ -59,7 +59,7 @@ extern "C" wrcode wrinit(void) {
   wrcode rc = wr_registry_create(h, attrs1, sizeof attrs1, &reg[0]);
   if (rc == 0) rc = wr_registry_create(h, attrs2, sizeof attrs2, &reg[1]);
   if (rc == 0) rc = wr_registry_configure(reg[1], 0, 1);
-  if (rc != 0 && rc != (wrcode)ZN_NOSERVICE) {
+  if (rc != 0 && rc != ZN_NOSERVICE) {
     wr_init_undo(priv, states, reg);
     return W_ENOMEM;
   }

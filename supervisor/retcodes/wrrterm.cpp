@@ -8,7 +8,7 @@ extern "C" void wrrterm(WTREB *reb) {
   wr_reb_frames(reb) = 0;
   while (f) {
     WRFL *next = f->next;
-    if (!wr_is_frame(f)) break;  // a damaged chain: stop rather than follow it
+    if (!wr_frame(f)) break;  // a damaged chain: stop rather than follow it
     WMPOOL *pool = f->pool;
     wr_empty(pool, &f->list, &f->spares, 0);
     while (WR_ENTRY *s = f->spares) {
