@@ -591,11 +591,3 @@ QEL_EXTERN_C WYR_COREMSG *vyr_create_core_msg(void);
 
 // ---- end of configuration ----
 
-// Steps of the supervisor's start-up and shut-down orders, and the display
-// writer it shows their failures with.
-QEL_EXTERN_C int wkinit(void);
-QEL_EXTERN_C void wkterm(void);
-QEL_EXTERN_C int vuinit(void);
-QEL_EXTERN_C void vuterm(void);
-QEL_EXTERN_C void hyr_verbose(void);
-QEL_EXTERN_C wrcode wurdstr(const char *text);

@@ -515,8 +515,6 @@ void vtfixir(void);        // fixes the interrupt routines once configuration is
 void vvtuini(void);        // starts usage accounting
 int whinit(void);          // messaging: initialisation
 void whterm(void);         // messaging: end
-void vtlogerrmsg(const char *format, ...);  // system-log hook
-void *vtheap(word task);   // a task's heap pool
 int wtsignl(word task, word signo, void *record, WTECB *result);  // sends a task signal
 int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);  // a task's traceback
 void htsetshutdown_timeout(void);  // arms the time limit of the shut-down

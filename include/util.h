@@ -218,4 +218,209 @@ QEL_EXTERN_C wrcode wzrmchr(const char *text, int32_t len, int32_t signok, int32
                             int64_t *value);                                    // wtbl 338
 QEL_EXTERN_C int32_t vvzstol(const char *text);
 
-// ===============================================================
+// ======================================================================
+// Missing values and number representations
+//
+// A missing value is a negative quiet NaN: its bits from the high-order
+// byte down are FF FF (256 - code) 00 00 00 00 00, code 1 the underscore
+// value, 2 the ordinary value (a single period), 3 to 28 the letters A to Z.
+// The floating-point traps are unmasked while the system runs, so a value
+// that may be missing is never compared or converted: every test is a bit
+// test on its 64 bits.
+// ======================================================================
+inline constexpr int VZ_MISS_UNDERSCORE = 1;
+inline constexpr int VZ_MISS_ORDINARY = 2;
+inline constexpr int VZ_MISS_A = 3;
+inline constexpr int VZ_MISS_LAST = 28;  // .Z
+inline constexpr wrcode WZWLSRNG = wrcode(0x2001u);  // the value was clamped to the limit of its form
+
+// The character that stands for each code, in code order (index 0 blank).
+QEL_EXTERN_C const char mv_ieee[30];
+// The missing value of each 7-bit character (GCB word 9).
+QEL_EXTERN_C const double foo[128];
+// The complemented character of each code (the minus sign for code 1).
+QEL_EXTERN_C const uint8_t pcmissing[29];
+// The first byte of the IBM missing value of each code.
+QEL_EXTERN_C const uint8_t ibm_miss[29];
+// 10^0 to 10^308 as the nearest 80-bit extended values (12-byte slots).
+static_assert(sizeof(long double) == 12, "80-bit extended values in 12-byte slots");
+QEL_EXTERN_C const long double vvzldpow10[309];
+
+static inline uint64_t vz_bits(double v) { uint64_t b; memcpy(&b, &v, 8); return b; }
+static inline double vz_double(uint64_t b) { double v; memcpy(&v, &b, 8); return v; }
+static inline constexpr uint64_t vz_missbits(int code) {
+  return 0xFFFF000000000000ull | ((uint64_t)((256 - code) & 0xFF) << 40);
+}
+static inline double vz_missing(int code) { return vz_double(vz_missbits(code)); }
+// The code of a value's bits: 0 when it is not missing. A third byte that
+// stands for no code (FF FF 01 to FF FF E3) reads as the ordinary value.
+static inline int vz_misscodeb(uint64_t b) {
+  if ((b >> 48) != 0xFFFF) return 0;
+  int code = (int)((256 - ((b >> 40) & 0xFF)) & 0xFF);
+  return code > VZ_MISS_LAST ? VZ_MISS_ORDINARY : code;
+}
+static inline int vz_misscode(double v) { return vz_misscodeb(vz_bits(v)); }
+static inline bool vz_ismiss(double v) { return vz_misscode(v) != 0; }
+
+// x times 10^k from vvzpow10. Above 308 the ordinary missing value; a
+// negative k divides by 10^-k (below -308 the ordinary missing value too);
+// a missing x is returned as it is.
+QEL_EXTERN_C double vvzscal(double x, int32_t k);
+
+// Conversion block of the formats and informats: seven words.
+struct VZ_CONV {
+  int32_t w;        // 1: width
+  int32_t d;        // 2: decimals
+  const void *src;  // 3: formats the double, informats the input field
+  int32_t srclen;   // 4: informats: the available input length
+  void *tgt;        // 5: formats the output field, informats the result double
+  int32_t room;     // 6: formats: the room of the target
+  int32_t written;  // 7: out: formats min(w, room), informats 8
+};
+static_assert(sizeof(VZ_CONV) == 28 && offsetof(VZ_CONV, written) == 24);
+
+// A width outside the range of a form (or of an informat).
+inline constexpr wrcode WZEWIDTH = wrcode(0x80002022u);
+
+// Foreign representations of a double. w is the external width, 1 to 8;
+// a writer given another width writes nothing and answers WZEWIDTH, a
+// reader gives the ordinary missing value (the integer readers 0). A result
+// of WZWLSRNG means the value was clamped to the limit of the form.
+// IEEE external form: flag 1 the complemented code byte of pcmissing,
+// flag 2 little-endian order. A missing value needs w of at least 3.
+QEL_EXTERN_C wrcode wzcedbl(double v, void *out, int32_t w, int32_t flags);       // wtbl 280
+QEL_EXTERN_C double wzredbl(const void *in, int32_t w, int32_t flags);            // wtbl 317
+// Truncated double: the high-order w bytes in native order.
+QEL_EXTERN_C wrcode wzcftrc(double v, void *out, int32_t w);                      // wtbl 281
+QEL_EXTERN_C wrcode wzrftrc(const void *in, int32_t w, double *out);              // wtbl 318
+// IBM System/370 hexadecimal float, and the transport form (the same with
+// the missing value's character in the first byte).
+QEL_EXTERN_C wrcode wzcidbl(double v, void *out, int32_t w);                      // wtbl 282
+QEL_EXTERN_C double wzridbl(const void *in, int32_t w);                           // wtbl 319
+QEL_EXTERN_C wrcode wzctdbl(double v, void *out, int32_t w);                      // wtbl 285
+QEL_EXTERN_C double wzrtdbl(const void *in, int32_t w);                           // wtbl 323
+// VAX D_floating.
+QEL_EXTERN_C wrcode wzcvdbl(double v, void *out, int32_t w);                      // wtbl 288
+QEL_EXTERN_C double wzrvdbl(const void *in, int32_t w);                           // wtbl 326
+// Sort keys, in place: the field holds the high-order w bytes of a double
+// in native order.
+QEL_EXTERN_C wrcode wzcsdbl(void *field, int32_t w);                              // wtbl 283
+QEL_EXTERN_C wrcode wzrsdbl(void *field, int32_t w);                              // wtbl 321
+// Big-endian transport integers. Widths 1 to 4 hold the low w bytes; wider
+// fields (5 to 8) hold the value in their last four bytes after sign or zero
+// extension, and the readers read those four.
+QEL_EXTERN_C wrcode wzctint(int32_t v, void *out, int32_t w);                     // wtbl 286
+QEL_EXTERN_C int32_t wzrtint(const void *in, int32_t w);                          // wtbl 324
+QEL_EXTERN_C wrcode wzctinu(uint32_t v, void *out, int32_t w);                    // wtbl 287
+QEL_EXTERN_C uint32_t wzrtinu(const void *in, int32_t w);                         // wtbl 325
+
+// ======================================================================
+// Informats
+//
+// The conversion-block informats store the ordinary missing value in the
+// result first and leave it there when the field is invalid; they read
+// min(w, available length) bytes and store 8 in the length written.
+// Results: 0; WZWLSRNG (0x2001, overflow or underflow: the result is the
+// ordinary missing value); 0x80002006 invalid data; WZENONUM (0x8000200A)
+// an invalid real-binary pattern; 0x80002021 a character that is no
+// hexadecimal digit or is misplaced; WZEWIDTH (0x80002022) the width is
+// outside the informat's range.
+// ======================================================================
+inline constexpr wrcode WZEBDHEX = wrcode(0x80002021u);  // not a hexadecimal digit, or misplaced
+QEL_EXTERN_C wrcode wzifmn(VZ_CONV *cb);                                          // wtbl 305
+QEL_EXTERN_C wrcode wzifmpd(VZ_CONV *cb);                                         // wtbl 307
+QEL_EXTERN_C wrcode wzifmzd(VZ_CONV *cb);                                         // wtbl 309
+QEL_EXTERN_C wrcode wzifmzv(VZ_CONV *cb);                                         // wtbl 310
+QEL_EXTERN_C wrcode wzifmib(VZ_CONV *cb);                                         // wtbl 304
+QEL_EXTERN_C wrcode wzifmpb(VZ_CONV *cb);                                         // wtbl 306
+QEL_EXTERN_C wrcode wzifmrb(VZ_CONV *cb);                                         // wtbl 308
+// Hexadecimal text of width characters: flag 1 bytes in memory order into
+// size bytes at output (blank-filled), flag 0 a number into the double at
+// output.
+QEL_EXTERN_C wrcode wzifmhc(const char *text, int32_t width, int32_t size, int32_t flag,
+                            void *output);                                        // wtbl 303
+// 1 when the text is missing-value text (*result its value), else 0.
+QEL_EXTERN_C int32_t wzifmch(const char *text, int32_t len, double *result);      // wtbl 302
+// Sets the special-missing list (at most 31 characters; a longer list is
+// cut and answers WZWLSRNG).
+QEL_EXTERN_C wrcode wzmisse(const char *chars, int32_t count);                    // wtbl 311
+
+// ======================================================================
+// Formats, the Huffman coder, dates and the clock, UUIDs
+// ======================================================================
+inline constexpr wrcode WZETOOBG = wrcode(0x80002023u);  // more digits or bits than the field holds
+
+// The formats take the conversion block VZ_CONV.
+QEL_EXTERN_C wrcode wzfmpd(VZ_CONV *cb);                                          // wtbl 296
+QEL_EXTERN_C wrcode wzfmzd(VZ_CONV *cb);                                          // wtbl 299
+QEL_EXTERN_C wrcode wzfmib(VZ_CONV *cb);                                          // wtbl 294
+QEL_EXTERN_C wrcode wzfmpib(VZ_CONV *cb);                                         // wtbl 297
+QEL_EXTERN_C wrcode wzfmrb(VZ_CONV *cb);                                          // wtbl 298
+// flag 1: memory order, left-aligned, blank padded; flag 0: a little-endian
+// number, right-aligned, zero padded; any other flag is read as 0.
+QEL_EXTERN_C wrcode wzfmhc(const void *src, int32_t count, int32_t w, int32_t flag, char *out); // wtbl 293
+// The exact decimal digits of the integer part of |x|; the count written.
+// out needs room for 309 digits.
+QEL_EXTERN_C int32_t wzfmif(double x, char *out);                                // wtbl 295
+// Exactly w truncated fraction digits of |x|; *sig the digits up to the last non-zero one.
+QEL_EXTERN_C wrcode wzfmff(double x, int32_t w, int32_t *sig, char *out);        // wtbl 292
+
+// Huffman coder of message texts. wzhuffd expands into an output the caller
+// made large enough; vzhuffd stops at the room of its output with WZEBDSTR.
+QEL_EXTERN_C wrcode wzhuffc(const void *input, int32_t length, void *output, int32_t *outlen); // wtbl 300
+QEL_EXTERN_C wrcode wzhuffd(const void *input, int32_t length, void *output, int32_t *outlen); // wtbl 301
+QEL_EXTERN_C wrcode vzhuffd(const void *input, int32_t length, void *output, int32_t room,
+                            int32_t *outlen);
+
+// Dates and times. A datetime is seconds since 1960-01-01 00:00 in a double;
+// the offset is seconds west of GMT, that of the current local time.
+inline constexpr double VZ_EPOCH1960 = 315619200.0;  // Unix time of 1960-01-01
+// The host clock: Unix time in seconds with microsecond resolution.
+QEL_EXTERN_C double vzutod(void);
+// Replaces the host clock by a routine (tests); null restores the host clock.
+QEL_EXTERN_C void vzclkstb(double (*clock)(void));
+QEL_EXTERN_C double wzdtgmt(double *east);                                       // wtbl 290
+QEL_EXTERN_C double wzdttme(void);                                               // wtbl 291
+QEL_EXTERN_C wrcode wzdate(int32_t *month, int32_t *day, int32_t *year);         // wtbl 289
+QEL_EXTERN_C wrcode wztime(int32_t *hour, int32_t *minute, double *seconds);     // wtbl 332
+QEL_EXTERN_C double hzut2st(int32_t unixtime);
+// Early set-up of the utilities: session tables, GCB word 9, the offset.
+QEL_EXTERN_C wrcode hztz(int32_t *offset);
+
+struct WMPOOL;
+// UUIDs (version 1). The state hangs from extension anchor 9 of GCB word 13.
+struct WZUUID {
+  uint32_t time_low;
+  uint16_t time_mid;
+  uint16_t time_hi_version;
+  uint8_t clock_hi_variant;
+  uint8_t clock_low;
+  uint8_t node[6];
+};
+static_assert(sizeof(WZUUID) == 16);
+struct WZUUSTATE;
+typedef wrcode (*wzuu_service)(WZUUSTATE *state, WZUUID *uuid);
+struct WZUUSTATE {
+  uint32_t tick_lo, tick_hi;  // 0-1 the last masked tick count
+  uint16_t counter;           // 2 UUIDs made in its slot after the first
+  uint16_t unused;
+  word service;               // 3 non-zero: a generator service is installed
+  wzuu_service routine;       // 4 the service routine
+  // With a service (60 bytes): what the image that installed it keeps.
+  WMPOOL *pool;               // 5 the service's pool
+  void *block;                // 6 a block and its length
+  int32_t blocklen;           // 7
+  void *array;                // 8 16-byte entries and their count
+  int32_t count;              // 9
+  word spare[5];              // 10-14
+};
+static_assert(offsetof(WZUUSTATE, service) == 12 && offsetof(WZUUSTATE, pool) == 20 &&
+              sizeof(WZUUSTATE) == 60);
+inline constexpr int WZUU_ANCHOR = 9;
+inline constexpr uint32_t WZUU_SMALL = 32, WZUU_LARGE = 60;
+inline constexpr wrcode WZUULOCAL = wrcode(0x0000202Eu);   // made locally
+inline constexpr wrcode WZUUSVCF = wrcode(0x4000202Eu);    // the service failed; made locally
+QEL_EXTERN_C wrcode wzuuicr(WZUUID *uuid);                                       // wtbl 336
+QEL_EXTERN_C wrcode wzuuits(const WZUUID *uuid, char *text);                     // wtbl 337
+QEL_EXTERN_C wrcode wzuusti(const char *text, WZUUID *uuid);                     // wtbl 359
+QEL_EXTERN_C void wzuutrm(void);
