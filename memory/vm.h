@@ -70,6 +70,8 @@ void vm_raise_peaks(void);
 // Control-block caches.
 void *vm_cget(int cache, uint32_t flags);
 void vm_cput(int cache, void *rec);
+WMPOOL *vm_pool_block_get(uint32_t flags);  // both under the memory mutex
+void vm_pool_block_put(WMPOOL *pool);
 
 // Failure reaction, reports and the console.
 void vm_increment_deficit(uint32_t length, uint32_t flags);

@@ -7,9 +7,15 @@
 
 enum : uint32_t { VM_GRANULE = 1024, VM_GRANHDR = 16 };
 
-extern "C" void *vm_expcache(int cache, uint32_t flags) {
-  VM_GCB *g = vm_gcb();
-  VMCACHE *c = &g->cache[cache];
+// The thread-safe caches serve the thread-safe ocean and the puddles of
+// thread-safe pools, whose callers hold the memory mutex; the pool-block
+// cache serves both kinds of pool and is taken under it too. The ordinary
+// caches belong to the task world, which the run token serialises.
+static bool caller_holds_mutex(int cache) { return cache == VMC_POOL || cache >= VMC_TSLAKE; }
+
+// A granule from the spare chunk, which every cache shares, mapping a new
+// chunk when the spare runs short. The memory mutex is held.
+static word *take_granule(VM_GCB *g) {
   if (g->sparelen < VM_GRANULE) {
     if (g->sparelen > 11) {
       word *ab = qp<word>(g->spare);
@@ -20,13 +26,7 @@ extern "C" void *vm_expcache(int cache, uint32_t flags) {
     g->spare = g->sparelen = 0;
     uint32_t kf = 0;
     void *chunk = hmgmem(VM_DEFCHUNK, &kf);
-    if (!chunk) {
-      // The memory thief (flush of free puddles) may give room back.
-      if (flags & WM_NORECL) return nullptr;
-      vmflush(0);
-      chunk = hmgmem(VM_DEFCHUNK, &kf);
-      if (!chunk) return nullptr;
-    }
+    if (!chunk) return nullptr;
     g->spare = qw(chunk);
     g->sparelen = VM_DEFCHUNK;
     vm_get_quota(VM_DEFCHUNK);  // a refused charge does not stop the refill
@@ -35,6 +35,27 @@ extern "C" void *vm_expcache(int cache, uint32_t flags) {
   word *blk = qp<word>(g->spare);
   g->spare += VM_GRANULE;
   g->sparelen -= VM_GRANULE;
+  return blk;
+}
+
+extern "C" void *vm_expcache(int cache, uint32_t flags) {
+  VM_GCB *g = vm_gcb();
+  VMCACHE *c = &g->cache[cache];
+  bool held = caller_holds_mutex(cache);
+  if (!held) vm_mlock();
+  word *blk = take_granule(g);
+  if (!held) vm_munlock();
+  if (!blk) {
+    // The memory thief (flush of free puddles) may give room back; it
+    // takes the memory mutex itself, so it runs only for a caller that
+    // holds none.
+    if (held || (flags & WM_NORECL)) return nullptr;
+    vmflush(0);
+    vm_mlock();
+    blk = take_granule(g);
+    vm_munlock();
+    if (!blk) return nullptr;
+  }
   blk[0] = c->blocks;
   blk[1] = qw(blk);
   blk[2] = VM_GRANULE;
@@ -73,4 +94,25 @@ extern "C" void vm_cput(int cache, void *rec) {
   word *r = (word *)rec;
   r[2] = c->freelist;
   c->freelist = qw(r);
+}
+
+// Pool blocks for creation and deletion, under the memory mutex. A refill
+// that fails may be retried after a flush, outside the mutex.
+extern "C" WMPOOL *vm_pool_block_get(uint32_t flags) {
+  vm_mlock();
+  WMPOOL *p = (WMPOOL *)vm_cget(VMC_POOL, WM_NORECL);
+  vm_munlock();
+  if (!p && !(flags & WM_NORECL)) {
+    vmflush(0);
+    vm_mlock();
+    p = (WMPOOL *)vm_cget(VMC_POOL, WM_NORECL);
+    vm_munlock();
+  }
+  return p;
+}
+
+extern "C" void vm_pool_block_put(WMPOOL *pool) {
+  vm_mlock();
+  vm_cput(VMC_POOL, pool);
+  vm_munlock();
 }

@@ -5,7 +5,7 @@
 extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t flags,
                           WMPLIST *plist, uint32_t elsize) {
   VM_GCB *g = vm_gcb();
-  WMPOOL *p = (WMPOOL *)vm_cget(VMC_POOL, 0);
+  WMPOOL *p = vm_pool_block_get(flags);
   if (!p) {
     vm_increment_deficit(isa, flags);
     return W_ENOMEM;
@@ -27,7 +27,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
       p->mutex = 0;
       p->alloc = vmalloc_deleted;
       p->free = vmfree_deleted;
-      vm_cput(VMC_POOL, p);
+      vm_pool_block_put(p);
       vm_increment_deficit(isa, flags);
       return W_ENOMEM;
     }
@@ -50,7 +50,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
     p->elsize = vm_round(elsize, 4);
   }
   p->flags = flags;
-  p->serial = ++g->poolcnt;
+  p->serial = __atomic_add_fetch(&g->poolcnt, 1, __ATOMIC_SEQ_CST);
   // A thread-safe request always lands in the thread-safe ocean.
   if (flags & WM_THRDSAFE) p->ocean = VMO_THRDSAFE;
   else if (flags & WM_HOST) p->ocean = VMO_HOST;
@@ -78,7 +78,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
       p->alloc = vmalloc_deleted;
       p->free = vmfree_deleted;
       p->strategy = WMS_DELETED;
-      vm_cput(VMC_POOL, p);
+      vm_pool_block_put(p);
       vm_increment_deficit(isa, flags);
       return W_ENOMEM;
     }
@@ -99,6 +99,9 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
         break;
     }
   }
+  // The list of all pools and the owner's list are shared by threads that
+  // use thread-safe pools and by the task world.
+  vm_mlock();
   p->next = g->pools;
   if (g->pools) qp<WMPOOL>(g->pools)->prev = qw(p);
   g->pools = qw(p);
@@ -107,6 +110,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
     if (plist->first) qp<WMPOOL>(plist->first)->oprev = qw(p);
     plist->first = qw(p);
   }
+  vm_munlock();
   *out = p;
   return 0;
 }

@@ -64,12 +64,14 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
   if (pool->pudlast) qp<VMPUDL>(pool->pudlast)->next = qw(pud); else pool->pudfirst = qw(pud);
   pool->pudlast = qw(pud);
   pool->pudcount++;
+  // The owner's figures are shared with the owner's thread-safe pools.
+  if (!ts && plist) vm_mlock();
   vm_usage(pool->ownertask, (int32_t)got);
   if (plist) {
     plist->held += got;
     if (plist->held > plist->peak) plist->peak = plist->held;
   }
-  if (ts) vm_munlock();
+  if (ts || plist) vm_munlock();
   *length = got;
   if (flagsout) *flagsout = kz;
   return pud;
@@ -83,8 +85,11 @@ static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
   bool ts = pool->cacheset != 0;
   if (ts) vm_mlock();
   if (!ts) g->pudbytes -= pud->length;
+  // The owner's figures are shared with the owner's thread-safe pools.
+  if (!ts && plist) vm_mlock();
   if (plist) plist->held -= pud->length;
   vm_usage(pool->ownertask, -(int32_t)pud->length);
+  if (!ts && plist) vm_munlock();
   VMLAKE *k = qp<VMLAKE>(pud->lake);
   vvmppage(k->ocean, k, qp<void>(pud->addr), pud->length);
   vm_cput(c_pudl(pool), pud);

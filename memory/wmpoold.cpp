@@ -16,6 +16,8 @@ extern "C" wrcode wmpoold(WMPOOL *p) {
   }
   VM_GCB *g = vm_gcb();
   WMPLIST *plist = vm_pool_plist(p);
+  // Lock order: the pool's own mutex, then the memory mutex.
+  vm_mlock();
   if (p->oprev) qp<WMPOOL>(p->oprev)->onext = p->onext;
   else if (plist && plist->first == qw(p)) plist->first = p->onext;
   if (p->onext) qp<WMPOOL>(p->onext)->oprev = p->oprev;
@@ -23,6 +25,7 @@ extern "C" wrcode wmpoold(WMPOOL *p) {
   else if (g->pools == qw(p)) g->pools = p->next;
   if (p->next) qp<WMPOOL>(p->next)->prev = p->prev;
   p->next = p->prev = p->onext = p->oprev = 0;
+  vm_munlock();
   if (p->debug) vmpoold_debug(p);
   vm_release_puddles(p, plist);
   if (p->strategy == WMS_ZNM) wmpoold_znm(p);
@@ -40,6 +43,6 @@ extern "C" wrcode wmpoold(WMPOOL *p) {
     htprmtxulk(mtx);
     htprmtxdel(mtx);
   }
-  vm_cput(VMC_POOL, p);
+  vm_pool_block_put(p);
   return 0;
 }

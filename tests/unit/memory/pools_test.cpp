@@ -2,6 +2,7 @@
 // reset and delete, the heap pseudo-pool, deficits and owner pools.
 #include "vmtest.h"
 #include "../../../memory/vm.h"
+#include "supervisor.h"
 #include <gtest/gtest.h>
 #include <vector>
 #include <algorithm>
@@ -130,11 +131,12 @@ TEST_F(Pools, NofreeBumpsMovesOnAndResets) {
   // crash road runs.
   EXPECT_EXIT(
       {
+        vm_harness::exit_with_crash_code();
         vm_harness::console.clear();
         vmfree_handler(p, qp<void>(base), 8, 0);
         _exit(vm_harness::console_text() == "%n%n|Invalid wmfree() attempt to WM_NOFRE pool!|" ? 0 : 1);
       },
-      [](int st) { return true; }, "Invalid wmfree\\(\\) attempt to WM_NOFRE pool!");
+      ::testing::ExitedWithCode(VA_XCRASH), "Invalid wmfree\\(\\) attempt to WM_NOFRE pool!");
 }
 
 TEST_F(Pools, DeleteTwiceAndStalePointers) {
@@ -146,16 +148,18 @@ TEST_F(Pools, DeleteTwiceAndStalePointers) {
   EXPECT_EQ((word)WMSBDPID, (word)wmpoold(gcb_ptr<WMPOOL>(GCB_HEAP)));
   EXPECT_EXIT(
       {
+        vm_harness::exit_with_crash_code();
         vmalloc_handler(p, 10, 0);
         _exit(0);
       },
-      [](int) { return true; }, "Invalid wmalloc\\(\\) attempt on deleted pool");
+      ::testing::ExitedWithCode(VA_XCRASH), "Invalid wmalloc\\(\\) attempt on deleted pool");
   EXPECT_EXIT(
       {
+        vm_harness::exit_with_crash_code();
         vmfree_handler(p, (void *)0x1000, 10, 0);
         _exit(0);
       },
-      [](int) { return true; }, "Invalid free\\(\\) attempt to deleted pool");
+      ::testing::ExitedWithCode(VA_XCRASH), "Invalid free\\(\\) attempt to deleted pool");
   // A later creation reuses the block.
   WMPOOL *q = make(0, 1024, 0);
   EXPECT_EQ(p, q);

@@ -51,7 +51,16 @@ TEST_F(Startup, FirstPondFollowsTheTablesAndTheCacheGap) {
   EXPECT_GE(p->addr, k->base + pond);
   EXPECT_EQ(k->base + u, g->funcopy + sizeof local_funptrs + sizeof(WMPOOL));
   EXPECT_EQ(k->base, g->oceans);
-  EXPECT_EQ(0u, vm_harness::meminuse == 0 ? 0u : 0u);
+  // The initial area is not charged: the in-use cell holds exactly the
+  // lakes mapped since (the work pool's first puddle needs one).
+  uint32_t mapped = 0;
+  VMOCEAN *oc = qp<VMOCEAN>(g->oceans);
+  for (uint32_t o = 0; o < VMO_COUNT; o++)
+    for (word first : {oc[o].avfirst, oc[o].cofirst})
+      for (VMLAKE *l = qp<VMLAKE>(first); l; l = qp<VMLAKE>(l->next))
+        if (l != k) mapped += l->length;
+  EXPECT_NE(0u, mapped);
+  EXPECT_EQ(mapped, vm_harness::meminuse);
 }
 
 TEST_F(Startup, VmGcbAndTheFirstPools) {
