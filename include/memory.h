@@ -32,11 +32,9 @@ enum : uint32_t {
 };
 
 // ---- Return codes of the memory component ----
-enum : uint32_t {
-  WMWNEXPD = 0x1801u,       // the block cannot change in place
-  WMSBDLEN = 0x80001802u,   // bad length
-  WMSBDPID = 0x80001804u,   // bad pool: the heap pseudo-pool, a deleted or null pool
-};
+inline constexpr wrcode WMWNEXPD = wrcode(0x1801u);      // the block cannot change in place
+inline constexpr wrcode WMSBDLEN = wrcode(0x80001802u);  // bad length
+inline constexpr wrcode WMSBDPID = wrcode(0x80001804u);  // bad pool: the heap pseudo-pool, a deleted or null pool
 
 // ---- Strategies (index into local_funptrs) ----
 enum : uint32_t {
@@ -259,6 +257,13 @@ QEL_EXTERN_C wrcode wmrpcf(WMPOOL **pool, uint32_t elsize, uint32_t initial, uin
                            uint32_t flags, void *reb);
 QEL_EXTERN_C void vmtterm(void *task);
 QEL_EXTERN_C void vmrterm(void *reb);
+// ---- Option callbacks: MEMSIZE, REALMEMSIZE, MAXMEMQUERY, WMDEBUG ----
+struct WYR_CALLBACK;
+QEL_EXTERN_C wrcode vmo_size(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vmo_realmemsize(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vmo_query(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vmo_wmdebug(WYR_CALLBACK *cb);
+
 // Mark/release stack of a task: the header, or 0 with W_ENOMEM in *code.
 QEL_EXTERN_C void *wmscrt(void *task, uint32_t first, uint32_t chunk, int *code);
 

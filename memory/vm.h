@@ -12,7 +12,7 @@
 #endif
 
 // Fatal internal error code of the memory manager's own consistency checks.
-enum : uint32_t { VM_ENEVER = 0x80000805u };
+inline constexpr wrcode VM_ENEVER = wrcode(0x80000805u);
 
 // Debug switch bits read by the core (the full set belongs to the keyword parser).
 enum : uint32_t { VMD_FILL = 0x1u, VMD_SCANFREES = 0x1000u };
@@ -49,7 +49,8 @@ void *vmalloc_wmheap(WMPOOL *, uint32_t, uint32_t);
 void vmfree_wmheap(WMPOOL *, void *, uint32_t, uint32_t);
 void merge_kibbles(WMPOOL *pool);
 
-// Strategies of later parts (kernel pools, native pools, the debugging allocator).
+// The special strategies (kernel pools, native pools, the debugging allocator),
+// the crash dump, the keyword parser and the memory thief.
 WMPOOL *vmkpool_znm(WMPOOL *pool, uint32_t elsize, uint32_t flags);
 int vmnative_supported(void);
 wrcode vmpoolc_debug(WMPOOL *pool);

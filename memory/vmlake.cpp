@@ -3,11 +3,10 @@
 // its free runs are ponds. A lake is unmapped as soon as it is wholly free,
 // and whole segments are trimmed from either end as they become free.
 #include "vm.h"
+#include "supervisor.h"
 #include <stdio.h>
 #include <unistd.h>
 
-extern "C" uint32_t varthst(uint32_t kind, uint32_t mask);
-extern "C" uint32_t vartcor(uint32_t kind, uint32_t (*retry)(void *), void *arg);
 
 namespace {
 

@@ -4,9 +4,6 @@
 #include "vm.h"
 #include "tasks.h"
 
-extern "C" void vtumeminc(word task, word bytes);
-extern "C" void vtumemdec(word task, word bytes);
-
 extern "C" word vm_task_id(void *task) {
   if (task == (void *)1) return gcb_word(GCB_WTSELF);
   return qw(task);

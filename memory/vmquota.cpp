@@ -1,8 +1,8 @@
 // The memory quota: every mapping is charged to a 32-bit in-use counter
 // shared with the kernel library, limited by MEMSIZE.
 #include "vm.h"
+#include "supervisor.h"
 
-extern "C" void qkm_debug_nomem_abort(void);
 
 static word *inuse_cell(VM_GCB *g) {
   // Without the library's cell the manager keeps its own counter.
