@@ -50,7 +50,7 @@ extern "C" void hminit(VMHMAREA *a) {
   if (n == 0 || n >= 0x100000000ull) no_memory();
   void *p = mmap(nullptr, (size_t)n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) no_memory();
-  a->area = qw(p);
+  a->area = (char *)p;
   a->length = (uint32_t)n;
   a->used = 0;
   a->pagesize = ps;
@@ -71,7 +71,7 @@ static word *zn_cell(const char *name) {
 }
 
 static void *carve(VMHMAREA *a, uint32_t n) {
-  void *p = qp<char>(a->area) + a->used;
+  void *p = a->area + a->used;
   a->used += vm_round(n, 4);
   memset(p, 0, n);
   return p;
@@ -99,7 +99,7 @@ static void set_limits(VM_GCB *g, const VMHMAREA *a) {
   g->minpudl = VM_DEFMINPUDL;
   g->memsize = 0xFFFFFFFFu;
   if (word *lim = zn_cell("host.znm.memLimit")) {
-    g->memlimitaddr = qw(lim);
+    g->memlimitaddr = lim;
     for (;;) {
       word c = __atomic_load_n(lim, __ATOMIC_SEQ_CST);
       if (__atomic_compare_exchange_n(lim, &c, g->memsize, false, __ATOMIC_SEQ_CST,
@@ -109,7 +109,7 @@ static void set_limits(VM_GCB *g, const VMHMAREA *a) {
   }
   g->memsize0 = g->maxquery = g->memsize;
   g->chunk = a->chunk;
-  g->inuseaddr = qw(zn_cell("host.znm.meminuse"));
+  g->inuseaddr = zn_cell("host.znm.meminuse");
   g->pagesize = a->pagesize;
   g->quotapeak = g->quotarpt = a->length;
   g->pudbytes = g->pudpeak = 0;
@@ -124,11 +124,11 @@ static uint32_t lay_out_tables(VM_GCB *g, VMHMAREA *a) {
   VMOCEAN *oc = (VMOCEAN *)carve(a, sizeof(VMOCEAN) * VMO_COUNT);
   oc[VMO_HOST].firstsize = oc[VMO_HOST].latersize = VM_HOSTLAKE;
   oc[VMO_THRDSAFE].firstsize = oc[VMO_THRDSAFE].latersize = VM_HOSTLAKE;
-  g->oceans = qw(oc);
-  g->funptrs = qw(local_funptrs);
+  g->oceans = oc;
+  g->funptrs = local_funptrs;
   WMPAIR *copy = (WMPAIR *)carve(a, sizeof local_funptrs);
   memcpy(copy, local_funptrs, sizeof local_funptrs);
-  g->funcopy = qw(copy);
+  g->funcopy = copy;
   WMPOOL *heap = (WMPOOL *)carve(a, sizeof(WMPOOL));
   heap->alloc = vmalloc_wmheap;
   heap->free = vmfree_wmheap;
@@ -140,7 +140,7 @@ static uint32_t lay_out_tables(VM_GCB *g, VMHMAREA *a) {
   char *c = (char *)carve(a, vm_round(dbglen + 1, 4));
   for (uint32_t i = 0; i < dbglen; i++)
     c[i] = (dbg[i] >= 'a' && dbg[i] <= 'z') ? (char)(dbg[i] - 32) : dbg[i];
-  g->dbgcopy = qw(c);
+  g->dbgcopy = c;
   return dbglen;
 }
 
@@ -166,7 +166,7 @@ static void first_lake(VM_GCB *g, const VMHMAREA *a) {
   g->sparelen = pond - u;
   g->abandoned = 0;
 
-  VMOCEAN *oc = qp<VMOCEAN>(g->oceans);
+  VMOCEAN *oc = g->oceans;
   VMLAKE *k = (VMLAKE *)vm_cget(VMC_LAKE, 0);
   VMPOND *p = (VMPOND *)vm_cget(VMC_POND, 0);
   if (!k || !p) no_memory();
@@ -178,14 +178,14 @@ static void first_lake(VM_GCB *g, const VMHMAREA *a) {
   k->free = p->length;
   k->ocean = VMO_HOST;
   if (p->length) {
-    k->pond = qw(p);
+    k->pond = p;
   } else {
     vm_cput(VMC_POND, p);
   }
   if (k->free >= VM_DEFMINPUDL) {
-    oc[VMO_HOST].avfirst = oc[VMO_HOST].avlast = qw(k);
+    oc[VMO_HOST].av.first = oc[VMO_HOST].av.last = k;
   } else {
-    oc[VMO_HOST].cofirst = oc[VMO_HOST].colast = qw(k);
+    oc[VMO_HOST].co.first = oc[VMO_HOST].co.last = k;
   }
 }
 
@@ -205,9 +205,9 @@ static void first_pools(VM_GCB *g, word task, void *reb) {
   vm_make_owned(&sys, 0, VM_SYSOSA, WM_SYSTEM, 0, task, reb);
   vm_make_owned(&kl, 0, VM_KEEPLOSA, WM_KEEPL | WM_SYSTEM, 0, task, reb);
   vm_make_owned(&wk, VM_WORKISA, VM_WORKOSA, WM_SYSTEM, 0, task, reb);
-  g->nofrepool = qw(nf);
-  g->syspool = qw(sys);
-  g->keeplpool = qw(kl);
+  g->nofrepool = nf;
+  g->syspool = sys;
+  g->keeplpool = kl;
   gcb_word(GCB_REBPOOL) = qw(sys);
   gcb_word(GCB_SYSPOOL) = qw(sys);
   gcb_word(GCB_WORKPOOL) = qw(wk);
@@ -219,7 +219,7 @@ static void first_pools(VM_GCB *g, word task, void *reb) {
 extern "C" void vminitbc(void) {
   VMHMAREA a;
   hminit(&a);
-  VM_GCB *g = qp<VM_GCB>(gcb_word(GCB_VMGCB));
+  VM_GCB *g = gcb_ptr<VM_GCB>(GCB_VMGCB);
   if (!g) {
     memset(&vm_static_gcb, 0, sizeof vm_static_gcb);
     g = &vm_static_gcb;
@@ -236,8 +236,8 @@ extern "C" void vminitbc(void) {
   word task = reb ? vm_reb_task(reb) : vm_current_task();
   WMPOOL *dp = nullptr;
   vm_make_owned(&dp, 0, VM_DBGOSA, WM_HOST | WM_TSEXTRA, 0, task, reb);
-  g->dbgpool = qw(dp);
+  g->dbgpool = dp;
   debug_defaults(g);
-  if (g->dbgcopy) vmoparse(qp<const char>(g->dbgcopy), dbglen);
+  if (g->dbgcopy) vmoparse(g->dbgcopy, dbglen);
   first_pools(g, task, reb);
 }

@@ -5,6 +5,7 @@
 extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t flags,
                           WMPLIST *plist, uint32_t elsize) {
   VM_GCB *g = vm_gcb();
+  if (!g) return W_ENOMEM;  // no memory manager to take a pool from
   WMPOOL *p = vm_pool_block_get(flags);
   if (!p) {
     vm_increment_deficit(isa, flags);
@@ -56,7 +57,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
   else if (flags & WM_HOST) p->ocean = VMO_HOST;
   else if (flags & WM_SYSTEM) p->ocean = VMO_SYSTEM;
   else p->ocean = VMO_TRNSIENT;
-  const WMPAIR *tab = qp<const WMPAIR>(g->funcopy ? g->funcopy : qw(local_funptrs));
+  const WMPAIR *tab = g->funcopy ? g->funcopy : local_funptrs;
   p->alloc = tab[p->strategy].alloc;
   p->free = tab[p->strategy].free;
   p->understrat = 0;
@@ -86,13 +87,13 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
     switch (vm_effective(p)) {
       case WMS_KIBBLES:
       case WMS_NORMAL:
-        vvmcput(&p->chain, qp<void>(pud->addr), pud->length, kz);
+        vvmcput(&p->chain, pud->addr, pud->length, kz);
         break;
       case WMS_FIXED:
-        vvmcput(&p->chain, qp<void>(pud->addr), pud->length / p->elsize * p->elsize, kz);
+        vvmcput(&p->chain, pud->addr, pud->length / p->elsize * p->elsize, kz);
         break;
       case WMS_NOFREE:
-        p->curpudl = qw(pud);
+        p->curpudl = pud;
         p->left = pud->length;
         break;
       default:
@@ -103,12 +104,12 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
   // use thread-safe pools and by the task world.
   vm_mlock();
   p->next = g->pools;
-  if (g->pools) qp<WMPOOL>(g->pools)->prev = qw(p);
-  g->pools = qw(p);
+  if (g->pools) g->pools->prev = p;
+  g->pools = p;
   if (plist) {
     p->onext = plist->first;
-    if (plist->first) qp<WMPOOL>(plist->first)->oprev = qw(p);
-    plist->first = qw(p);
+    if (plist->first) plist->first->oprev = p;
+    plist->first = p;
   }
   vm_munlock();
   *out = p;

@@ -5,6 +5,6 @@
 #include "supervisor.h"
 
 extern "C" void vvmcrash(WMPOOL *) {
-  vm_gcb()->freq = 0;
+  vm_g()->freq = 0;
   vacrash();
 }

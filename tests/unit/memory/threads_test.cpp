@@ -74,9 +74,9 @@ void run_sharer(WMPOOL *shared, uint8_t mark, int rounds, std::atomic<int> *bad)
   for (int r = 0; r < rounds; r++) use_pool(shared, mark, r, bad);
 }
 
-int count_pools(word first, bool owner_links) {
+int count_pools(WMPOOL *first, bool owner_links) {
   int n = 0;
-  for (WMPOOL *p = qp<WMPOOL>(first); p && n < 1000000; p = qp<WMPOOL>(owner_links ? p->onext : p->next)) n++;
+  for (WMPOOL *p = first; p && n < 1000000; p = owner_links ? p->onext : p->next) n++;
   return n;
 }
 
