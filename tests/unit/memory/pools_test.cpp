@@ -166,6 +166,39 @@ TEST_F(Pools, DeleteTwiceAndStalePointers) {
   EXPECT_NE(nullptr, vmalloc_handler(q, 10, 0));
 }
 
+TEST_F(Pools, PoolsFromOutsideAreCheckedBeforeUse) {
+  // The live pool first: a creation after the deletion would reuse the block.
+  WMPOOL *live = make(1024, 1024, 0);
+  WMPOOL *deleted = make(1024, 1024, 0);
+  ASSERT_EQ(0, wmpoold(deleted));
+  struct { const char *what; WMPOOL *pool; bool live; } cases[] = {
+      {"null", nullptr, false},
+      {"heap pseudo-pool", gcb_ptr<WMPOOL>(GCB_HEAP), false},
+      {"deleted", deleted, false},
+      {"live", live, true},
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(c.live ? c.pool : nullptr, vm_live_pool(c.pool)) << c.what;
+    EXPECT_EQ(c.live ? W_RCOK : WMSBDPID, wmpoolr(c.pool)) << c.what;
+  }
+}
+
+TEST_F(Pools, NoPoolWithoutTheMemoryManagersBlock) {
+  // A block whose eye-catcher is not "VM_GCB  " is not the memory manager's.
+  VM_GCB *g = vm_gcb();
+  ASSERT_NE(nullptr, g);
+  word pools = g->poolcnt;
+  g->eye[0] = 'X';
+  EXPECT_EQ(nullptr, vm_gcb());
+  WMPOOL *p = nullptr;
+  EXPECT_EQ(W_ENOMEM, vm_make_owned(&p, 1024, 1024, 0, 0, qw(&vm_harness::main), nullptr));
+  EXPECT_EQ(nullptr, p);
+  vminitad();  // finds no block and leaves everything as it is
+  g->eye[0] = 'V';
+  EXPECT_EQ(g, vm_gcb());
+  EXPECT_EQ(pools, g->poolcnt);
+}
+
 TEST_F(Pools, DeletedThreadSafePoolIsRefusedWithoutItsMutex) {
   vminit();
   WMPOOL *p = make(1024, 1024, WM_THRDSAFE);
