@@ -11,6 +11,15 @@ void fill(void *a, uint32_t n) {
   uint8_t *b = (uint8_t *)a;
   for (uint32_t i = 0; i < n; i++) b[i] = pat[i & 7];
 }
+// The owner's held bytes and their peak are shared with the owner's
+// thread-safe pools, which change them from other threads.
+void owner_held(WMPLIST *pl, int32_t n) {
+  word h = __atomic_add_fetch(&pl->held, (word)n, __ATOMIC_SEQ_CST);
+  word pk = __atomic_load_n(&pl->peak, __ATOMIC_RELAXED);
+  while (h > pk &&
+         !__atomic_compare_exchange_n(&pl->peak, &pk, h, true, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED)) {
+  }
+}
 }  // namespace
 
 extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32_t *flagsout,
@@ -64,14 +73,9 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
   if (pool->puds.last) pool->puds.last->next = pud; else pool->puds.first = pud;
   pool->puds.last = pud;
   pool->pudcount++;
-  // The owner's figures are shared with the owner's thread-safe pools.
-  if (!ts && plist) vm_mlock();
   vm_usage(pool->ownertask, (int32_t)got);
-  if (plist) {
-    plist->held += got;
-    if (plist->held > plist->peak) plist->peak = plist->held;
-  }
-  if (ts || plist) vm_munlock();
+  if (plist) owner_held(plist, (int32_t)got);
+  if (ts) vm_munlock();
   *length = got;
   if (flagsout) *flagsout = kz;
   return pud;
@@ -85,11 +89,8 @@ static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
   bool ts = pool->cacheset != 0;
   if (ts) vm_mlock();
   if (!ts) g->pudbytes -= pud->length;
-  // The owner's figures are shared with the owner's thread-safe pools.
-  if (!ts && plist) vm_mlock();
-  if (plist) plist->held -= pud->length;
+  if (plist) owner_held(plist, -(int32_t)pud->length);
   vm_usage(pool->ownertask, -(int32_t)pud->length);
-  if (!ts && plist) vm_munlock();
   VMLAKE *k = pud->lake;
   vvmppage(k->ocean, k, pud->addr, pud->length);
   vm_cput(c_pudl(pool), pud);
