@@ -32,11 +32,9 @@ enum : uint32_t {
 };
 
 // ---- Return codes of the memory component ----
-enum : uint32_t {
-  WMWNEXPD = 0x1801u,       // the block cannot change in place
-  WMSBDLEN = 0x80001802u,   // bad length
-  WMSBDPID = 0x80001804u,   // bad pool: the heap pseudo-pool, a deleted or null pool
-};
+inline constexpr wrcode WMWNEXPD = wrcode(0x1801u);      // the block cannot change in place
+inline constexpr wrcode WMSBDLEN = wrcode(0x80001802u);  // bad length
+inline constexpr wrcode WMSBDPID = wrcode(0x80001804u);  // bad pool: the heap pseudo-pool, a deleted or null pool
 
 // ---- Strategies (index into local_funptrs) ----
 enum : uint32_t {
@@ -62,6 +60,9 @@ enum : uint32_t {
 };
 
 struct WMPOOL;
+struct WTTCB;
+struct VMPUDL;
+struct VMLAKE;
 typedef void *(*wm_alloc_fn)(WMPOOL *pool, uint32_t length, uint32_t flags);
 typedef void (*wm_free_fn)(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags);
 
@@ -72,52 +73,62 @@ struct WMPAIR {
 };
 static_assert(sizeof(WMPAIR) == 8);
 
+// A free fixed element or kibble, linked through its first word.
+struct VMFREE {
+  VMFREE *next;
+};
+
 // WMPOOL: one block per pool, 40 words.
 struct WMPOOL {
   wm_alloc_fn alloc;      // 0  allocate entry
   wm_free_fn free;        // 1  free entry
-  word fixfree;           // 2  free elements of a fixed pool (linked through word 0)
+  VMFREE *fixfree;        // 2  free elements of a fixed pool
   word flags;             // 3  creation flags plus the bits creation adds
   word elsize;            // 4  element size of a fixed or kernel pool (rounded up to 4)
-  word owner;             // 5  task block or REB that owns the pool
-  word curpudl;           // 6  nofree: current puddle record
+  void *owner;            // 5  task block or REB that owns the pool
+  VMPUDL *curpudl;        // 6  nofree: current puddle record
   word left;              // 7  nofree: bytes left in it
   word tracer;            // 8  memory tracer handle
-  word next, prev;        // 9-10  list of all pools
-  word onext, oprev;      // 11-12 owner's pool list
-  word ownertask;         // 13 task block of the owner
+  WMPOOL *next, *prev;    // 9-10  list of all pools
+  WMPOOL *onext, *oprev;  // 11-12 owner's pool list
+  WTTCB *ownertask;       // 13 task block of the owner
   word strategy;          // 14
   word understrat;        // 15 strategy under the debugging allocator
   word ocean;             // 16
   word serial;            // 17
   word isa;               // 18 initial storage amount
   word osa;               // 19 secondary storage amount (0: never grows)
-  word pudfirst, pudlast, pudcount;  // 20-22 puddle list
-  word debug;             // 23 debugging allocator's block
+  qqueue<VMPUDL> puds;    // 20-21 puddle list
+  word pudcount;          // 22
+  void *debug;            // 23 debugging allocator's block
   WMPAIR saved;           // 24-25 pair of the underlying strategy
-  word chain;             // 26 free chain (free runs, ordered by address)
-  word kib[5];            // 27-31 kibble lists 16, 32, 64, 128, 256
+  word chain;             // 26 free chain: its first run, or its range directory with bit 0 set
+  VMFREE *kib[5];         // 27-31 kibble lists 16, 32, 64, 128, 256
   word mutex;             // 32 own process mutex (thread-safe pools)
   word cacheset;          // 33 0 ordinary, 1 thread-safe control-block caches
   word mapkind;           // 34 flags & WM_MAPKIND
   int32_t peak;           // 35 high-water mark of bytes in use
   int32_t inuse;          // 36 bytes in use
   word kibbytes;          // 37 bytes on the kibble lists
-  word znpool;            // 38 kernel library pool object
+  void *znpool;           // 38 kernel library pool object
   int32_t rptpeak;        // 39 peak since the last pool-list report
 };
 static_assert(sizeof(WMPOOL) == 160);
 static_assert(offsetof(WMPOOL, free) == 4 && offsetof(WMPOOL, flags) == 12 &&
               offsetof(WMPOOL, next) == 36 && offsetof(WMPOOL, strategy) == 56 &&
-              offsetof(WMPOOL, isa) == 72 && offsetof(WMPOOL, pudfirst) == 80 &&
+              offsetof(WMPOOL, isa) == 72 && offsetof(WMPOOL, puds) == 80 &&
+              offsetof(WMPOOL, pudcount) == 88 && offsetof(WMPOOL, ownertask) == 52 &&
               offsetof(WMPOOL, saved) == 96 && offsetof(WMPOOL, chain) == 104 &&
               offsetof(WMPOOL, kib) == 108 && offsetof(WMPOOL, mutex) == 128 &&
               offsetof(WMPOOL, inuse) == 144 && offsetof(WMPOOL, rptpeak) == 156);
 
+// The first-puddle word of a deleted pool.
+static inline VMPUDL *vm_deleted_mark() { return (VMPUDL *)(uintptr_t)VM_DELETED_MARK; }
+
 // Pool list of one owner: a task's hangs from its task block, a REB's from
 // its resource slot 1.
 struct WMPLIST {
-  word first;     // first pool (linked through onext/oprev)
+  WMPOOL *first;  // first pool (linked through onext/oprev)
   word held;      // bytes held by the owner's puddles
   word peak;      // peak of held
   word mark;      // 0x80000000 a merged task, 0x40000000 a REB
@@ -127,41 +138,54 @@ enum : uint32_t { WMPL_TASKMARK = 0x80000000u, WMPL_REBMARK = 0x40000000u };
 
 // ---- Storage-layer records ----
 struct VMOCEAN {
-  word avfirst, avlast;    // available lakes (at least the minimum puddle free)
+  qqueue<VMLAKE> av;       // available lakes (at least the minimum puddle free)
   word firstsize, latersize;  // 0: use the lake chunk
-  word cofirst, colast;    // consumed lakes
+  qqueue<VMLAKE> co;       // consumed lakes
 };
 static_assert(sizeof(VMOCEAN) == 24);
 
+struct VMPOND;
+struct VMLSEG;
 struct VMLAKE {
-  word next, prev;
-  word pond;      // first pond
-  word base, length, free;
-  word segfirst, seglast;
+  VMLAKE *next, *prev;
+  VMPOND *pond;   // first pond
+  char *base;
+  word length, free;
+  qqueue<VMLSEG> segs;
   word ocean;
 };
 static_assert(sizeof(VMLAKE) == 36);
 
 struct VMPOND {
-  word next, addr, length, flags;  // flags 0x2: known zero
+  VMPOND *next;
+  char *addr;
+  word length, flags;  // flags 0x2: known zero
 };
 static_assert(sizeof(VMPOND) == 16);
 
 struct VMLSEG {
-  word addr, length, next, prev;
+  char *addr;
+  word length;
+  VMLSEG *next, *prev;
 };
 static_assert(sizeof(VMLSEG) == 16);
 
 struct VMPUDL {
-  word next, addr, length, flags;  // flags 0x1: the pool's initial puddle
-  word pool, lake;
+  VMPUDL *next;
+  char *addr;
+  word length, flags;  // flags 0x1: the pool's initial puddle
+  WMPOOL *pool;
+  VMLAKE *lake;
 };
 static_assert(sizeof(VMPUDL) == 24);
 enum : uint32_t { VMPUDL_INITIAL = 0x1u, VM_KNOWNZERO = 0x2u };
 
 // A control-block cache: free list, element size, list of 1,024-byte blocks.
 struct VMCACHE {
-  word freelist, elsize, blocks, count;
+  struct VMCREC *freelist;  // free records, linked through their word 2
+  word elsize;
+  struct VMGRAN *blocks;    // granules, linked through their first word
+  word count;
 };
 static_assert(sizeof(VMCACHE) == 16);
 enum : int {
@@ -172,17 +196,17 @@ enum : int {
 // VM_GCB: the memory manager's global block (GCB word 23).
 struct VM_GCB {
   char eye[8];            // 0-1 "VM_GCB  "
-  word nofrepool;         // 2  nofree system pool
-  word syspool;           // 3  system pool
-  word keeplpool;         // 4  length-keeping system pool
+  WMPOOL *nofrepool;      // 2  nofree system pool
+  WMPOOL *syspool;        // 3  system pool
+  WMPOOL *keeplpool;      // 4  length-keeping system pool
   word pagesize;          // 5
-  word dbgpool;           // 6  debugging allocator's own pool
-  word pools;             // 7  list of all pools
+  WMPOOL *dbgpool;        // 6  debugging allocator's own pool
+  WMPOOL *pools;          // 7  list of all pools
   word minpudl;           // 8
-  word oceans;            // 9  ocean table (VMOCEAN[4])
+  VMOCEAN *oceans;        // 9  ocean table (VMOCEAN[4])
   VMCACHE cache[VMC_COUNT];  // 10-45
-  word funptrs;           // 46 local_funptrs
-  word funcopy;           // 47 its copy
+  const WMPAIR *funptrs;  // 46 local_funptrs
+  WMPAIR *funcopy;        // 47 its copy
   word memsize0;          // 48 memory size at start
   word memsize;           // 49 MEMSIZE (0xFFFFFFFF unlimited)
   word chunk;             // 50 lake chunk
@@ -192,7 +216,7 @@ struct VM_GCB {
   word padsize;           // 54
   word freq;              // 55 check frequency
   word checkcnt;          // 56
-  word hashtab;           // 57
+  void *hashtab;          // 57
   word padchar;           // 58 one byte
   word allocfill[2];      // 59-60
   word freefill[2];       // 61-62
@@ -200,22 +224,24 @@ struct VM_GCB {
   word alloccnt;          // 64
   int32_t protitem;       // 65 item selector (0 none, -1 all)
   int32_t protpool;       // 66 pool selector
-  word descstart, desccur, descend;  // 67-69 guard-page descriptor range
+  word descstart, desccur, descend;  // 67-69 guard-page descriptor range (fixed addresses as numbers)
   word normalsw;          // 70
-  word inuseaddr;         // 71 shared in-use counter
+  word *inuseaddr;        // 71 shared in-use counter
   word quotapeak;         // 72
   word quotarpt;          // 73 peak since the last report
   word pudbytes;          // 74
   word pudpeak;           // 75
   word mergelimit;        // 76
-  word spare, sparelen, abandoned;  // 77-79 spare chunk of the caches
+  char *spare;            // 77 spare chunk of the caches
+  word sparelen;          // 78
+  struct VMABANDONED *abandoned;  // 79 remainders of spare chunks
   word mutex;             // 80 memory mutex
   word flushretry;        // 81
   word znmsw;             // 82 kernel pools on
   word nativesw;          // 83 native pools on
   word privinuse;         // 84 in-use counter used when the library offers none
-  word memlimitaddr;      // 85 the library's memory-limit cell (0 none)
-  word dbgcopy;           // 86 upper-cased copy of QEL_MEMORY_DEBUG
+  word *memlimitaddr;     // 85 the library's memory-limit cell (none: nullptr)
+  char *dbgcopy;          // 86 upper-cased copy of QEL_MEMORY_DEBUG
   word descwrapped;       // 87 the descriptor range wrapped once
 };
 static_assert(sizeof(VM_GCB) == 88 * 4);
@@ -223,9 +249,26 @@ static_assert(offsetof(VM_GCB, nofrepool) == 8 && offsetof(VM_GCB, cache) == 40 
               offsetof(VM_GCB, funptrs) == 184 && offsetof(VM_GCB, memsize) == 196 &&
               offsetof(VM_GCB, dbgsw) == 212 && offsetof(VM_GCB, poolcnt) == 252 &&
               offsetof(VM_GCB, inuseaddr) == 284 && offsetof(VM_GCB, mutex) == 320 &&
-              offsetof(VM_GCB, privinuse) == 336);
+              offsetof(VM_GCB, privinuse) == 336 && offsetof(VM_GCB, spare) == 308 &&
+              offsetof(VM_GCB, dbgcopy) == 344);
+static_assert(offsetof(VMOCEAN, co) == 16 && offsetof(VMLAKE, segs) == 24 &&
+              offsetof(VMLAKE, ocean) == 32 && offsetof(VMPUDL, pool) == 16 &&
+              offsetof(VMLSEG, next) == 8 && offsetof(VMCACHE, blocks) == 8);
 
-static inline VM_GCB *vm_gcb() { return qp<VM_GCB>(v_global_gcb_anchor[GCB_VMGCB]); }
+// The memory manager's block; nullptr when GCB word 23 does not hold a block
+// with its eye-catcher (before start-up, or overwritten).
+static inline VM_GCB *vm_gcb() {
+  return v_global_gcb_anchor ? qel_block<VM_GCB>(qp<void>(v_global_gcb_anchor[GCB_VMGCB]), "VM_GCB  ")
+                             : nullptr;
+}
+
+// A pool taken from outside: the pool itself when it is live, nullptr when
+// it is null, the heap pseudo-pool (GCB word 19) or deleted. The services
+// answer WMSBDPID for nullptr.
+static inline WMPOOL *vm_live_pool(WMPOOL *p) {
+  if (!p || p->strategy == WMS_DELETED || p == gcb_ptr<WMPOOL>(GCB_HEAP)) return nullptr;
+  return p;
+}
 
 // ---- The allocation interface ----
 QEL_EXTERN_C void *vmalloc_handler(WMPOOL *pool, uint32_t length, uint32_t flags);
@@ -259,13 +302,21 @@ QEL_EXTERN_C wrcode wmrpcf(WMPOOL **pool, uint32_t elsize, uint32_t initial, uin
                            uint32_t flags, void *reb);
 QEL_EXTERN_C void vmtterm(void *task);
 QEL_EXTERN_C void vmrterm(void *reb);
+// ---- Option callbacks: MEMSIZE, REALMEMSIZE, MAXMEMQUERY, WMDEBUG ----
+struct WYR_CALLBACK;
+QEL_EXTERN_C wrcode vmo_size(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vmo_realmemsize(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vmo_query(WYR_CALLBACK *cb);
+QEL_EXTERN_C wrcode vmo_wmdebug(WYR_CALLBACK *cb);
+
 // Mark/release stack of a task: the header, or 0 with W_ENOMEM in *code.
 QEL_EXTERN_C void *wmscrt(void *task, uint32_t first, uint32_t chunk, int *code);
 
 // ---- Start-up and shut-down ----
 // Host part of the first stage: {area, length, bytes used, page size, lake chunk, minimum puddle}.
 struct VMHMAREA {
-  word area, length, used, pagesize, chunk, minpudl;
+  char *area;
+  word length, used, pagesize, chunk, minpudl;
 };
 static_assert(sizeof(VMHMAREA) == 24);
 QEL_EXTERN_C void hminit(VMHMAREA *area);

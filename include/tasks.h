@@ -410,6 +410,9 @@ int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word 
             WTREB *reb);
 void vvtentr(WTTCB *t);
 int wtdelet(word task, word code, word flag);
+// Usage statistics: the memory a task holds rises or falls by bytes.
+void vtumeminc(word task, word bytes);
+void vtumemdec(word task, word bytes);
 int vtcrtsk(word parent, const char *name, void (*entry)(word, word), word priority, word stack,
             word *id);
 int wtinfo(word task, word *record);

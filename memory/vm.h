@@ -12,13 +12,18 @@
 #endif
 
 // Fatal internal error code of the memory manager's own consistency checks.
-enum : uint32_t { VM_ENEVER = 0x80000805u };
+inline constexpr wrcode VM_ENEVER = wrcode(0x80000805u);
 
 // Debug switch bits read by the core (the full set belongs to the keyword parser).
 enum : uint32_t { VMD_FILL = 0x1u, VMD_SCANFREES = 0x1000u };
 
 // Message numbers of component 14 used by the bad-free reports.
 enum : int32_t { VM_MSGCOMP = 14, VM_MSG_NOTINPOOL = 34, VM_MSG_OVERLAP = 35 };
+
+// The memory manager's block inside the layers: their callers are services
+// that found it through the checked vm_gcb(), or pools, which exist only
+// once start-up has made it.
+static inline VM_GCB *vm_g() { return (VM_GCB *)(uintptr_t)v_global_gcb_anchor[GCB_VMGCB]; }
 
 extern "C" {
 // Strategy table.
@@ -49,7 +54,8 @@ void *vmalloc_wmheap(WMPOOL *, uint32_t, uint32_t);
 void vmfree_wmheap(WMPOOL *, void *, uint32_t, uint32_t);
 void merge_kibbles(WMPOOL *pool);
 
-// Strategies of later parts (kernel pools, native pools, the debugging allocator).
+// The special strategies (kernel pools, native pools, the debugging allocator),
+// the crash dump, the keyword parser and the memory thief.
 WMPOOL *vmkpool_znm(WMPOOL *pool, uint32_t elsize, uint32_t flags);
 int vmnative_supported(void);
 wrcode vmpoolc_debug(WMPOOL *pool);
@@ -70,13 +76,15 @@ void vm_raise_peaks(void);
 // Control-block caches.
 void *vm_cget(int cache, uint32_t flags);
 void vm_cput(int cache, void *rec);
+WMPOOL *vm_pool_block_get(uint32_t flags);  // both under the memory mutex
+void vm_pool_block_put(WMPOOL *pool);
 
 // Failure reaction, reports and the console.
 void vm_increment_deficit(uint32_t length, uint32_t flags);
 void vm_allocation_failure(uint32_t length, uint32_t flags);
 void vm_console(const char *text);
 void vm_badfree(WMPOOL *pool, int32_t msg);
-bool vm_in_puddle(WMPOOL *pool, uint32_t addr);
+bool vm_in_puddle(WMPOOL *pool, const char *addr);
 
 // Locks.
 void vm_plock_slow(WMPOOL *pool);
@@ -86,7 +94,9 @@ void vm_munlock(void);
 
 // Owners: pool lists, deficits and usage statistics of tasks and REBs.
 word vm_task_id(void *task);              // 1 resolves to the running task
+WTTCB *vm_task(word task);                // the task block of a task id
 WMPLIST *vm_task_plist(word task);
+WMPLIST *vm_tcb_plist(WTTCB *task);
 int32_t *vm_task_deficit(word task);
 bool vm_task_system(word task);
 word vm_reb_task(void *reb);
@@ -95,7 +105,7 @@ void vm_reb_setpool(void *reb, WMPOOL *pool);
 void *vm_main_reb(void);
 WMPLIST *vm_pool_plist(WMPOOL *pool);
 word vm_current_task(void);
-void vm_usage(word task, int32_t bytes);
+void vm_usage(WTTCB *task, int32_t bytes);
 
 // Pool creation and owners.
 wrcode vm_make_owned(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t flags, uint32_t elsize,
@@ -109,7 +119,7 @@ uint32_t vm_chain_bytes(word chain);
 uint32_t vm_chain_count(word chain);
 bool vm_chain_check(word chain);
 void vm_chain_drop(word *chain);  // empties a chain, giving back its directory
-void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, word a, uint32_t l),
+void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, char *a, uint32_t l),
                          void *ctx);
 }
 

@@ -464,8 +464,8 @@ inline uint32_t dir_bytes(uint32_t cap) {
 // The quota is charged quietly: a refused charge only means no directory.
 bool dir_charge(uint32_t n) {
   if (!v_global_gcb_anchor || !v_global_gcb_anchor[GCB_VMGCB]) return true;
-  VM_GCB *g = vm_gcb();
-  word *cell = g->inuseaddr ? qp<word>(g->inuseaddr) : &g->privinuse;
+  VM_GCB *g = vm_g();
+  word *cell = g->inuseaddr ? g->inuseaddr : &g->privinuse;
   for (;;) {
     uint32_t c = __atomic_load_n(cell, __ATOMIC_SEQ_CST);
     if (n > g->memsize || c > g->memsize - n) return false;
@@ -770,7 +770,7 @@ extern "C" void vvmcfre(WMPOOL *pool, void *addr, uint32_t length, uint32_t flag
     return;
   }
   word a = qw(addr);
-  if (!vm_in_puddle(pool, a)) {
+  if (!vm_in_puddle(pool, (const char *)addr)) {
     vm_punlock(pool);
     vm_badfree(pool, VM_MSG_NOTINPOOL);
     vm_plock(pool);
@@ -860,7 +860,7 @@ void flatten(word t, word *head, word *tail) {
 // and hands each to the routine. The runs that stay are put back on a plain
 // chain, which gets a directory again when it grows deep.
 extern "C" void vm_chain_take_small(word *chain, uint32_t max,
-                                    void (*take)(void *ctx, word a, uint32_t l), void *ctx) {
+                                    void (*take)(void *ctx, char *a, uint32_t l), void *ctx) {
   word head = 0, tail = 0;
   if (isdir(*chain)) {
     dirhdr *d = dir_of(*chain);
@@ -874,8 +874,8 @@ extern "C" void vm_chain_take_small(word *chain, uint32_t max,
     word nx = N(t)->r;
     uint32_t l = len(N(t)), z = kz(N(t));
     if (l <= max) {
-      VM_UNPOISON(qp<void>(t), l);
-      take(ctx, t, l);
+      VM_UNPOISON(N(t), l);
+      take(ctx, (char *)N(t), l);
     } else {
       put_any(chain, t, l, z);
     }

@@ -51,19 +51,19 @@ extern "C" void vm_badfree(WMPOOL *pool, int32_t msg) {
   if (self) wtdelet(self, 0, 0);
 }
 
-extern "C" bool vm_in_puddle(WMPOOL *pool, uint32_t addr) {
-  for (VMPUDL *p = qp<VMPUDL>(pool->pudfirst); p; p = qp<VMPUDL>(p->next))
-    if (addr >= p->addr && addr - p->addr < p->length) return true;
+extern "C" bool vm_in_puddle(WMPOOL *pool, const char *addr) {
+  for (VMPUDL *p = pool->puds.first; p; p = p->next)
+    if (addr >= p->addr && (uint32_t)(addr - p->addr) < p->length) return true;
   return false;
 }
 
 extern "C" void vm_plock_slow(WMPOOL *pool) { htprmtxlck(pool->mutex); }
 extern "C" void vm_punlock_slow(WMPOOL *pool) { htprmtxulk(pool->mutex); }
 extern "C" void vm_mlock(void) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   if (g->mutex) htprmtxlck(g->mutex);
 }
 extern "C" void vm_munlock(void) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   if (g->mutex) htprmtxulk(g->mutex);
 }

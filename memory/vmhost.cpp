@@ -29,7 +29,7 @@ extern "C" wrcode hmidesc(word *range, int index) {
   range[0] = inits[index][0];
   range[1] = inits[index][0];
   range[2] = inits[index][1];
-  VM_GCB *g = v_global_gcb_anchor ? vm_gcb() : nullptr;
+  VM_GCB *g = v_global_gcb_anchor ? vm_g() : nullptr;
   if (g && range == &g->descstart) g->descwrapped = 0;
   return 0;
 }

@@ -4,5 +4,5 @@
 
 extern "C" void vminit(void) {
   VM_GCB *g = vm_gcb();
-  if (!g->mutex) htprmtxcrt(&g->mutex);
+  if (g && !g->mutex) htprmtxcrt(&g->mutex);
 }

@@ -3,9 +3,10 @@
 
 extern "C" void vminitad(void) {
   VM_GCB *g = vm_gcb();
-  WMPAIR *copy = qp<WMPAIR>(g->funcopy);
+  if (!g) return;
+  WMPAIR *copy = g->funcopy;
   memcpy(copy, local_funptrs, sizeof local_funptrs);
-  for (WMPOOL *p = qp<WMPOOL>(g->pools); p; p = qp<WMPOOL>(p->next)) {
+  for (WMPOOL *p = g->pools; p; p = p->next) {
     p->alloc = copy[p->strategy].alloc;
     p->free = copy[p->strategy].free;
     p->saved = copy[p->understrat];

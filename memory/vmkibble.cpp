@@ -6,47 +6,47 @@ extern "C" const uint8_t vm_klogs[16] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 
 
 namespace {
 
-inline void push(WMPOOL *pool, int k, word a) {
-  word *w = qp<word>(a);
+inline void push(WMPOOL *pool, int k, char *a) {
+  VMFREE *w = (VMFREE *)a;
   VM_UNPOISON(w, 4);
-  w[0] = pool->kib[k];
-  pool->kib[k] = a;
-  VM_POISON(w + 1, (16u << k) - 4);
+  w->next = pool->kib[k];
+  pool->kib[k] = w;
+  VM_POISON(a + 4, (16u << k) - 4);
 }
 
-inline word pop(WMPOOL *pool, int k) {
-  word a = pool->kib[k];
+inline char *pop(WMPOOL *pool, int k) {
+  VMFREE *a = pool->kib[k];
   if (a) {
-    VM_UNPOISON(qp<void>(a), 16u << k);
-    pool->kib[k] = qp<word>(a)[0];
+    VM_UNPOISON(a, 16u << k);
+    pool->kib[k] = a->next;
   }
-  return a;
+  return (char *)a;
 }
 
 // Cuts block a of 16 << j bytes: the first 16 << k bytes are kept, the rest
 // goes on lists k .. j-1 in address order.
-inline void split(WMPOOL *pool, word a, int k, int j) {
+inline void split(WMPOOL *pool, char *a, int k, int j) {
   for (int i = k; i < j; i++) push(pool, i, a + (16u << i));
 }
 
 // A new puddle of at least n bytes: its first n bytes, the rest on the chain.
-word from_puddle(WMPOOL *pool, uint32_t n, uint32_t f) {
+char *from_puddle(WMPOOL *pool, uint32_t n, uint32_t f) {
   uint32_t len = n, kz = 0;
   VMPUDL *pud = (VMPUDL *)vvmgpudl(pool, &len, f, &kz, vm_pool_plist(pool));
-  if (!pud) return 0;
-  if (len > n) vvmcput(&pool->chain, qp<void>(pud->addr + n), len - n, kz);
+  if (!pud) return nullptr;
+  if (len > n) vvmcput(&pool->chain, pud->addr + n, len - n, kz);
   return pud->addr;
 }
 
 }  // namespace
 
 extern "C" void merge_kibbles(WMPOOL *pool) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   uint32_t moved = 0;
   for (int k = 0; k < 5 && g->mergelimit && moved < g->mergelimit; k++) {
-    word a;
-    while (moved < g->mergelimit && (a = pop(pool, k)) != 0) {
-      vvmcput(&pool->chain, qp<void>(a), 16u << k, 0);
+    char *a;
+    while (moved < g->mergelimit && (a = pop(pool, k)) != nullptr) {
+      vvmcput(&pool->chain, a, 16u << k, 0);
       moved += 16u << k;
     }
   }
@@ -54,9 +54,9 @@ extern "C" void merge_kibbles(WMPOOL *pool) {
   // greedily into one piece of each size, largest first.
   uint32_t bytes = 0;
   for (int k = 0; k < 5; k++)
-    for (word a = pool->kib[k]; a; a = qp<word>(a)[0]) bytes += 16u << k;
+    for (VMFREE *a = pool->kib[k]; a; a = a->next) bytes += 16u << k;
   struct ctx_t { WMPOOL *pool; uint32_t bytes; } ctx{pool, bytes};
-  vm_chain_take_small(&pool->chain, 256, [](void *c, word a, uint32_t l) {
+  vm_chain_take_small(&pool->chain, 256, [](void *c, char *a, uint32_t l) {
     ctx_t *x = (ctx_t *)c;
     x->bytes += l & ~15u;
     for (int k = 4; k >= 0; k--) {
@@ -71,7 +71,7 @@ extern "C" void merge_kibbles(WMPOOL *pool) {
 }
 
 static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags);
-static void free_slow(WMPOOL *pool, word a, uint32_t length, uint32_t flags);
+static void free_slow(WMPOOL *pool, char *a, uint32_t length, uint32_t flags);
 
 extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) {
   // Fast path: a small block from its own list, no header, no lock. It
@@ -79,14 +79,14 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
   if (__builtin_expect(length - 1 < 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)) &&
                            !pool->mutex, 1)) {
     int k = vm_klog(length);
-    word a = pool->kib[k];
-    if (__builtin_expect(a != 0, 1)) {
+    VMFREE *a = pool->kib[k];
+    if (__builtin_expect(a != nullptr, 1)) {
       uint32_t sz = 16u << k;
-      VM_UNPOISON(qp<void>(a), sz);
-      pool->kib[k] = qp<word>(a)[0];
+      VM_UNPOISON(a, sz);
+      pool->kib[k] = a->next;
       pool->kibbytes -= sz;
       vm_raise_inuse(pool, sz);
-      return qp<void>(a);
+      return a;
     }
   }
   return alloc_slow(pool, length, flags);
@@ -98,13 +98,13 @@ __attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length,
   vm_plock(pool);
   uint32_t n = length + ((f & WM_KEEPL) ? 8 : 0);
   if (n < length) goto fail;
-  word a;
+  char *a;
   uint32_t sz;
   if (n > 256) {
     sz = vm_round(n, 256);
     if (sz < n) goto fail;
     uint32_t lo = 0;
-    a = qw(vvmcget(&pool->chain, sz, f & WM_ZERO, &lo));
+    a = (char *)vvmcget(&pool->chain, sz, f & WM_ZERO, &lo);
     if (!a) a = from_puddle(pool, sz, f);
     if (!a) goto fail;
   } else {
@@ -118,11 +118,11 @@ __attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length,
         a = pop(pool, j);
         split(pool, a, k, j);
         pool->kibbytes -= sz;
-        if (f & WM_ZERO) memset(qp<void>(a), 0, sz);
+        if (f & WM_ZERO) memset(a, 0, sz);
         break;
       }
       uint32_t lo = 0;
-      a = qw(vvmcget(&pool->chain, 256, f & WM_ZERO, &lo));
+      a = (char *)vvmcget(&pool->chain, 256, f & WM_ZERO, &lo);
       if (!a && pool->kibbytes > 256 && !merged) {
         merge_kibbles(pool);
         merged = true;
@@ -137,12 +137,13 @@ __attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length,
   }
   vm_raise_inuse(pool, sz);
   if (f & WM_KEEPL) {
-    qp<word>(a)[0] = sz;
-    qp<word>(a)[1] = 0;
+    word *hdr = (word *)a;
+    hdr[0] = sz;
+    hdr[1] = 0;
     a += 8;
   }
   vm_punlock(pool);
-  return qp<void>(a);
+  return a;
 fail:
   vm_punlock(pool);
   vm_allocation_failure(length, f);
@@ -150,9 +151,9 @@ fail:
 }
 
 extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
-  word a = qw(addr);
-  if (__builtin_expect(length - 1 < 256 && a > 1 && !((flags | pool->flags) & WM_KEEPL) &&
-                           !pool->mutex && !(vm_gcb()->dbgsw & VMD_SCANFREES), 1)) {
+  char *a = (char *)addr;
+  if (__builtin_expect(length - 1 < 256 && (uintptr_t)a > 1 && !((flags | pool->flags) & WM_KEEPL) &&
+                           !pool->mutex && !(vm_g()->dbgsw & VMD_SCANFREES), 1)) {
     int k = vm_klog(length);
     push(pool, k, a);
     pool->kibbytes += 16u << k;
@@ -162,15 +163,15 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
   free_slow(pool, a, length, flags);
 }
 
-__attribute__((noinline)) static void free_slow(WMPOOL *pool, word a, uint32_t length,
+__attribute__((noinline)) static void free_slow(WMPOOL *pool, char *a, uint32_t length,
                                                 uint32_t flags) {
-  if (a <= 1) return;
+  if ((uintptr_t)a <= 1) return;
   uint32_t f = flags | pool->flags;
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   vm_plock(pool);
   if (f & WM_KEEPL) {
     a -= 8;
-    length = qp<word>(a)[0];
+    length = ((word *)a)[0];
   }
   if (length == 0) length = 1;
   uint32_t sz;
@@ -188,8 +189,8 @@ __attribute__((noinline)) static void free_slow(WMPOOL *pool, word a, uint32_t l
   } else {
     sz = vm_round(length, 256);
     // A freed run is never known to be zero, whatever flags the call had.
-    if (check) vvmcfre(pool, qp<void>(a), sz, 0);
-    else vvmcput(&pool->chain, qp<void>(a), sz, 0);
+    if (check) vvmcfre(pool, a, sz, 0);
+    else vvmcput(&pool->chain, a, sz, 0);
   }
   pool->inuse -= (int32_t)sz;
   vm_punlock(pool);

@@ -3,15 +3,14 @@
 // its free runs are ponds. A lake is unmapped as soon as it is wholly free,
 // and whole segments are trimmed from either end as they become free.
 #include "vm.h"
+#include "supervisor.h"
 #include <stdio.h>
 #include <unistd.h>
 
-extern "C" uint32_t varthst(uint32_t kind, uint32_t mask);
-extern "C" uint32_t vartcor(uint32_t kind, uint32_t (*retry)(void *), void *arg);
 
 namespace {
 
-inline VMOCEAN *ocean(uint32_t o) { return qp<VMOCEAN>(vm_gcb()->oceans) + o; }
+inline VMOCEAN *ocean(uint32_t o) { return vm_g()->oceans + o; }
 inline int cset(uint32_t o, int c) { return o == VMO_THRDSAFE ? c + (VMC_TSLAKE - VMC_LAKE) : c; }
 inline int c_lake(uint32_t o) { return o == VMO_THRDSAFE ? VMC_TSLAKE : VMC_LAKE; }
 inline int c_pond(uint32_t o) { return o == VMO_THRDSAFE ? VMC_TSPOND : VMC_POND; }
@@ -20,33 +19,31 @@ inline int c_lseg(uint32_t o) { return o == VMO_THRDSAFE ? VMC_TSLSEG : VMC_LSEG
 // The two lists of an ocean: available and consumed.
 void unlink_lake(VMLAKE *k, bool consumed) {
   VMOCEAN *oc = ocean(k->ocean);
-  word *first = consumed ? &oc->cofirst : &oc->avfirst;
-  word *last = consumed ? &oc->colast : &oc->avlast;
-  if (k->prev) qp<VMLAKE>(k->prev)->next = k->next; else *first = k->next;
-  if (k->next) qp<VMLAKE>(k->next)->prev = k->prev; else *last = k->prev;
-  k->next = k->prev = 0;
+  qqueue<VMLAKE> *q = consumed ? &oc->co : &oc->av;
+  if (k->prev) k->prev->next = k->next; else q->first = k->next;
+  if (k->next) k->next->prev = k->prev; else q->last = k->prev;
+  k->next = k->prev = nullptr;
 }
 
 void push_head(VMLAKE *k, bool consumed) {
   VMOCEAN *oc = ocean(k->ocean);
-  word *first = consumed ? &oc->cofirst : &oc->avfirst;
-  word *last = consumed ? &oc->colast : &oc->avlast;
-  k->prev = 0;
-  k->next = *first;
-  if (*first) qp<VMLAKE>(*first)->prev = qw(k); else *last = qw(k);
-  *first = qw(k);
+  qqueue<VMLAKE> *q = consumed ? &oc->co : &oc->av;
+  k->prev = nullptr;
+  k->next = q->first;
+  if (q->first) q->first->prev = k; else q->last = k;
+  q->first = k;
 }
 
 void push_tail(VMLAKE *k) {
   VMOCEAN *oc = ocean(k->ocean);
-  k->next = 0;
-  k->prev = oc->avlast;
-  if (oc->avlast) qp<VMLAKE>(oc->avlast)->next = qw(k); else oc->avfirst = qw(k);
-  oc->avlast = qw(k);
+  k->next = nullptr;
+  k->prev = oc->av.last;
+  if (oc->av.last) oc->av.last->next = k; else oc->av.first = k;
+  oc->av.last = k;
 }
 
 bool on_consumed(VMLAKE *k) {
-  for (VMLAKE *x = qp<VMLAKE>(ocean(k->ocean)->cofirst); x; x = qp<VMLAKE>(x->next))
+  for (VMLAKE *x = ocean(k->ocean)->co.first; x; x = x->next)
     if (x == k) return true;
   return false;
 }
@@ -74,11 +71,11 @@ void release_locked(uint32_t o, uint32_t n) {
 
 // A new lake of at least n bytes, charged exactly for what it maps.
 VMLAKE *get_lake(uint32_t o, uint32_t n) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   VMOCEAN *oc = ocean(o);
   uint32_t r;
   if (oc->latersize == 0) r = vm_round(n, g->chunk);
-  else if (!oc->avfirst && !oc->cofirst) r = vm_round(n, oc->firstsize);
+  else if (!oc->av.first && !oc->co.first) r = vm_round(n, oc->firstsize);
   else r = vm_round(n, oc->latersize);
   if (r < n) return nullptr;  // wrapped
   if (!vm_get_quota(r)) {
@@ -98,16 +95,16 @@ VMLAKE *get_lake(uint32_t o, uint32_t n) {
     if (k) vm_cput(c_lake(o), k);
     return nullptr;
   }
-  k->pond = qw(p);
-  k->base = qw(base);
+  k->pond = p;
+  k->base = (char *)base;
   k->length = r;
   k->free = r;
-  k->segfirst = k->seglast = qw(s);
+  k->segs.first = k->segs.last = s;
   k->ocean = o;
-  p->addr = qw(base);
+  p->addr = (char *)base;
   p->length = r;
   p->flags = VM_KNOWNZERO;
-  s->addr = qw(base);
+  s->addr = (char *)base;
   s->length = r;
   peaks_locked(o);
   return k;
@@ -115,12 +112,12 @@ VMLAKE *get_lake(uint32_t o, uint32_t n) {
 
 // First fit over the available lakes and their ponds.
 void *from_ponds(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags) {
-  for (VMLAKE *k = qp<VMLAKE>(ocean(o)->avfirst); k; k = qp<VMLAKE>(k->next)) {
+  for (VMLAKE *k = ocean(o)->av.first; k; k = k->next) {
     if (k->free < n) continue;
-    word *link = &k->pond;
-    for (VMPOND *p = qp<VMPOND>(k->pond); p; link = &p->next, p = qp<VMPOND>(p->next)) {
+    VMPOND **link = &k->pond;
+    for (VMPOND *p = k->pond; p; link = &p->next, p = p->next) {
       if (p->length < n) continue;
-      void *a = qp<void>(p->addr);
+      void *a = p->addr;
       uint32_t z = p->flags & VM_KNOWNZERO;
       if ((*flags & WM_ZERO) && !z) {
         memset(a, 0, n);
@@ -144,23 +141,24 @@ void *from_ponds(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags) {
 
 // Joins a fresh lake with an available lake it touches; returns the block.
 void *merge_into(uint32_t o, VMLAKE *nk, uint32_t n, uint32_t *flags, VMLAKE **out) {
-  word nb = nk->base, nl = nk->length;
-  for (VMLAKE *k = qp<VMLAKE>(ocean(o)->avfirst); k; k = qp<VMLAKE>(k->next)) {
-    VMLSEG *s = qp<VMLSEG>(nk->segfirst);
-    VMPOND *np = qp<VMPOND>(nk->pond);
+  char *nb = nk->base;
+  uint32_t nl = nk->length;
+  for (VMLAKE *k = ocean(o)->av.first; k; k = k->next) {
+    VMLSEG *s = nk->segs.first;
+    VMPOND *np = nk->pond;
     void *blk;
     uint32_t z = VM_KNOWNZERO;
     if (nb + nl == k->base) {
       // Joined below: the new segment goes first, the base moves down.
-      s->next = k->segfirst;
-      if (k->segfirst) qp<VMLSEG>(k->segfirst)->prev = qw(s); else k->seglast = qw(s);
-      k->segfirst = qw(s);
+      s->next = k->segs.first;
+      if (k->segs.first) k->segs.first->prev = s; else k->segs.last = s;
+      k->segs.first = s;
       k->base = nb;
       k->length += nl;
       k->free += nl - n;
-      blk = qp<void>(nb);
+      blk = nb;
       uint32_t rest = nl - n;
-      VMPOND *first = qp<VMPOND>(k->pond);
+      VMPOND *first = k->pond;
       if (rest && first && first->addr == nb + nl) {
         first->addr = nb + n;
         first->length += rest;
@@ -171,26 +169,26 @@ void *merge_into(uint32_t o, VMLAKE *nk, uint32_t n, uint32_t *flags, VMLAKE **o
         np->length = rest;
         np->flags = VM_KNOWNZERO;
         np->next = k->pond;
-        k->pond = qw(np);
+        k->pond = np;
       } else {
         vm_cput(c_pond(o), np);
       }
     } else if (k->base + k->length == nb) {
       // Joined above: the new segment goes last.
-      s->prev = k->seglast;
-      if (k->seglast) qp<VMLSEG>(k->seglast)->next = qw(s); else k->segfirst = qw(s);
-      k->seglast = qw(s);
-      word oldend = k->base + k->length;
+      s->prev = k->segs.last;
+      if (k->segs.last) k->segs.last->next = s; else k->segs.first = s;
+      k->segs.last = s;
+      char *oldend = k->base + k->length;
       k->length += nl;
       k->free += nl - n;
       VMPOND *last = nullptr;
-      word *lastlink = &k->pond;
-      for (VMPOND *p = qp<VMPOND>(k->pond); p; p = qp<VMPOND>(p->next)) {
-        if (p->next == 0) last = p; else lastlink = &p->next;
+      VMPOND **lastlink = &k->pond;
+      for (VMPOND *p = k->pond; p; p = p->next) {
+        if (!p->next) last = p; else lastlink = &p->next;
       }
       if (last && last->addr + last->length == oldend) {
         // The block starts in the last pond, which keeps what is left.
-        blk = qp<void>(last->addr);
+        blk = last->addr;
         uint32_t old = last->length;
         z = last->flags & VM_KNOWNZERO;
         if ((*flags & WM_ZERO) && !z) {
@@ -202,19 +200,19 @@ void *merge_into(uint32_t o, VMLAKE *nk, uint32_t n, uint32_t *flags, VMLAKE **o
         last->length = rest;
         last->flags = VM_KNOWNZERO;  // what remains lies in the fresh mapping
         if (!rest) {
-          *lastlink = 0;
+          *lastlink = nullptr;
           vm_cput(c_pond(o), last);
         }
         vm_cput(c_pond(o), np);
       } else {
-        blk = qp<void>(nb);
+        blk = nb;
         uint32_t rest = nl - n;
         if (rest) {
           np->addr = nb + n;
           np->length = rest;
           np->flags = VM_KNOWNZERO;
-          np->next = 0;
-          *(last ? &last->next : &k->pond) = qw(np);
+          np->next = nullptr;
+          *(last ? &last->next : &k->pond) = np;
         } else {
           vm_cput(c_pond(o), np);
         }
@@ -237,15 +235,15 @@ struct retry_arg {
 
 uint32_t within_quota(void *arg) {
   retry_arg *r = (retry_arg *)arg;
-  VM_GCB *g = vm_gcb();
-  word *cell = g->inuseaddr ? qp<word>(g->inuseaddr) : &g->privinuse;
+  VM_GCB *g = vm_g();
+  word *cell = g->inuseaddr ? g->inuseaddr : &g->privinuse;
   return *cell <= g->memsize && r->n <= g->memsize - *cell;
 }
 
 }  // namespace
 
 extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags, uint32_t *got) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   uint32_t fin = flags ? *flags : 0, fl = fin;
   VMLAKE *dummy;
   if (!lake) lake = &dummy;
@@ -280,7 +278,7 @@ extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags
   if (!nk) return nullptr;
   if (n > VM_BIGLAKE) {
     // A lake of its own, wholly taken.
-    vm_cput(c_pond(o), qp<VMPOND>(nk->pond));
+    vm_cput(c_pond(o), nk->pond);
     nk->pond = 0;
     n = nk->length;
     nk->free = 0;
@@ -288,13 +286,13 @@ extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags
     *lake = nk;
     if (flags) *flags = VM_KNOWNZERO;
     if (got) *got = n;
-    return qp<void>(nk->base);
+    return nk->base;
   }
   fl = fin;
   a = merge_into(o, nk, n, &fl, lake);
   if (!a) {
-    VMPOND *p = qp<VMPOND>(nk->pond);
-    a = qp<void>(nk->base);
+    VMPOND *p = nk->pond;
+    a = nk->base;
     if (nk->length > n) {
       p->addr = nk->base + n;
       p->length = nk->length - n;
@@ -314,7 +312,7 @@ extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags
 }
 
 extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
-  word a = qw(addr);
+  char *a = (char *)addr;
   o = k->ocean;
   bool consumed = on_consumed(k);
   if (consumed && k->free + l >= VM_DEFMINPUDL) {
@@ -323,14 +321,14 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     consumed = false;
   }
   k->free += l;
-  if (k->free == k->length && k->segfirst) {
-    if (hmfmem(qp<void>(k->base), k->length) == 0) {
-      for (VMPOND *p = qp<VMPOND>(k->pond), *nx; p; p = nx) {
-        nx = qp<VMPOND>(p->next);
+  if (k->free == k->length && k->segs.first) {
+    if (hmfmem(k->base, k->length) == 0) {
+      for (VMPOND *p = k->pond, *nx; p; p = nx) {
+        nx = p->next;
         vm_cput(c_pond(o), p);
       }
-      for (VMLSEG *s = qp<VMLSEG>(k->segfirst), *nx; s; s = nx) {
-        nx = qp<VMLSEG>(s->next);
+      for (VMLSEG *s = k->segs.first, *nx; s; s = nx) {
+        nx = s->next;
         vm_cput(c_lseg(o), s);
       }
       unlink_lake(k, consumed);
@@ -340,8 +338,8 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     }
   }
   // Into the pond list in address order, coalescing.
-  VMPOND *prev = nullptr, *p = qp<VMPOND>(k->pond);
-  while (p && p->addr < a) { prev = p; p = qp<VMPOND>(p->next); }
+  VMPOND *prev = nullptr, *p = k->pond;
+  while (p && p->addr < a) { prev = p; p = p->next; }
   VMPOND *pond;
   if (prev && prev->addr + prev->length == a) {
     prev->length += l;
@@ -363,17 +361,17 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     pond->addr = a;
     pond->length = l;
     pond->flags = 0;
-    pond->next = qw(p);
-    if (prev) prev->next = qw(pond); else k->pond = qw(pond);
+    pond->next = p;
+    if (prev) prev->next = pond; else k->pond = pond;
   }
   // Trim whole segments the pond covers at either end of the lake.
   uint32_t unmapped = 0;
-  while (pond->addr == k->base && k->segfirst) {
-    VMLSEG *s = qp<VMLSEG>(k->segfirst);
+  while (pond->addr == k->base && k->segs.first) {
+    VMLSEG *s = k->segs.first;
     if (s->addr != pond->addr || pond->length < s->length || s->length >= k->length) break;
-    if (hmfmem(qp<void>(s->addr), s->length) != 0) break;
-    k->segfirst = s->next;
-    qp<VMLSEG>(s->next)->prev = 0;
+    if (hmfmem(s->addr, s->length) != 0) break;
+    k->segs.first = s->next;
+    s->next->prev = nullptr;
     k->base += s->length;
     k->length -= s->length;
     k->free -= s->length;
@@ -382,12 +380,12 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     unmapped += s->length;
     vm_cput(c_lseg(o), s);
   }
-  while (k->seglast && pond->length && pond->addr + pond->length == k->base + k->length) {
-    VMLSEG *s = qp<VMLSEG>(k->seglast);
+  while (k->segs.last && pond->length && pond->addr + pond->length == k->base + k->length) {
+    VMLSEG *s = k->segs.last;
     if (s->length >= k->length || pond->addr > s->addr) break;
-    if (hmfmem(qp<void>(s->addr), s->length) != 0) break;
-    k->seglast = s->prev;
-    qp<VMLSEG>(s->prev)->next = 0;
+    if (hmfmem(s->addr, s->length) != 0) break;
+    k->segs.last = s->prev;
+    s->prev->next = nullptr;
     k->length -= s->length;
     k->free -= s->length;
     pond->length -= s->length;
@@ -395,8 +393,8 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     vm_cput(c_lseg(o), s);
   }
   if (pond->length == 0) {
-    word *link = &k->pond;
-    while (*link && *link != qw(pond)) link = &qp<VMPOND>(*link)->next;
+    VMPOND **link = &k->pond;
+    while (*link && *link != pond) link = &(*link)->next;
     if (*link) {
       *link = pond->next;
       vm_cput(c_pond(o), pond);

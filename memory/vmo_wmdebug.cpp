@@ -1,6 +1,6 @@
-// vmo_wmdebug: option callback.
-// Entry point with the result its callers rely on until its owner builds it:
-// the value is accepted as it is.
+// vmo_wmdebug: the callback of option WMDEBUG. In this form the value is
+// accepted as it is and nothing of the memory manager changes.
+#include "memory.h"
 #include "options.h"
 
 extern "C" wrcode vmo_wmdebug(WYR_CALLBACK *cb) {

@@ -10,9 +10,9 @@ extern "C" wrcode vm_make_owned(WMPOOL **out, uint32_t isa, uint32_t osa, uint32
   WMPOOL *p = nullptr;
   wrcode rc = vmkpool(&p, isa, osa, flags, plist, elsize);
   if (rc) return rc;
-  p->owner = reb ? qw(reb) : task;
-  p->ownertask = task;
-  if (p->isa) vm_usage(task, (int32_t)p->isa);
+  p->ownertask = vm_task(task);
+  p->owner = reb ? reb : (void *)p->ownertask;
+  if (p->isa) vm_usage(p->ownertask, (int32_t)p->isa);
   *out = p;
   return 0;
 }

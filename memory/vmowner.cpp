@@ -4,16 +4,16 @@
 #include "vm.h"
 #include "tasks.h"
 
-extern "C" void vtumeminc(word task, word bytes);
-extern "C" void vtumemdec(word task, word bytes);
-
 extern "C" word vm_task_id(void *task) {
   if (task == (void *)1) return gcb_word(GCB_WTSELF);
   return qw(task);
 }
 
-extern "C" WMPLIST *vm_task_plist(word task) {
-  WTTCB *t = qp<WTTCB>(task);
+extern "C" WTTCB *vm_task(word task) { return qp<WTTCB>(task); }
+
+extern "C" WMPLIST *vm_task_plist(word task) { return vm_tcb_plist(vm_task(task)); }
+
+extern "C" WMPLIST *vm_tcb_plist(WTTCB *t) {
   if (!t) return nullptr;
   if (t->lcbtab) {
     word *lcb = qp<word>(t->lcbtab);
@@ -23,12 +23,12 @@ extern "C" WMPLIST *vm_task_plist(word task) {
 }
 
 extern "C" int32_t *vm_task_deficit(word task) {
-  WTTCB *t = qp<WTTCB>(task);
+  WTTCB *t = vm_task(task);
   return t ? &t->memdeficit : nullptr;
 }
 
 extern "C" bool vm_task_system(word task) {
-  WTTCB *t = qp<WTTCB>(task);
+  WTTCB *t = vm_task(task);
   return t && (t->classflags & WTC_SYSTEM);
 }
 
@@ -47,7 +47,7 @@ extern "C" WMPLIST *vm_reb_plist(void *reb) {
 
 extern "C" void vm_reb_setpool(void *reb, WMPOOL *pool) {
   WTREB *r = (WTREB *)reb;
-  if (r) r->pool = qw(pool);
+  if (r) r->pool = qw(pool);  // the REB keeps its pool as a word
 }
 
 // The current REB of the task manager's MAIN task (GCB word 4 during the
@@ -60,8 +60,8 @@ extern "C" void *vm_main_reb(void) {
 
 extern "C" WMPLIST *vm_pool_plist(WMPOOL *pool) {
   if (!pool->owner) return nullptr;
-  if (pool->owner == pool->ownertask) return vm_task_plist(pool->ownertask);
-  return vm_reb_plist(qp<void>(pool->owner));
+  if (pool->owner == pool->ownertask) return vm_tcb_plist(pool->ownertask);
+  return vm_reb_plist(pool->owner);
 }
 
 extern "C" word vm_current_task(void) {
@@ -69,10 +69,10 @@ extern "C" word vm_current_task(void) {
   return qw(vt_current());
 }
 
-extern "C" void vm_usage(word task, int32_t bytes) {
+extern "C" void vm_usage(WTTCB *task, int32_t bytes) {
   if (!task) return;
   if (bytes >= 0)
-    vtumeminc(task, (word)bytes);
+    vtumeminc(qw(task), (word)bytes);
   else
-    vtumemdec(task, (word)-bytes);
+    vtumemdec(qw(task), (word)-bytes);
 }

@@ -5,17 +5,26 @@ namespace {
 inline int c_pudl(WMPOOL *p) { return p->cacheset ? VMC_TSPUDL : VMC_PUDL; }
 
 void fill(void *a, uint32_t n) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   uint8_t pat[8];
   memcpy(pat, g->freefill, 8);
   uint8_t *b = (uint8_t *)a;
   for (uint32_t i = 0; i < n; i++) b[i] = pat[i & 7];
 }
+// The owner's held bytes and their peak are shared with the owner's
+// thread-safe pools, which change them from other threads.
+void owner_held(WMPLIST *pl, int32_t n) {
+  word h = __atomic_add_fetch(&pl->held, (word)n, __ATOMIC_SEQ_CST);
+  word pk = __atomic_load_n(&pl->peak, __ATOMIC_RELAXED);
+  while (h > pk &&
+         !__atomic_compare_exchange_n(&pl->peak, &pk, h, true, __ATOMIC_SEQ_CST, __ATOMIC_RELAXED)) {
+  }
+}
 }  // namespace
 
 extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32_t *flagsout,
                           WMPLIST *plist) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   uint32_t n;
   if (*length == 0) {
     n = pool->isa;
@@ -55,20 +64,17 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
     memset(a, 0, got);
     kz = VM_KNOWNZERO;
   }
-  pud->addr = qw(a);
+  pud->addr = (char *)a;
   pud->length = got;
   pud->flags = 0;
-  pud->pool = qw(pool);
-  pud->lake = qw(lake);
-  pud->next = 0;
-  if (pool->pudlast) qp<VMPUDL>(pool->pudlast)->next = qw(pud); else pool->pudfirst = qw(pud);
-  pool->pudlast = qw(pud);
+  pud->pool = pool;
+  pud->lake = lake;
+  pud->next = nullptr;
+  if (pool->puds.last) pool->puds.last->next = pud; else pool->puds.first = pud;
+  pool->puds.last = pud;
   pool->pudcount++;
   vm_usage(pool->ownertask, (int32_t)got);
-  if (plist) {
-    plist->held += got;
-    if (plist->held > plist->peak) plist->peak = plist->held;
-  }
+  if (plist) owner_held(plist, (int32_t)got);
   if (ts) vm_munlock();
   *length = got;
   if (flagsout) *flagsout = kz;
@@ -77,41 +83,41 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
 
 // Gives a puddle back to its lake; the caller has taken it off the pool's list.
 static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
-  VM_GCB *g = vm_gcb();
-  VM_UNPOISON(qp<void>(pud->addr), pud->length);
-  if (g->dbgsw & VMD_FILL) fill(qp<void>(pud->addr), pud->length);
+  VM_GCB *g = vm_g();
+  VM_UNPOISON(pud->addr, pud->length);
+  if (g->dbgsw & VMD_FILL) fill(pud->addr, pud->length);
   bool ts = pool->cacheset != 0;
   if (ts) vm_mlock();
   if (!ts) g->pudbytes -= pud->length;
-  if (plist) plist->held -= pud->length;
+  if (plist) owner_held(plist, -(int32_t)pud->length);
   vm_usage(pool->ownertask, -(int32_t)pud->length);
-  VMLAKE *k = qp<VMLAKE>(pud->lake);
-  vvmppage(k->ocean, k, qp<void>(pud->addr), pud->length);
+  VMLAKE *k = pud->lake;
+  vvmppage(k->ocean, k, pud->addr, pud->length);
   vm_cput(c_pudl(pool), pud);
   pool->pudcount--;
   if (ts) vm_munlock();
 }
 
 extern "C" void vvmppudl(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
-  word *link = &pool->pudfirst;
+  VMPUDL **link = &pool->puds.first;
   VMPUDL *prev = nullptr;
-  while (*link && *link != qw(pud)) {
-    prev = qp<VMPUDL>(*link);
+  while (*link && *link != pud) {
+    prev = *link;
     link = &prev->next;
   }
   if (*link) {
     *link = pud->next;
-    if (pool->pudlast == qw(pud)) pool->pudlast = qw(prev);
+    if (pool->puds.last == pud) pool->puds.last = prev;
   }
   give_back(pool, pud, plist);
 }
 
 // Every puddle of a pool back to the storage layers (deletion).
 void vm_release_puddles(WMPOOL *pool, WMPLIST *plist) {
-  VMPUDL *p = qp<VMPUDL>(pool->pudfirst);
-  pool->pudfirst = pool->pudlast = 0;
+  VMPUDL *p = pool->puds.first;
+  pool->puds.first = pool->puds.last = nullptr;
   while (p) {
-    VMPUDL *nx = qp<VMPUDL>(p->next);
+    VMPUDL *nx = p->next;
     give_back(pool, p, plist);
     p = nx;
   }

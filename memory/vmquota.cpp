@@ -1,16 +1,16 @@
 // The memory quota: every mapping is charged to a 32-bit in-use counter
 // shared with the kernel library, limited by MEMSIZE.
 #include "vm.h"
+#include "supervisor.h"
 
-extern "C" void qkm_debug_nomem_abort(void);
 
 static word *inuse_cell(VM_GCB *g) {
   // Without the library's cell the manager keeps its own counter.
-  return g->inuseaddr ? qp<word>(g->inuseaddr) : &g->privinuse;
+  return g->inuseaddr ? g->inuseaddr : &g->privinuse;
 }
 
 extern "C" uint32_t vm_get_quota(uint32_t n) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   uint32_t size = g->memsize;
   word *cell = inuse_cell(g);
   if (n > size) {
@@ -29,12 +29,12 @@ extern "C" uint32_t vm_get_quota(uint32_t n) {
 }
 
 extern "C" void vm_release_quota(uint32_t n) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   __atomic_sub_fetch(inuse_cell(g), n, __ATOMIC_SEQ_CST);
 }
 
 extern "C" void vm_raise_peaks(void) {
-  VM_GCB *g = vm_gcb();
+  VM_GCB *g = vm_g();
   uint32_t c = __atomic_load_n(inuse_cell(g), __ATOMIC_SEQ_CST);
   if (c > g->quotapeak) g->quotapeak = c;
   if (c > g->quotarpt) g->quotarpt = c;

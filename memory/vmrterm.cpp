@@ -4,8 +4,8 @@
 extern "C" void vmrterm(void *reb) {
   WMPLIST *l = vm_reb_plist(reb);
   if (!l) return;
-  for (WMPOOL *p = qp<WMPOOL>(l->first), *nx; p; p = nx) {
-    nx = qp<WMPOOL>(p->onext);
+  for (WMPOOL *p = l->first, *nx; p; p = nx) {
+    nx = p->onext;
     wmpoold(p);
   }
 }

@@ -55,21 +55,21 @@ extern "C" void vmfree_wmheap(WMPOOL *pool, void *addr, uint32_t length, uint32_
 extern "C" void *vmalloc_fixed(WMPOOL *pool, uint32_t length, uint32_t flags) {
   uint32_t f = flags | pool->flags, e = pool->elsize;
   vm_plock(pool);
-  word a = pool->fixfree;
+  char *a = (char *)pool->fixfree;
   if (a) {
-    VM_UNPOISON(qp<void>(a), e);
-    pool->fixfree = qp<word>(a)[0];
-    if (f & WM_ZERO) memset(qp<void>(a), 0, e);
+    VM_UNPOISON(a, e);
+    pool->fixfree = pool->fixfree->next;
+    if (f & WM_ZERO) memset(a, 0, e);
   } else {
     uint32_t lo = 0;
-    a = qw(vvmcget(&pool->chain, e, f & WM_ZERO, &lo));
+    a = (char *)vvmcget(&pool->chain, e, f & WM_ZERO, &lo);
     if (!a) {
       uint32_t len = e, kz = 0;
       VMPUDL *pud = (VMPUDL *)vvmgpudl(pool, &len, f, &kz, vm_pool_plist(pool));
       if (pud) {
         a = pud->addr;
         uint32_t more = len / e;
-        if (more > 1) vvmcput(&pool->chain, qp<void>(a + e), (more - 1) * e, kz);
+        if (more > 1) vvmcput(&pool->chain, a + e, (more - 1) * e, kz);
       }
     }
   }
@@ -80,21 +80,22 @@ extern "C" void *vmalloc_fixed(WMPOOL *pool, uint32_t length, uint32_t flags) {
   }
   vm_raise_inuse(pool, e);
   vm_punlock(pool);
-  return qp<void>(a);
+  return a;
 }
 
 extern "C" void vmfree_fixed(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
-  word a = qw(addr);
-  if (a <= 1) return;
+  char *a = (char *)addr;
+  if ((uintptr_t)a <= 1) return;
   vm_plock(pool);
-  if (!pool->debug && (vm_gcb()->dbgsw & VMD_SCANFREES) && !vm_in_puddle(pool, a)) {
+  if (!pool->debug && (vm_g()->dbgsw & VMD_SCANFREES) && !vm_in_puddle(pool, a)) {
     vm_punlock(pool);
     vm_badfree(pool, VM_MSG_NOTINPOOL);
     return;
   }
-  qp<word>(a)[0] = pool->fixfree;
-  pool->fixfree = a;
-  VM_POISON(qp<char>(a) + 4, pool->elsize - 4);
+  VMFREE *el = (VMFREE *)a;
+  el->next = pool->fixfree;
+  pool->fixfree = el;
+  VM_POISON(a + 4, pool->elsize - 4);
   pool->inuse -= (int32_t)pool->elsize;
   vm_punlock(pool);
 }
@@ -108,13 +109,13 @@ extern "C" void *vmalloc_nofree(WMPOOL *pool, uint32_t length, uint32_t flags) {
     vm_allocation_failure(length, f);
     return nullptr;
   }
-  VMPUDL *cur = qp<VMPUDL>(pool->curpudl);
-  word a;
+  VMPUDL *cur = pool->curpudl;
+  char *a;
   if (cur && n <= pool->left) {
     a = cur->addr + cur->length - pool->left;
   } else {
-    VMPUDL *p = cur ? qp<VMPUDL>(cur->next) : qp<VMPUDL>(pool->pudfirst);
-    while (p && p->length < n) p = qp<VMPUDL>(p->next);
+    VMPUDL *p = cur ? cur->next : pool->puds.first;
+    while (p && p->length < n) p = p->next;
     if (!p) {
       uint32_t len = n, kz = 0;
       p = (VMPUDL *)vvmgpudl(pool, &len, f & ~WM_ZERO, &kz, vm_pool_plist(pool));
@@ -123,18 +124,18 @@ extern "C" void *vmalloc_nofree(WMPOOL *pool, uint32_t length, uint32_t flags) {
         return nullptr;
       }
     }
-    pool->curpudl = qw(p);
+    pool->curpudl = p;
     pool->left = p->length;
     a = p->addr;
   }
   pool->left -= n;
   vm_raise_inuse(pool, n);
-  if (f & WM_ZERO) memset(qp<void>(a), 0, n);
-  return qp<void>(a);
+  if (f & WM_ZERO) memset(a, 0, n);
+  return a;
 }
 
 extern "C" void vmfree_nofree(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
-  if (qw(addr) <= 1) return;
+  if ((uintptr_t)addr <= 1) return;
   vm_console("Invalid wmfree() attempt to WM_NOFRE pool!");
   vvmcrash(pool);
 }

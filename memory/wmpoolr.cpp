@@ -2,8 +2,7 @@
 #include "vm.h"
 
 extern "C" wrcode wmpoolr(WMPOOL *p) {
-  if (!p) return WMSBDPID;
-  if (p->strategy == WMS_DELETED) return WMSBDPID;
+  if (!vm_live_pool(p)) return WMSBDPID;
   vm_plock(p);
   p->fixfree = 0;
   p->inuse = p->peak = p->rptpeak = 0;
@@ -14,30 +13,30 @@ extern "C" wrcode wmpoolr(WMPOOL *p) {
       vm_chain_drop(&p->chain);
       memset(p->kib, 0, sizeof p->kib);
       p->kibbytes = 0;
-      for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) {
-        VM_UNPOISON(qp<void>(d->addr), d->length);
-        vvmcput(&p->chain, qp<void>(d->addr), d->length, 0);
+      for (VMPUDL *d = p->puds.first; d; d = d->next) {
+        VM_UNPOISON(d->addr, d->length);
+        vvmcput(&p->chain, d->addr, d->length, 0);
       }
       break;
     case WMS_FIXED: {
       // Elements from the start of every puddle, handed out in address order.
       vm_chain_drop(&p->chain);
-      word *tail = &p->fixfree;
-      for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) {
-        VM_UNPOISON(qp<void>(d->addr), d->length);
+      VMFREE **tail = &p->fixfree;
+      for (VMPUDL *d = p->puds.first; d; d = d->next) {
+        VM_UNPOISON(d->addr, d->length);
         for (uint32_t off = 0; off + p->elsize <= d->length; off += p->elsize) {
-          word e = d->addr + off;
+          VMFREE *e = (VMFREE *)(d->addr + off);
           *tail = e;
-          tail = qp<word>(e);
+          tail = &e->next;
         }
       }
       *tail = 0;
       break;
     }
     case WMS_NOFREE: {
-      VMPUDL *d = qp<VMPUDL>(p->pudfirst);
-      for (VMPUDL *x = d; x; x = qp<VMPUDL>(x->next)) VM_UNPOISON(qp<void>(x->addr), x->length);
-      p->curpudl = qw(d);
+      VMPUDL *d = p->puds.first;
+      for (VMPUDL *x = d; x; x = x->next) VM_UNPOISON(x->addr, x->length);
+      p->curpudl = d;
       p->left = d ? d->length : 0;
       break;
     }

@@ -320,7 +320,8 @@ TEST_F(LongChain, SmallRunsTakenOffAndTheRestPutBack) {
   ASSERT_TRUE(chain & 1);
   // Every run of 1,024 bytes or less leaves, lowest first.
   std::vector<std::pair<word, uint32_t>> taken;
-  vm_chain_take_small(&chain, 1024, [](void *c, word a, uint32_t l) {
+  vm_chain_take_small(&chain, 1024, [](void *c, char *pa, uint32_t l) {
+    word a = qw(pa);
     ((std::vector<std::pair<word, uint32_t>> *)c)->push_back({a, l});
   }, &taken);
   std::vector<std::pair<word, uint32_t>> expect;
@@ -349,7 +350,7 @@ struct Lakes : ::testing::Test {
     EXPECT_EQ(0, vm_make_owned(&p, isa, osa, flags, 0, 0, nullptr));
     return p;
   }
-  VMLAKE *lake_of(WMPOOL *p) { return qp<VMLAKE>(qp<VMPUDL>(p->pudfirst)->lake); }
+  VMLAKE *lake_of(WMPOOL *p) { return p->puds.first->lake; }
 };
 
 TEST_F(Lakes, PuddleOf300KMapsTwoChunks) {
@@ -361,7 +362,7 @@ TEST_F(Lakes, PuddleOf300KMapsTwoChunks) {
   EXPECT_EQ(212u * 1024, k->free);
   EXPECT_EQ(before + 524288, inuse());
   // Wholly free again: unmapped at once and its quota released.
-  word base = k->base;
+  word base = qw(k->base);
   EXPECT_EQ(0, wmpoold(p));
   EXPECT_EQ(before, inuse());
   EXPECT_FALSE(mapped(base));
@@ -374,7 +375,7 @@ TEST_F(Lakes, BigRequestTakesALakeOfItsOwn) {
   EXPECT_EQ(12582912u, k->length);
   EXPECT_EQ(0u, k->free);
   EXPECT_EQ(0u, k->pond);
-  word base = k->base;
+  word base = qw(k->base);
   wmpoold(p);
   EXPECT_FALSE(mapped(base));
 }
@@ -389,7 +390,7 @@ TEST_F(Lakes, AdjacentMappingsMergeAndTrimBySegment) {
     WMPOOL *p = make(200 * 1024, 0, 0);
     ASSERT_NE(nullptr, p);
     VMLAKE *k = lake_of(p);
-    if (k->segfirst != k->seglast) merged = p;
+    if (k->segs.first != k->segs.last) merged = p;
     v.push_back(p);
   }
   if (!merged) GTEST_SKIP() << "the host mapped no two lakes next to each other";
@@ -397,14 +398,14 @@ TEST_F(Lakes, AdjacentMappingsMergeAndTrimBySegment) {
   EXPECT_EQ(524288u, k->length);
   EXPECT_EQ(2u * 56 * 1024, k->free);
   word before = inuse();
-  word start = qp<VMPUDL>(merged->pudfirst)->addr;
+  word start = qw(merged->puds.first->addr);
   wmpoold(merged);
   // Only the segment of the deleted pool goes; the other stays mapped.
   EXPECT_EQ(262144u, k->length);
-  EXPECT_EQ(k->segfirst, k->seglast);
+  EXPECT_EQ(k->segs.first, k->segs.last);
   EXPECT_EQ(before - 262144, inuse());
   EXPECT_FALSE(mapped(start));
-  EXPECT_TRUE(mapped(k->base));
+  EXPECT_TRUE(mapped(qw(k->base)));
   for (WMPOOL *p : v)
     if (p != merged) wmpoold(p);
 }
@@ -445,12 +446,12 @@ TEST_F(Lakes, SmallPoolsShareTheirOceansLake) {
   WMPOOL *a = make(1024, 1024, 0), *b = make(1024, 1024, 0);
   EXPECT_EQ(lake_of(a), lake_of(b));
   EXPECT_EQ((word)VMO_TRNSIENT, lake_of(a)->ocean);
-  EXPECT_EQ(qp<VMPUDL>(a->pudfirst)->addr + 1024, qp<VMPUDL>(b->pudfirst)->addr);
+  EXPECT_EQ(a->puds.first->addr + 1024, b->puds.first->addr);
   // Giving back the first puddle makes a pond that the next request reuses.
-  word first = qp<VMPUDL>(a->pudfirst)->addr;
+  word first = qw(a->puds.first->addr);
   wmpoold(a);
   WMPOOL *c = make(1024, 1024, 0);
-  EXPECT_EQ(first, qp<VMPUDL>(c->pudfirst)->addr);
+  EXPECT_EQ(first, qw(c->puds.first->addr));
 }
 
 TEST_F(Lakes, GuardDescriptorsLeaveTheNextPageUnmapped) {

@@ -2,6 +2,7 @@
 // reset and delete, the heap pseudo-pool, deficits and owner pools.
 #include "vmtest.h"
 #include "../../../memory/vm.h"
+#include "supervisor.h"
 #include <gtest/gtest.h>
 #include <vector>
 #include <algorithm>
@@ -43,10 +44,10 @@ TEST_F(Pools, SixteenBytesFromAnEmptyPoolSplitsA256ByteBlock) {
   WMPOOL *p = make(0, 1024, 0);
   word a = qw(vmalloc_handler(p, 16, 0));
   ASSERT_NE(0u, a);
-  EXPECT_EQ(a + 16, p->kib[0]);
-  EXPECT_EQ(a + 32, p->kib[1]);
-  EXPECT_EQ(a + 64, p->kib[2]);
-  EXPECT_EQ(a + 128, p->kib[3]);
+  EXPECT_EQ(a + 16, qw(p->kib[0]));
+  EXPECT_EQ(a + 32, qw(p->kib[1]));
+  EXPECT_EQ(a + 64, qw(p->kib[2]));
+  EXPECT_EQ(a + 128, qw(p->kib[3]));
   EXPECT_EQ(0u, p->kib[4]);
   EXPECT_EQ(240u, p->kibbytes);
   // The rest of the 1,024-byte puddle lies on the chain.
@@ -61,12 +62,12 @@ TEST_F(Pools, SplitOfALargerKibbleKeepsAddressOrder) {
   WMPOOL *p = make(0, 1024, 0);
   word big = qw(vmalloc_handler(p, 256, 0));
   vmfree_handler(p, qp<void>(big), 256, 0);
-  ASSERT_EQ(big, p->kib[4]);
+  ASSERT_EQ(big, qw(p->kib[4]));
   word a = qw(vmalloc_handler(p, 30, 0));  // 32-byte class from the 256 block
   EXPECT_EQ(big, a);
-  EXPECT_EQ(big + 32, p->kib[1]);
-  EXPECT_EQ(big + 64, p->kib[2]);
-  EXPECT_EQ(big + 128, p->kib[3]);
+  EXPECT_EQ(big + 32, qw(p->kib[1]));
+  EXPECT_EQ(big + 64, qw(p->kib[2]));
+  EXPECT_EQ(big + 128, qw(p->kib[3]));
 }
 
 TEST_F(Pools, ZeroLengthAndMarkerAddresses) {
@@ -94,7 +95,7 @@ TEST_F(Pools, FixedElementsInAddressOrderAndReuse) {
   EXPECT_EQ(1024u, p->isa);
   EXPECT_EQ(1024u, p->osa);
   EXPECT_EQ((word)WMS_FIXED, p->strategy);
-  word first = qp<VMPUDL>(p->pudfirst)->addr;
+  word first = qw(p->puds.first->addr);
   word a = qw(vmalloc_handler(p, 100, 0)), b = qw(vmalloc_handler(p, 1, 0));
   EXPECT_EQ(first, a);
   EXPECT_EQ(first + 12, b);
@@ -114,14 +115,14 @@ TEST_F(Pools, FixedElementsInAddressOrderAndReuse) {
 
 TEST_F(Pools, NofreeBumpsMovesOnAndResets) {
   WMPOOL *p = make(1024, 4096, WM_NOFRE);
-  word base = qp<VMPUDL>(p->pudfirst)->addr;
+  word base = qw(p->puds.first->addr);
   EXPECT_EQ(base, qw(vmalloc_handler(p, 3, 0)));
   EXPECT_EQ(base + 8, qw(vmalloc_handler(p, 9, 0)));
   EXPECT_EQ(base + 24, qw(vmalloc_handler(p, 1000, 0)));
   EXPECT_EQ(1024u - 1024u, p->left);
   // No room left: a later puddle becomes current.
   word c = qw(vmalloc_handler(p, 16, WM_ZERO));
-  EXPECT_EQ(qp<VMPUDL>(p->pudlast)->addr, c);
+  EXPECT_EQ(qw(p->puds.last->addr), c);
   EXPECT_EQ(2u, p->pudcount);
   EXPECT_EQ(0u, ((word *)qp<void>(c))[0]);
   EXPECT_EQ(0, wmpoolr(p));
@@ -130,36 +131,72 @@ TEST_F(Pools, NofreeBumpsMovesOnAndResets) {
   // crash road runs.
   EXPECT_EXIT(
       {
+        vm_harness::exit_with_crash_code();
         vm_harness::console.clear();
         vmfree_handler(p, qp<void>(base), 8, 0);
         _exit(vm_harness::console_text() == "%n%n|Invalid wmfree() attempt to WM_NOFRE pool!|" ? 0 : 1);
       },
-      [](int st) { return true; }, "Invalid wmfree\\(\\) attempt to WM_NOFRE pool!");
+      ::testing::ExitedWithCode(VA_XCRASH), "Invalid wmfree\\(\\) attempt to WM_NOFRE pool!");
 }
 
 TEST_F(Pools, DeleteTwiceAndStalePointers) {
   WMPOOL *p = make(1024, 1024, 0);
   EXPECT_EQ(0, wmpoold(p));
   EXPECT_EQ((word)WMSBDPID, (word)wmpoold(p));
-  EXPECT_EQ(VM_DELETED_MARK, p->pudfirst);
+  EXPECT_EQ(VM_DELETED_MARK, qw(p->puds.first));
   EXPECT_EQ(0, wmpoold(nullptr));
   EXPECT_EQ((word)WMSBDPID, (word)wmpoold(gcb_ptr<WMPOOL>(GCB_HEAP)));
   EXPECT_EXIT(
       {
+        vm_harness::exit_with_crash_code();
         vmalloc_handler(p, 10, 0);
         _exit(0);
       },
-      [](int) { return true; }, "Invalid wmalloc\\(\\) attempt on deleted pool");
+      ::testing::ExitedWithCode(VA_XCRASH), "Invalid wmalloc\\(\\) attempt on deleted pool");
   EXPECT_EXIT(
       {
+        vm_harness::exit_with_crash_code();
         vmfree_handler(p, (void *)0x1000, 10, 0);
         _exit(0);
       },
-      [](int) { return true; }, "Invalid free\\(\\) attempt to deleted pool");
+      ::testing::ExitedWithCode(VA_XCRASH), "Invalid free\\(\\) attempt to deleted pool");
   // A later creation reuses the block.
   WMPOOL *q = make(0, 1024, 0);
   EXPECT_EQ(p, q);
   EXPECT_NE(nullptr, vmalloc_handler(q, 10, 0));
+}
+
+TEST_F(Pools, PoolsFromOutsideAreCheckedBeforeUse) {
+  // The live pool first: a creation after the deletion would reuse the block.
+  WMPOOL *live = make(1024, 1024, 0);
+  WMPOOL *deleted = make(1024, 1024, 0);
+  ASSERT_EQ(0, wmpoold(deleted));
+  struct { const char *what; WMPOOL *pool; bool live; } cases[] = {
+      {"null", nullptr, false},
+      {"heap pseudo-pool", gcb_ptr<WMPOOL>(GCB_HEAP), false},
+      {"deleted", deleted, false},
+      {"live", live, true},
+  };
+  for (auto &c : cases) {
+    EXPECT_EQ(c.live ? c.pool : nullptr, vm_live_pool(c.pool)) << c.what;
+    EXPECT_EQ(c.live ? W_RCOK : WMSBDPID, wmpoolr(c.pool)) << c.what;
+  }
+}
+
+TEST_F(Pools, NoPoolWithoutTheMemoryManagersBlock) {
+  // A block whose eye-catcher is not "VM_GCB  " is not the memory manager's.
+  VM_GCB *g = vm_gcb();
+  ASSERT_NE(nullptr, g);
+  word pools = g->poolcnt;
+  g->eye[0] = 'X';
+  EXPECT_EQ(nullptr, vm_gcb());
+  WMPOOL *p = nullptr;
+  EXPECT_EQ(W_ENOMEM, vm_make_owned(&p, 1024, 1024, 0, 0, qw(&vm_harness::main), nullptr));
+  EXPECT_EQ(nullptr, p);
+  vminitad();  // finds no block and leaves everything as it is
+  g->eye[0] = 'V';
+  EXPECT_EQ(g, vm_gcb());
+  EXPECT_EQ(pools, g->poolcnt);
 }
 
 TEST_F(Pools, DeletedThreadSafePoolIsRefusedWithoutItsMutex) {
@@ -270,7 +307,7 @@ TEST_F(Pools, CheckedFreesInALongChainReportOverlapsOnEitherSide) {
   EXPECT_EQ(std::vector<int>((size_t)reports, 35), vm_harness::messages);
   EXPECT_TRUE(vm_chain_check(p->chain));
   uint32_t held = 0;
-  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  for (VMPUDL *d = p->puds.first; d; d = d->next) held += d->length;
   EXPECT_EQ(held, vm_chain_bytes(p->chain) + p->kibbytes);
 }
 
@@ -288,7 +325,7 @@ TEST_F(Pools, ResetAndDeleteGiveBackTheDirectoryOfALongChain) {
   EXPECT_FALSE(p->chain & 1);
   EXPECT_LE(vm_chain_count(p->chain), p->pudcount);
   uint32_t held = 0;
-  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  for (VMPUDL *d = p->puds.first; d; d = d->next) held += d->length;
   EXPECT_EQ(held, vm_chain_bytes(p->chain));
   EXPECT_TRUE(vm_chain_check(p->chain));
   EXPECT_LT(vm_harness::meminuse, grown);
@@ -304,13 +341,13 @@ TEST_F(Pools, MergeOfStrandedKibblesInALongChain) {
   for (size_t i = 1; i < b.size(); i += 4) vmfree_handler(p, b[i], 200, 0);
   ASSERT_TRUE(p->chain & 1);
   uint32_t held = 0;
-  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  for (VMPUDL *d = p->puds.first; d; d = d->next) held += d->length;
   int32_t inuse = p->inuse;
   merge_kibbles(p);
   EXPECT_TRUE(vm_chain_check(p->chain));
   EXPECT_EQ(held - (uint32_t)inuse, vm_chain_bytes(p->chain) + p->kibbytes);
   // Nothing on the chain is 256 bytes or shorter after a merge.
-  vm_chain_take_small(&p->chain, 256, [](void *, word, uint32_t) { ADD_FAILURE(); }, nullptr);
+  vm_chain_take_small(&p->chain, 256, [](void *, char *, uint32_t) { ADD_FAILURE(); }, nullptr);
 }
 
 TEST_F(Pools, HeapPseudoPoolForwardsButNeverToItself) {
@@ -340,7 +377,8 @@ TEST_F(Pools, DeficitAndFailureReaction) {
   EXPECT_EQ(2000, wmgetdef((void *)1));
   // A creation that cannot get its first puddle leaves nothing linked.
   g()->memsize = 1 << 20;
-  word pools = g()->pools, first = vm_harness::main.poollist[0];
+  WMPOOL *pools = g()->pools;
+  word first = vm_harness::main.poollist[0];
   WMPOOL *q = nullptr;
   EXPECT_EQ((word)W_ENOMEM, (word)wmtpc(&q, 64 << 20, 0, WM_DEFICIT, (void *)1));
   EXPECT_EQ(nullptr, q);
@@ -370,7 +408,7 @@ TEST_F(Pools, KibbleResetPutsEveryPuddleBackWhole) {
   for (int i = 0; i < 40; i++) ASSERT_NE(nullptr, vmalloc_handler(p, 16 + i * 20, 0));
   ASSERT_GT(p->pudcount, 1u);
   uint32_t held = 0;
-  for (VMPUDL *d = qp<VMPUDL>(p->pudfirst); d; d = qp<VMPUDL>(d->next)) held += d->length;
+  for (VMPUDL *d = p->puds.first; d; d = d->next) held += d->length;
   EXPECT_EQ(0, wmpoolr(p));
   EXPECT_EQ(0, p->inuse);
   EXPECT_EQ(0u, p->kibbytes);
@@ -401,10 +439,10 @@ TEST_F(Pools, TaskAndEnvironmentPoolsDieWithTheirOwners) {
   ASSERT_EQ(0, wmtpc(&tp2, 0, 1024, WM_NOFRE, t));
   ASSERT_EQ(0, wmrpc(&rp, 1024, 1024, 0, r));
   ASSERT_EQ(0, wmrpcf(&rf, 28, 30, 30, 0, r));
-  EXPECT_EQ(qw(t), tp->owner);
-  EXPECT_EQ(qw(t), tp->ownertask);
-  EXPECT_EQ(qw(r), rp->owner);
-  EXPECT_EQ(qw(t), rp->ownertask);
+  EXPECT_EQ((void *)t, tp->owner);
+  EXPECT_EQ(t, tp->ownertask);
+  EXPECT_EQ((void *)r, rp->owner);
+  EXPECT_EQ(t, rp->ownertask);
   EXPECT_EQ(qw(tp2), t->poollist[0]);
   EXPECT_EQ(2048u, t->poollist[1]);
   EXPECT_EQ(qw(rf), r->poolchain[0]);
@@ -422,7 +460,7 @@ TEST_F(Pools, TaskAndEnvironmentPoolsDieWithTheirOwners) {
   EXPECT_EQ(0u, r->poolchain[0]);
   EXPECT_EQ(0u, r->poolchain[1]);
   // Neither is on the list of all pools any more.
-  for (WMPOOL *p = qp<WMPOOL>(g()->pools); p; p = qp<WMPOOL>(p->next))
+  for (WMPOOL *p = g()->pools; p; p = p->next)
     for (WMPOOL *d : {tp, tp2, rp, rf}) EXPECT_NE(d, p);
 }
 

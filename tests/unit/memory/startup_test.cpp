@@ -7,8 +7,8 @@
 namespace {
 
 VMLAKE *first_host_lake() {
-  VMOCEAN *oc = qp<VMOCEAN>(vm_gcb()->oceans);
-  return qp<VMLAKE>(oc[VMO_HOST].avfirst ? oc[VMO_HOST].avfirst : oc[VMO_HOST].cofirst);
+  VMOCEAN *oc = vm_gcb()->oceans;
+  return oc[VMO_HOST].av.first ? oc[VMO_HOST].av.first : oc[VMO_HOST].co.first;
 }
 
 struct Startup : ::testing::Test {
@@ -27,7 +27,7 @@ TEST_F(Startup, InitialAreaSizes) {
     VMLAKE *k = first_host_lake();
     ASSERT_NE(nullptr, k) << (c.value ? c.value : "default");
     EXPECT_EQ(c.length, k->length) << (c.value ? c.value : "default");
-    EXPECT_EQ(0u, k->segfirst);
+    EXPECT_EQ(nullptr, k->segs.first);
   }
 }
 
@@ -45,13 +45,22 @@ TEST_F(Startup, FirstPondFollowsTheTablesAndTheCacheGap) {
   // The tables: ocean table, strategy copy, heap pseudo-pool.
   uint32_t u = sizeof(VMOCEAN) * 4 + sizeof local_funptrs + sizeof(WMPOOL);
   uint32_t pond = vm_round(u + 16384, 1024);
-  VMPOND *p = qp<VMPOND>(k->pond);
+  VMPOND *p = k->pond;
   ASSERT_NE(nullptr, p);
   // Pools of the start-up may have taken from the front of the pond.
   EXPECT_GE(p->addr, k->base + pond);
-  EXPECT_EQ(k->base + u, g->funcopy + sizeof local_funptrs + sizeof(WMPOOL));
-  EXPECT_EQ(k->base, g->oceans);
-  EXPECT_EQ(0u, vm_harness::meminuse == 0 ? 0u : 0u);
+  EXPECT_EQ(qw(k->base) + u, qw(g->funcopy) + sizeof local_funptrs + sizeof(WMPOOL));
+  EXPECT_EQ((void *)k->base, (void *)g->oceans);
+  // The initial area is not charged: the in-use cell holds exactly the
+  // lakes mapped since (the work pool's first puddle needs one).
+  uint32_t mapped = 0;
+  VMOCEAN *oc = g->oceans;
+  for (uint32_t o = 0; o < VMO_COUNT; o++)
+    for (VMLAKE *first : {oc[o].av.first, oc[o].co.first})
+      for (VMLAKE *l = first; l; l = l->next)
+        if (l != k) mapped += l->length;
+  EXPECT_NE(0u, mapped);
+  EXPECT_EQ(mapped, vm_harness::meminuse);
 }
 
 TEST_F(Startup, VmGcbAndTheFirstPools) {
@@ -60,7 +69,7 @@ TEST_F(Startup, VmGcbAndTheFirstPools) {
   EXPECT_EQ(0, memcmp(g->eye, "VM_GCB  ", 8));
   EXPECT_EQ(0xFFFFFFFFu, g->memsize);
   EXPECT_EQ(0xFFFFFFFFu, vm_harness::memlimit);
-  EXPECT_EQ(qw(&vm_harness::meminuse), g->inuseaddr);
+  EXPECT_EQ(&vm_harness::meminuse, g->inuseaddr);
   EXPECT_EQ(2000u, g->mergelimit);
   EXPECT_EQ(3u, g->flushretry);
   EXPECT_EQ(0x0CA10CA1u, g->allocfill[0]);
@@ -68,42 +77,42 @@ TEST_F(Startup, VmGcbAndTheFirstPools) {
   EXPECT_EQ((word)'B', g->padchar);
   EXPECT_EQ(8u, g->padsize);
   EXPECT_EQ(gcb_word(GCB_SYSPOOL), gcb_word(GCB_REBPOOL));
-  EXPECT_EQ(g->syspool, gcb_word(GCB_SYSPOOL));
+  EXPECT_EQ(g->syspool, gcb_ptr<WMPOOL>(GCB_SYSPOOL));
   // The environment's pool word holds the system pool, never the pseudo-pool.
-  EXPECT_EQ(g->syspool, vm_harness::host.pool);
+  EXPECT_EQ(qw(g->syspool), vm_harness::host.pool);
   WMPOOL *heap = gcb_ptr<WMPOOL>(GCB_HEAP);
   EXPECT_EQ((wm_alloc_fn)vmalloc_wmheap, heap->alloc);
   WMPOOL *wk = gcb_ptr<WMPOOL>(GCB_WORKPOOL);
   EXPECT_EQ(16384u, wk->isa);
   EXPECT_EQ(4096u, wk->osa);
-  struct { word pool; uint32_t osa, flags, strategy; } cases[] = {
+  struct { WMPOOL *pool; uint32_t osa, flags, strategy; } cases[] = {
       {g->nofrepool, 1024, WM_NOFRE | WM_SYSTEM, WMS_NOFREE},
       {g->syspool, 131072, WM_SYSTEM, WMS_KIBBLES},
       {g->keeplpool, 1024, WM_KEEPL | WM_SYSTEM, WMS_KIBBLES},
       {g->dbgpool, 65536, WM_HOST | WM_TSEXTRA, WMS_KIBBLES},
   };
   for (auto &c : cases) {
-    WMPOOL *p = qp<WMPOOL>(c.pool);
+    WMPOOL *p = c.pool;
     ASSERT_NE(nullptr, p);
     EXPECT_EQ(c.osa, p->osa);
     EXPECT_EQ(c.flags, p->flags);
     EXPECT_EQ(c.strategy, p->strategy);
-    EXPECT_EQ(qw(&vm_harness::host), p->owner);
-    EXPECT_EQ(qw(&vm_harness::main), p->ownertask);
+    EXPECT_EQ((void *)&vm_harness::host, p->owner);
+    EXPECT_EQ(&vm_harness::main, p->ownertask);
   }
   // All five hang from REB "HOST".
   int n = 0;
-  for (WMPOOL *p = qp<WMPOOL>(vm_harness::host.poolchain[0]); p; p = qp<WMPOOL>(p->onext)) n++;
+  for (WMPOOL *p = qp<WMPOOL>(vm_harness::host.poolchain[0]); p; p = p->onext) n++;
   EXPECT_EQ(5, n);
   // The first pools work.
-  void *a = vmalloc_handler(qp<WMPOOL>(g->syspool), 100, WM_ZERO);
+  void *a = vmalloc_handler(g->syspool, 100, WM_ZERO);
   ASSERT_NE(nullptr, a);
-  vmfree_handler(qp<WMPOOL>(g->syspool), a, 100, 0);
+  vmfree_handler(g->syspool, a, 100, 0);
 }
 
 TEST_F(Startup, LateStageRefreshesEntryWords) {
   vm_harness::boot();
-  WMPOOL *sys = qp<WMPOOL>(vm_gcb()->syspool);
+  WMPOOL *sys = vm_gcb()->syspool;
   WMPOOL *heap = gcb_ptr<WMPOOL>(GCB_HEAP);
   sys->alloc = nullptr;
   heap->free = nullptr;

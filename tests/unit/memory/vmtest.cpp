@@ -1,5 +1,6 @@
 #include "vmtest.h"
 #include "zn.h"
+#include "supervisor.h"
 #include <stdarg.h>
 #include <string.h>
 #include <stdio.h>
@@ -70,6 +71,13 @@ void vm_harness::boot(bool with_inuse) {
   main.curreb = qw(&host);
   gcb[GCB_WTSELF] = qw(&main);
   vminitbc();
+}
+
+static zn_thread *no_library_thread(zn_handle *) { return nullptr; }
+
+void vm_harness::exit_with_crash_code() {
+  fake_ops.thread_current = no_library_thread;
+  Exported_ZNHandle = &fake_handle;
 }
 
 std::string vm_harness::console_text() {

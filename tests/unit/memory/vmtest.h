@@ -21,6 +21,9 @@ struct vm_harness {
   // without its in-use cell.
   static void boot(bool with_inuse = true);
   static std::string console_text();
+  // Lets the crash road end the process with its own exit code: the
+  // library is published, and the calling thread is not one of its own.
+  static void exit_with_crash_code();
 };
 
 // A task of the harness (zeroed; class flags as given).

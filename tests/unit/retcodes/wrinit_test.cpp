@@ -25,7 +25,7 @@ int fake_nls;
 
 int pool_count() {
   int n = 0;
-  for (WMPOOL *p = qp<WMPOOL>(vm_gcb()->pools); p; p = qp<WMPOOL>(p->next)) n++;
+  for (WMPOOL *p = vm_gcb()->pools; p; p = p->next) n++;
   return n;
 }
 

@@ -1,11 +1,8 @@
-// Entry points of the memory manager's kernel-pool, native, mapped and
-// debugging strategies, its crash dump, keyword parser and flush. Here they
-// have their least form: no kernel or native pool is ever made, the mapped
-// strategy gives nothing, no pool becomes a debugging pool, the crash dump
-// goes straight to the crash road and a flush releases nothing.
+// The special strategies: kernel pools, native pools, mapped pools and the
+// debugging allocator. In this form no kernel or native pool is ever made,
+// the mapped strategy gives nothing, and no pool becomes a debugging pool
+// (the debugging pair passes every call to the pair beneath it).
 #include "vm.h"
-
-extern "C" void vacrash(void);
 
 extern "C" void *vmalloc_debug(WMPOOL *pool, uint32_t length, uint32_t flags) {
   return pool->saved.alloc ? pool->saved.alloc(pool, length, flags) : nullptr;
@@ -31,12 +28,3 @@ extern "C" void vmpoold_debug(WMPOOL *pool) { pool->debug = 0; }
 extern "C" void vmpoolr_debug(WMPOOL *) {}
 extern "C" void wmpoold_znm(WMPOOL *pool) { pool->znpool = 0; }
 extern "C" void wmpoolr_znm(WMPOOL *) {}
-
-extern "C" void vvmcrash(WMPOOL *) {
-  vm_gcb()->freq = 0;
-  vacrash();
-}
-
-extern "C" wrcode vmoparse(const char *, uint32_t) { return 0; }
-extern "C" uint32_t vmflush(uint32_t) { return 0; }
-extern "C" uint32_t vmflush_pool(WMPOOL *) { return 0; }
