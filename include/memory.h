@@ -343,9 +343,3 @@ QEL_EXTERN_C void *vm_expcache(int cache, uint32_t flags);
 QEL_EXTERN_C wrcode hmidesc(word *range, int index);
 QEL_EXTERN_C void *hmgdesc(word *range, uint32_t pages, uint32_t guards);
 QEL_EXTERN_C int hmfdesc(void *addr, uint32_t pages);
-// Option callbacks of the memory manager (installed in the registry's slots).
-struct WYR_CALLBACK;
-QEL_EXTERN_C wrcode vmo_size(WYR_CALLBACK *cb);
-QEL_EXTERN_C wrcode vmo_realmemsize(WYR_CALLBACK *cb);
-QEL_EXTERN_C wrcode vmo_query(WYR_CALLBACK *cb);
-QEL_EXTERN_C wrcode vmo_wmdebug(WYR_CALLBACK *cb);

@@ -551,10 +551,6 @@ void vainitbc(int argc, char **argv);
 int wobinit(void);
 void vacrash(void);
 [[noreturn]] void vacrash_no_tb(void);
-// Reclaim: the hooks of the kinds in mask, and the out-of-resources
-// correction, which asks until retry answers nonzero.
-uint32_t varthst(uint32_t kind, uint32_t mask);
-uint32_t vartcor(uint32_t kind, uint32_t (*retry)(void *), void *arg);
 // The object image's termination (module 326, slot 25), through its stub.
 int wobterm(void);
 int _wobterm_326_25(void);
