@@ -164,3 +164,37 @@ QEL_EXTERN_C wrcode wzrlchr(const char *text, int32_t len, int32_t signok, int32
 QEL_EXTERN_C wrcode wzrmchr(const char *text, int32_t len, int32_t signok, int32_t *used,
                             int64_t *value);                                    // wtbl 338
 QEL_EXTERN_C int32_t vvzstol(const char *text);
+
+// ======================================================================
+// Code-page tables
+//
+// Forward table of a single-byte encoding: 256 16-bit Unicode values
+// indexed by code, U+FFFD for a code without a character. Reverse table:
+// 256 page pointers indexed by the value's high byte, each null or a
+// 256-byte page indexed by the low byte whose entry is the code, 0 meaning
+// no code (except for U+0000). e2u_cei and u2e_cei give each encoding
+// number's tables, null where it has none.
+// ======================================================================
+inline constexpr int32_t WZTX_NENC = 208;  // encoding numbers 0 to 207
+inline constexpr uint16_t WZTX_NOCHAR = 0xFFFD;
+QEL_EXTERN_C const uint16_t *const e2u_cei[WZTX_NENC];
+QEL_EXTERN_C const uint8_t *const *const u2e_cei[WZTX_NENC];
+
+// Each code to itself (both); ISO 8859-1 to the OpenEdition form of IBM
+// 1047 and back (the defaults of the to- and from-transport tables); the
+// transport pair of double-byte sessions.
+QEL_EXTERN_C const uint8_t identity[256];
+QEL_EXTERN_C const uint8_t full_identity[256];
+QEL_EXTERN_C const uint8_t ascii2ebcdic[256];
+QEL_EXTERN_C const uint8_t ebcdic2ascii[256];
+QEL_EXTERN_C const uint8_t kta2e[256];
+QEL_EXTERN_C const uint8_t kte2a[256];
+
+// The code of Unicode value u in a reverse table, or -1 when it has none.
+static inline int32_t vztx_ucode(const uint8_t *const *rev, uint32_t u) {
+  if (!rev || u > 0xFFFF) return -1;
+  const uint8_t *page = rev[u >> 8];
+  if (!page) return -1;
+  uint8_t c = page[u & 0xFF];
+  return c || u == 0 ? c : -1;
+}
