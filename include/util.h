@@ -303,20 +303,20 @@ QEL_EXTERN_C const WZTX_LOC *vztxlrec(const WZTX_LOC *table, int32_t locale);
 // The transcoding block (GCB word 33), laid out zeroed by the supervisor.
 inline constexpr int32_t WZTX_CACHESIZE = 15;
 struct WZTXGCB {
-  int32_t asciisession;     // 0: compatibility flag or ASCII-to-session is the identity
-  int32_t identity;         // 1: ASCII-to-session table is the identity
-  int32_t compat;           // 2: compatibility flag
-  int32_t sessionset;       // 3: an encoding has been established
-  int32_t optflags;         // 4: 1 ENCODING validated, 2 LOCALE validated
-  int32_t sessionkw;        // 5: what the keyword "SESSION" means
-  int32_t hostenc;          // 6: from wzosenc
-  int32_t kernelenc;        // 7: 27
-  int32_t hostenc2;         // 8
-  int32_t external;         // 9: what the keyword "EXTERNAL" means
-  int32_t winpartner;       // 10: 62 by default
-  int32_t session;          // 11: the session encoding
-  int32_t session2;         // 12
-  int32_t compiler;         // 13: what the keyword "COMPILER" means; 28
+  int32_t asciisession;     // word 0: 1 under the compatibility flag or with the identity below
+  int32_t identityflag;     // word 1: 1 when the ASCII-to-session table is the identity
+  int32_t compat;           // word 2: compatibility flag
+  int32_t sessionset;       // word 3: 1 once an encoding has been established
+  int32_t optflags;         // word 4: 1 ENCODING validated, 2 LOCALE validated
+  int32_t sessionkw;        // word 5: what the keyword "SESSION" means
+  int32_t hostenc;          // word 6: from wzosenc
+  int32_t kernelenc;        // word 7: 27
+  int32_t hostenc2;         // word 8
+  int32_t external;         // word 9: what the keyword "EXTERNAL" means
+  int32_t winpartner;       // word 10: 62 by default
+  int32_t session;          // word 11: the session encoding
+  int32_t session2;         // word 12
+  int32_t compiler;         // word 13: what the keyword "COMPILER" means; 28
   uint8_t compiler2session[256];
   uint8_t ascii2session[256];
   uint8_t totransport[256];

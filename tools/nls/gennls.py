@@ -304,6 +304,11 @@ def read_locales(einfo, groups, cps):
     for line in data_lines('locales.txt'):
         num, name, src, grp, fixed = line.split('|')
         num, grp = int(num), int(grp)
+        # A composed name (a modifier or a code set: "de_DE@euro",
+        # "fr_FR.UTF-8") stands for tables that are not given: refused.
+        for n in (name, src):
+            if re.search(r'[@.]', n):
+                raise ValueError('composed locale name refused: ' + n)
         lang, date, paper, unit = locale_facts(src)
         encs = bygroup[grp]
         slots = []
