@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,80 @@ TEST(CodePages, EveryPageIconvKnowsDiffersOnlyByItsListedChanges) {
     checked++;
   }
   EXPECT_GE(checked, 100);
+}
+
+// Independently of pages.txt's changes: the positions where a committed
+// page differs from what iconv gives are among those the published
+// differences name (ranges of codes; "free" ranges count only where iconv
+// gives no character).
+struct allowed_case { const char *name, *codes, *free; };
+const allowed_case k_allowed[] = {
+    {"ansi", "80-FF", ""},
+    {"grek", "A1 A2 A4 A5 AA AE D2 FF", ""},
+    {"hebr", "AF FD FE", ""},
+    {"p437", "1A 1C 7F E6", ""},
+    {"p857", "D5 E7 F2", ""},
+    {"p864", "9B 9C 9F A6 A7 FF", ""},
+    {"p869", "80-85 87 93 94", ""},
+    {"p874", "A0 DB-DE FC-FF", "81-84 86-90 98-9F"},
+    {"wlt2", "", "80-9F"}, {"wcyr", "", "80-9F"}, {"wlt1", "", "80-9F"}, {"wtur", "", "80-9F"},
+    {"wara", "", "80-9F"},
+    {"wgrk", "AA D2 FF", "80-9F"},
+    {"wheb", "CA D9-DF FB FC FF", "80-9F"},
+    {"wbal", "A1 A5", "80-9F"},
+    {"wvie", "CC EC", "80-9F"},
+    {"arom", "DB", ""}, {"aice", "DB", ""}, {"aukr", "FF", ""},
+    {"rom8", "60 A9 F6 FC FF", ""},
+    {"e273", "BC", ""}, {"e875", "DC E1 EC ED FC FD", ""}, {"e424", "78 B3", ""},
+    // Each of 1141-1148 equals its base page but for the euro sign: where
+    // glibc's page differs from its base beyond it, the base wins.
+    {"e141", "BC", ""}, {"e143", "71 E0", ""}, {"e146", "A1", ""},
+    {"qlt1", "82-89 8A-8C 91-9C 9F", ""},
+    {"qlt2", "7F 80 81 83 86-88 90 98 B6 F7", "80-9F"},
+};
+
+std::vector<bool> code_set(const char *spec) {
+  std::vector<bool> set(256);
+  std::istringstream in(spec);
+  for (std::string t; in >> t;) {
+    unsigned lo = std::stoul(t.substr(0, 2), nullptr, 16), hi = t.size() > 2 ? std::stoul(t.substr(3), nullptr, 16) : lo;
+    for (unsigned b = lo; b <= hi; b++) set[b] = true;
+  }
+  return set;
+}
+
+TEST(CodePages, DifferencesFromIconvAreThePublishedOnes) {
+  std::map<std::string, const allowed_case *> allowed;
+  for (auto &a : k_allowed) allowed[a.name] = &a;
+  for (auto &p : read_pages()) {
+    if (p.kind != "iconv") continue;
+    // The OpenEdition pages are their base page with the line ends swapped.
+    std::string name = p.name;
+    std::vector<bool> ok(256), freeok(256);
+    bool oe = name.size() == 4 && name.compare(0, 2, "eo") == 0;
+    if (oe) ok[0x15] = ok[0x25] = true;
+    if (name == "eol2") ok[0x58] = true;
+    static const std::map<std::string, std::string> base = {
+        {"eoiw", "e424"}, {"eoel", "e875"}, {"eolt", "e924"}, {"eode", "e273"}, {"eo41", "e141"},
+        {"eo43", "e143"}, {"eo46", "e146"}};
+    std::string key = base.count(name) ? base.at(name) : name;
+    if (allowed.count(key)) {
+      auto a = code_set(allowed[key]->codes), f = code_set(allowed[key]->free);
+      for (int b = 0; b < 256; b++) ok[b] = ok[b] || a[b], freeok[b] = f[b];
+    }
+    iconv_t cd = iconv_open("UTF-32BE", p.src.c_str());
+    ASSERT_NE(cd, (iconv_t)-1) << p.src;
+    for (unsigned b = 0; b < 256; b++) {
+      auto cps = iconv_byte(cd, b);
+      uint32_t raw = cps.size() == 1 ? cps[0] : 0xFFFD;
+      if (e2u_cei[p.row][b] == raw) continue;
+      // IBM 924: where IBM 1047 holds a value that ISO 8859-15 replaced.
+      static const std::set<uint32_t> replaced = {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE};
+      if (key == "e924" && replaced.count(raw)) continue;
+      EXPECT_TRUE(ok[b] || (freeok[b] && cps.empty())) << p.name << " differs from " << p.src << " at " << std::hex << b;
+    }
+    iconv_close(cd);
+  }
 }
 
 // Which rows have tables: forward for 28-76, 78-93, 95-106, 108-116, 163,
