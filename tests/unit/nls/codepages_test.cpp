@@ -1,6 +1,6 @@
 // Code-page tables: every page glibc iconv knows differs from iconv only by
 // the changes its line of pages.txt lists; every reverse table is the
-// inverse of its forward table; the Part's telling values.
+// inverse of its forward table; the values the tables are known by.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <fstream>
@@ -140,9 +140,9 @@ const allowed_case k_allowed[] = {
     {"qlt2", "7F 80 81 83 86-88 90 98 B6 F7", "80-9F"},
 };
 
-std::vector<bool> code_set(const char *spec) {
+std::vector<bool> code_set(const char *ranges) {
   std::vector<bool> set(256);
-  std::istringstream in(spec);
+  std::istringstream in(ranges);
   for (std::string t; in >> t;) {
     unsigned lo = std::stoul(t.substr(0, 2), nullptr, 16), hi = t.size() > 2 ? std::stoul(t.substr(3), nullptr, 16) : lo;
     for (unsigned b = lo; b <= hi; b++) set[b] = true;
@@ -237,7 +237,7 @@ TEST(CodePages, ReverseTablesInvertForwardTables) {
   }
 }
 
-// Forward and reverse values the Parts name, one table of cases.
+// Forward and reverse values the tables are known by, one table of cases.
 struct fwd_case { int row; unsigned code; uint16_t value; };
 TEST(CodePages, TellingForwardValues) {
   const fwd_case cases[] = {

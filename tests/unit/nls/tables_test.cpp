@@ -1,5 +1,5 @@
 // Encoding, locale and group tables: counts and orders, the rows and
-// records the Parts give, the rules the derived data must keep, look-ups.
+// records the tables are given, the rules the derived data must keep, look-ups.
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
