@@ -424,3 +424,190 @@ QEL_EXTERN_C wrcode wzuuicr(WZUUID *uuid);                                      
 QEL_EXTERN_C wrcode wzuuits(const WZUUID *uuid, char *text);                     // wtbl 337
 QEL_EXTERN_C wrcode wzuusti(const char *text, WZUUID *uuid);                     // wtbl 359
 QEL_EXTERN_C void wzuutrm(void);
+// Code-page tables
+//
+// Forward table of a single-byte encoding: 256 16-bit Unicode values
+// indexed by code, U+FFFD for a code without a character. Reverse table:
+// 256 page pointers indexed by the value's high byte, each null or a
+// 256-byte page indexed by the low byte whose entry is the code, 0 meaning
+// no code (except for U+0000). e2u_cei and u2e_cei give each encoding
+// number's tables, null where it has none.
+// ======================================================================
+inline constexpr int32_t WZTX_NENC = 208;  // encoding numbers 0 to 207
+inline constexpr uint16_t WZTX_NOCHAR = 0xFFFD;
+QEL_EXTERN_C const uint16_t *const e2u_cei[WZTX_NENC];
+QEL_EXTERN_C const uint8_t *const *const u2e_cei[WZTX_NENC];
+
+// Each code to itself (both); ISO 8859-1 to the OpenEdition form of IBM
+// 1047 and back (the defaults of the to- and from-transport tables); the
+// transport pair of double-byte sessions.
+QEL_EXTERN_C const uint8_t identity[256];
+QEL_EXTERN_C const uint8_t full_identity[256];
+QEL_EXTERN_C const uint8_t ascii2ebcdic[256];
+QEL_EXTERN_C const uint8_t ebcdic2ascii[256];
+QEL_EXTERN_C const uint8_t kta2e[256];
+QEL_EXTERN_C const uint8_t kte2a[256];
+
+// The code of Unicode value u in a reverse table, or -1 when it has none.
+static inline int32_t vztx_ucode(const uint8_t *const *rev, uint32_t u) {
+  if (!rev || u > 0xFFFF) return -1;
+  const uint8_t *page = rev[u >> 8];
+  if (!page) return -1;
+  uint8_t c = page[u & 0xFF];
+  return c || u == 0 ? c : -1;
+}
+
+// ======================================================================
+// Encoding, locale and group tables (written by tools/nls/gennls.py)
+//
+// Encoding numbers index wztx_einfo (0 to 207; 0 stands for the session
+// encoding where a service says so, 207 is the empty last row "MAXSYM").
+// Every text is NUL padded; its length field is what comparisons use (a
+// few length fields disagree with their text and stay so).
+// ======================================================================
+#include "tasks.h"
+#include "zn.h"
+
+template <int N> struct wztx_text {
+  char t[N];
+  int32_t len;
+};
+
+enum : int32_t {
+  WZTX_UTF8 = 20, WZTX_UTF16BE = 24, WZTX_UTF16LE = 25, WZTX_UTF32BE = 26, WZTX_UTF32LE = 27,
+  WZTX_ASCII = 28, WZTX_LAT1 = 29, WZTX_WLT1 = 62, WZTX_EANY = 203, WZTX_ANY = 204, WZTX_MAXSYM = 207,
+};
+// Width classes and flags of an encoding record.
+enum : int32_t { WZTX_SBCS = 0, WZTX_WUTF16 = 1, WZTX_WUTF32 = 2, WZTX_STATEFUL = 3, WZTX_MBCS = 4 };
+enum : int32_t { WZTX_FASCII = 0x1, WZTX_FUNIC = 0x2, WZTX_FEBCDIC = 0x8 };
+
+struct WZTX_EINFO {
+  int32_t number;
+  int32_t group;       // language or script group
+  int32_t widthclass;  // WZTX_SBCS ... WZTX_MBCS
+  int32_t flags;       // WZTX_FASCII, WZTX_FEBCDIC (WZTX_FUNIC in the block's copy)
+  int32_t blank;
+  int32_t subst;       // substitution character
+  uint8_t attr[8];     // max bytes a character, shift length, shift-in, shift-out
+  wztx_text<8> shortname;
+  wztx_text<16> longname;
+  wztx_text<36> label;
+  wztx_text<20> kernelname;
+  wztx_text<44> desc;
+  wztx_text<32> iana;
+  wztx_text<32> mime;
+  wztx_text<32> java;
+  wztx_text<8> ccsid;
+  wztx_text<8> wincp;
+};
+static_assert(offsetof(WZTX_EINFO, attr) == 24 && offsetof(WZTX_EINFO, shortname) == 32 &&
+              offsetof(WZTX_EINFO, label) == 64 && offsetof(WZTX_EINFO, iana) == 176 &&
+              offsetof(WZTX_EINFO, wincp) == 296);
+static_assert(sizeof(WZTX_EINFO) == 308);
+
+inline constexpr int32_t WZTX_NFAMILY = 14;  // host families 0 to 13; this host is 8
+inline constexpr int32_t WZTX_HOSTFAMILY = 8;
+inline constexpr int32_t WZTX_NLOCREC = 93;  // the default record and locales 0 to 91
+inline constexpr int32_t WZTX_NGROUPS = 29;
+
+// One host family's slot of a locale record.
+struct WZTX_LSLOT {
+  int32_t slot;      // = its index
+  char names[3][5];  // primary and two alternative short names, NUL ended, " " when absent
+  char filler;
+  int32_t encoding;  // the slot's encoding number (0: none)
+  int32_t euro;      // code of the euro sign in it, else of the letter "E"
+};
+static_assert(sizeof(WZTX_LSLOT) == 28 && offsetof(WZTX_LSLOT, encoding) == 20);
+
+struct WZTX_LOC {
+  int32_t locale;  // -1 for the default record, then 0 to 91
+  WZTX_LSLOT slot[WZTX_NFAMILY];
+  wztx_text<32> language;
+  char dateorder[3];  // "MDY", "DMY", "YMD" or "YDM"
+  char paper[13];  // "Letter" or "A4"
+  int32_t paperlen;
+  char unit[4];  // "In" or "Cm" in the first two bytes
+};
+static_assert(offsetof(WZTX_LOC, language) == 396 && offsetof(WZTX_LOC, dateorder) == 432 &&
+              offsetof(WZTX_LOC, paper) == 435 && offsetof(WZTX_LOC, paperlen) == 448 &&
+              offsetof(WZTX_LOC, unit) == 452);
+static_assert(sizeof(WZTX_LOC) == 456);
+
+QEL_EXTERN_C const WZTX_EINFO wztx_einfo[WZTX_NENC];
+QEL_EXTERN_C const WZTX_LOC wztx_loc2encode[WZTX_NLOCREC];
+// Group number, then the encoding number of host families 0 to 13.
+QEL_EXTERN_C const int32_t wztx_wu_plat[WZTX_NGROUPS][1 + WZTX_NFAMILY];
+
+// Addresses and sizes of the three tables, for the copies start-up makes.
+struct VZTX_TABDESC {
+  const void *addr;
+  int32_t size;
+};
+struct VZTX_TABLES {
+  VZTX_TABDESC einfo, loc2encode, wu_plat;
+};
+QEL_EXTERN_C const VZTX_TABLES vztx_encodings_tables;
+
+// Look-ups in a copy of the tables (the block's, or the constant ones):
+// the row of an encoding number (null outside 0-207); the number of the
+// first row whose short name (four bytes, blank padded) or long name
+// equals the name without regard to case, 0 when none; the record of a
+// locale number (-1 for the default), null when none.
+QEL_EXTERN_C const WZTX_EINFO *vztxerow(const WZTX_EINFO *table, int32_t encoding);
+QEL_EXTERN_C int32_t vztxenum(const WZTX_EINFO *table, const char *name, int32_t len);
+QEL_EXTERN_C const WZTX_LOC *vztxlrec(const WZTX_LOC *table, int32_t locale);
+
+// The transcoding block (GCB word 33), laid out zeroed by the supervisor.
+inline constexpr int32_t WZTX_CACHESIZE = 15;
+struct WZTXGCB {
+  int32_t asciisession;     // word 0: 1 under the compatibility flag or with the identity below
+  int32_t identityflag;     // word 1: 1 when the ASCII-to-session table is the identity
+  int32_t compat;           // word 2: compatibility flag
+  int32_t sessionset;       // word 3: 1 once an encoding has been established
+  int32_t optflags;         // word 4: 1 ENCODING validated, 2 LOCALE validated
+  int32_t sessionkw;        // word 5: what the keyword "SESSION" means
+  int32_t hostenc;          // word 6: from wzosenc
+  int32_t kernelenc;        // word 7: 27
+  int32_t hostenc2;         // word 8
+  int32_t external;         // word 9: what the keyword "EXTERNAL" means
+  int32_t winpartner;       // word 10: 62 by default
+  int32_t session;          // word 11: the session encoding
+  int32_t session2;         // word 12
+  int32_t compiler;         // word 13: what the keyword "COMPILER" means; 28
+  uint8_t compiler2session[256];
+  uint8_t ascii2session[256];
+  uint8_t totransport[256];
+  uint8_t fromtransport[256];
+  int32_t locale;           // session locale number, 34 by default
+  int32_t hostfamily;       // 8; 3 on an OpenEdition host
+  char sessionname[4];      // first four bytes of the session encoding's short name
+  int32_t compatind;        // compatibility indicator: 2 at start-up, then 0 or 1
+  char tranopt[8];          // transport option name, upper case
+  char euro;                // code of the euro sign in the session encoding
+  char dateorder[3];
+  char unit[2];
+  char partner[4];          // short name of the session encoding's partner
+  int32_t session3;
+  int32_t cachestate;       // 1 once a table was stored in the cache
+  uint8_t scratchfwd[256], scratchrev[256];
+  char pair[4][4];          // from, to, to, from short names of the pair being built
+  int32_t wu_plat[WZTX_NGROUPS][1 + WZTX_NFAMILY];
+  WZTX_LOC loc2encode[WZTX_NLOCREC];
+  WZTX_EINFO einfo[WZTX_NENC];
+  int32_t cacheseminit;     // the cache semaphore is initialised
+  WTSEM cachesem;           // guards the translation-table cache
+  void *cachetables;        // allocated on first use
+  void *cachekeys;
+  uint32_t cachestamp;
+  int32_t cachesize;        // 15
+  int32_t catalogloads, cachelookups;
+  zn_object *localeobj;     // session locale object
+  zn_converter *conv[4];    // session to 32-bit, 32-bit to session, session to UTF-8, UTF-8 to session
+  zn_converter *further;    // converter from encoding 62, released at shut-down
+};
+static_assert(offsetof(WZTXGCB, sessionkw) == 5 * 4 && offsetof(WZTXGCB, session) == 11 * 4 &&
+              offsetof(WZTXGCB, compiler) == 13 * 4 && offsetof(WZTXGCB, compiler2session) == 14 * 4);
+static_assert(offsetof(WZTXGCB, locale) == 56 + 4 * 256 && offsetof(WZTXGCB, euro) == 1104 &&
+              offsetof(WZTXGCB, partner) == 1110 && offsetof(WZTXGCB, session3) == 1116);
+static_assert(offsetof(WZTXGCB, wu_plat) % 4 == 0 && offsetof(WZTXGCB, einfo) % 4 == 0);
