@@ -35,7 +35,7 @@ done
 cmake -C "$root/tests/fuzz/fuzz-build.cmake" -S "$root" -B "$root/build-fuzz" -G Ninja >/dev/null
 ninja -C "$root/build-fuzz" -j6 qel_fuzz_targets
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for t in "${targets[@]}"; do
