@@ -4,9 +4,9 @@
 #   tools/fuzz-campaign.sh [-t SECONDS] [-j JOBS] [TARGET...]
 # Each target (default: all) is fuzzed for SECONDS (default 300) with JOBS
 # workers (default 4; at most 6) from its committed corpus. The inputs it
-# found are then merged into the committed corpus: only those that add
-# coverage to it, the smallest of those that reach the same (libFuzzer's
-# -merge=1; names are content hashes). Crashing
+# found are then merged into the committed corpus: only those that reach
+# edges the corpus does not, the smallest of those that reach the same
+# (libFuzzer's -merge=1 on edges; names are content hashes). Crashing
 # inputs are not added: they stay in build-fuzz/campaign/TARGET/artifacts/
 # with the fuzzer's log beside them, to be committed together with a fix.
 # Exit code: 0, or 1 when any target crashed.
@@ -43,23 +43,27 @@ for t in "${targets[@]}"; do
   corpus="$root/tests/fuzz/corpus/$t"
   work="$root/build-fuzz/campaign/$t"
   mkdir -p "$work/found" "$work/artifacts"
+  rm -f "$work"/fuzz-*.log
   before=$(ls "$corpus" | wc -l)
   echo "fuzz-campaign: $t for ${secs}s with $jobs jobs"
   start=$(date +%s)
   # New inputs go to found/ (first corpus directory); the committed corpus
   # is only read. Standard output of the system (ECHO) is dropped.
   set +e
-  (cd "$work" && "$bin" -max_total_time="$secs" -jobs="$jobs" -workers="$jobs" \
+  (cd "$work" && TMPDIR="$work" "$bin" -max_total_time="$secs" -jobs="$jobs" -workers="$jobs" \
      -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
      "$work/found" "$corpus" >"$work/fuzz.log" 2>&1)
   rc=$?
   set -e
   end=$(date +%s)
   crashes=$(ls "$work/artifacts" | grep -E '^(crash|leak|timeout|oom)-' | wc -l || true)
-  # Merge: what adds coverage to the committed corpus, minimized by merge.
-  "$bin" -merge=1 -close_fd_mask=1 "$corpus" "$work/found" >"$work/merge.log" 2>&1 || true
+  # Merge: the inputs that reach edges the committed corpus does not, the
+  # smallest first (edges only, not hit counts, so that the corpus stays
+  # small).
+  TMPDIR="$work" "$bin" -merge=1 -use_counters=0 -close_fd_mask=1 "$corpus" "$work/found" >"$work/merge.log" 2>&1 || true
   after=$(ls "$corpus" | wc -l)
-  execs=$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$work"/fuzz-*.log "$work/fuzz.log" 2>/dev/null \
+  # One log per job; fuzz.log repeats their final figures.
+  execs=$(cat "$work"/fuzz-*.log 2>/dev/null | grep -o 'stat::number_of_executed_units: *[0-9]*' \
           | awk '{s += $2} END {print s + 0}')
   echo "fuzz-campaign: $t ran $((end - start))s, $execs inputs, corpus $before -> $after, $crashes crashing input(s) (fuzzer exit $rc)"
   if [ "$crashes" -gt 0 ]; then

@@ -5,10 +5,11 @@
 # as in the sanitizer build: pools poisoned, context switches announced),
 # and a report of undefined behaviour ends the run like a memory fault. The
 # check of calls through a function pointer of another type
-# (-fsanitize=function) is left out: the service vectors, the print vector
-# and the option callback table call routines through their slots' calling
-# forms by design, and a routine declared there with an untyped argument has
-# the same i386 calling convention. The flags are given here rather than
+# (-fsanitize=function) is left out: the host option callback table calls
+# fourteen routines of other subsystems that are declared with an untyped
+# record argument (int f(void *), haignbg with word *) through the callback
+# type, which every option naming one of them reaches; the calling
+# convention is the same on i386. The flags are given here rather than
 # through QEL_SANITIZE so that the exclusion comes after the sanitizer list.
 set(CMAKE_C_COMPILER clang-14 CACHE STRING "" FORCE)
 set(CMAKE_CXX_COMPILER clang++-14 CACHE STRING "" FORCE)

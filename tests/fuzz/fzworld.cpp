@@ -4,6 +4,7 @@
 #include "options.h"
 #include "memory.h"
 #include "supervisor.h"
+#include "zn.h"
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,13 @@ YRGCB yr;
 WMPOOL pool;
 std::unordered_map<void *, uint32_t> *live;
 std::vector<std::string> *saved_env;
-char dir[64];
+char dir[512];
+zn_handle *kernel;
+
+// The options whose values the configuration mirrors into the kernel
+// library's store; they are taken out again after every input.
+const char *const mirrored[] = {"SSLCALISTLOC", "SSLCERTLOC", "SSLCRLLOC", "SSLPVTKEYLOC",
+                                "SSLPVTKEYPASS"};
 
 sigjmp_buf exit_to;
 bool armed;
@@ -65,6 +72,7 @@ void fresh_world() {
   gcb[GCB_PRINTV] = qw(printv);
   gcb[GCB_SYSPOOL] = qw(&pool);
   gcb[GCB_YRGCB] = qw(&yr);
+  gcb[GCB_ZNHANDLE] = qw(kernel);
   v_global_gcb_anchor = gcb;
   vyinitbc();
   // The process-wide words of the configuration as a new process has them.
@@ -106,7 +114,11 @@ void fz_start() {
   live = new std::unordered_map<void *, uint32_t>;
   saved_env = new std::vector<std::string>;
   for (char **e = environ; e && *e; e++) saved_env->emplace_back(*e);
-  snprintf(dir, sizeof dir, "/tmp/qelfuzzXXXXXX");
+  // Under TMPDIR when it is set (the replay tests and campaigns set it to a
+  // build directory, where a run that is killed leaves its directory).
+  const char *tmp = getenv("TMPDIR");
+  int dn = snprintf(dir, sizeof dir, "%s/qelfuzzXXXXXX", tmp && *tmp ? tmp : "/tmp");
+  if (dn < 0 || dn >= (int)sizeof dir) snprintf(dir, sizeof dir, "/tmp/qelfuzzXXXXXX");
   if (!mkdtemp(dir)) {
     perror("fuzz: mkdtemp");
     abort();
@@ -124,6 +136,22 @@ void fz_start() {
   if (mkdir(root.c_str(), 0700) || mkdir(home.c_str(), 0700)) abort();
   if (FILE *f = fopen((root + "/qelv9.cfg").c_str(), "w")) fclose(f);
   snprintf(UsrLocalQel, QEL_INSTALL_FIELD, "Install_Directory=0%s", root.c_str());
+  // The stand-in kernel library of this build, found and booted as the
+  // process start finds and boots it; its handle serves every input.
+  setenv("ZNPATH", QEL_FUZZ_ZN_DIR, 1);
+  unsetenv("ZNMK");
+  {
+    char arg0[] = "qel";
+    char *argv[] = {arg0, nullptr};
+    char err[256] = "";
+    int errlen = (int)sizeof err - 1;
+    kernel = znBoot(1, argv, err, &errlen);
+    if (!kernel) {
+      fprintf(stderr, "fuzz: the kernel library does not boot: %.*s\n", errlen, err);
+      abort();
+    }
+    Exported_ZNHandle = kernel;
+  }
   struct stat st;
   if (stat("qelv9.cfg", &st) == 0 || stat("autoexec.qel", &st) == 0)
     fprintf(stderr, "fuzz: warning: the working directory holds a configuration or autoexec file\n");
@@ -166,6 +194,11 @@ fz_outcome fz_configure(int argc, char **argv, void (*body)(void *), void *arg) 
 void fz_finish() {
   // A configuration step that ended early leaves its file list.
   hyr_free_files();
+  for (const char *m : mirrored) {
+    zn_char32 name[64];
+    int n = zn_c32(name, 64, m);
+    kernel->ops->config_delete(kernel, name, n);
+  }
   for (auto &e : *live) free(e.first);
   live->clear();
   v_global_gcb_anchor = nullptr;
