@@ -3,7 +3,8 @@
 #   tools/setup.sh run    install what is missing, build, run the main job
 #   tools/setup.sh test   install what is missing, build, run every test
 #                         (the normal build's tests, then the unit and
-#                         whole-process tests of the sanitizer build)
+#                         whole-process tests of the sanitizer build, then
+#                         the fuzz corpus replay)
 # Packages already installed are not touched, so a second run only builds.
 set -euo pipefail
 mode=${1:-run}
@@ -21,7 +22,7 @@ as_root() {
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 required=(g++-multilib lib32asan8 lib32ubsan1 libcrypt-dev:i386 cmake ninja-build googletest python3
-          gnucobol3)  # gnucobol3: the zoned and packed fields the informats read back
+          gnucobol3 clang-14 libclang-rt-14-dev)  # gnucobol3: the zoned and packed fields the informats read back; clang: the fuzz build
 optional=(libjemalloc-dev:i386 libmimalloc-dev:i386)  # memory benchmark only
 missing=()
 for p in "${required[@]}" "${optional[@]}"; do installed "$p" || missing+=("$p"); done
@@ -66,4 +67,11 @@ ninja -C "$root/build-asan"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   ctest --test-dir "$root/build-asan" -L '^(unit|run)$' --output-on-failure -j "$jobs"
+# The fuzz build (clang-14, libFuzzer with both sanitizers) replays the
+# committed corpus of every fuzz target; a crash or a sanitizer report fails.
+cmake -C "$root/tests/fuzz/fuzz-build.cmake" -S "$root" -B "$root/build-fuzz" -G Ninja
+ninja -C "$root/build-fuzz" qel_fuzz_targets
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} \
+UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+  ctest --test-dir "$root/build-fuzz" -L fuzz --output-on-failure -j "$jobs"
 echo "setup: all tests passed"
