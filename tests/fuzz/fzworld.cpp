@@ -167,10 +167,8 @@ const char *fz_dir() { return dir; }
 // to standard error (to see what a corpus file does).
 void show(const fz_outcome &o) {
   if (!getenv("QEL_FUZZ_SHOW")) return;
-  for (word n = vystate()->qhead; n; n = qp<YP_LOGNODE>(n)->next) {
-    YP_LOGNODE *l = qp<YP_LOGNODE>(n);
-    fprintf(stderr, "log: %.*s\n", (int)l->len, qp<const char>(l->text));
-  }
+  for (YP_LOGNODE *l = vystate()->queue.first; l; l = l->next)
+    fprintf(stderr, "log: %.*s\n", (int)l->len, l->text);
   if (o.ended) fprintf(stderr, "ended with exit code %d\n", o.code);
   else fprintf(stderr, "configuration returned\n");
 }
