@@ -16,6 +16,32 @@ static void run_cleanups(WTREB *r, word *head, word *count, WMPOOL *recpool) {
   }
 }
 
+// True when addr lies in a puddle of a pool of the environment's own pool list.
+static bool in_reb_pools(WTREB *r, word addr) {
+  word s = r->slots0[WTK_POOLS];
+  WMPLIST *l = s ? qp<WMPLIST>(s) : reinterpret_cast<WMPLIST *>(r->poolchain);
+  for (WMPOOL *p = qp<WMPOOL>(l->first); p; p = qp<WMPOOL>(p->onext))
+    for (VMPUDL *u = qp<VMPUDL>(p->pudfirst); u; u = qp<VMPUDL>(u->next))
+      if (addr - u->addr < u->length) return true;
+  return false;
+}
+
+// Releases every hold of a task semaphore that lies in the environment's
+// pools, before the pools are deleted: a hold kept to the end of its task
+// would otherwise be freed (and its semaphore written) after its storage is
+// gone. The next holder, if any, sees the status of a deleted holder.
+static void free_semaphores_in_pools(WTREB *r) {
+  for (;;) {
+    WTSHR *found = nullptr;
+    for (WTSHR *h = gcb_ptr<WTSHR>(GCB_SEMUSED); h && !found; h = qp<WTSHR>(h->alllink))
+      if (h->count && h->sem && in_reb_pools(r, h->sem)) found = h;
+    if (!found) return;
+    WTSEM *s = qp<WTSEM>(found->sem);
+    if (s->magic == WTSEM_MAGIC) s->status = WTSEMDEL;
+    if (vvtsfr_holder(s, found->holder) != 0) found->count = 0;
+  }
+}
+
 extern "C" void wtrdel(WTREB *r) {
   if (!r) return;
   WTTGCB *tg = vt_tgcb();
@@ -35,6 +61,7 @@ extern "C" void wtrdel(WTREB *r) {
     virterm(r);
     vcrterm(r);
     wrrterm(r);
+    free_semaphores_in_pools(r);
     vmrterm(r);
   }
   // Tasks whose current environment this is move to its parent, so that no

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <ctype.h>
+#include <dirent.h>
 #include "image.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
@@ -257,6 +258,13 @@ static int run(char *stmt) {
     QI_SVC(void (*)(void), S_VACRASH)();
   } else if (strcmp(verb, "fault") == 0) {
     *(volatile int *)(uintptr_t)(rest[0] ? strtoul(rest, NULL, 0) : 0) = 1;
+  } else if (strcmp(verb, "threads") == 0) {
+    /* The threads of the process, one entry each under /proc/self/task. */
+    int n = 0;
+    DIR *d = opendir("/proc/self/task");
+    for (struct dirent *e; d && (e = readdir(d));) n += e->d_name[0] != '.';
+    if (d) closedir(d);
+    logf_line("threads: %d", n);
   } else if (strcmp(verb, "tasks") == 0) {
     char *p = NULL;
     long n = strtol(rest, &p, 10);

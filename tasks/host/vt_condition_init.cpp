@@ -7,11 +7,14 @@ extern "C" int vt_condition_init(WTCOND *c) {
   return 0;
 }
 
+// Takes a woken node out of its list. The node's task word goes too: it
+// tells a deletion's wake-up (vtwakeuptask) that the task waits on this
+// condition, and a task woken here waits on it no longer.
 static void unlink_node(WTCNODE *n) {
   WTCNODE *p = qp<WTCNODE>(n->prev), *x = qp<WTCNODE>(n->next);
   p->next = n->next;
   x->prev = n->prev;
-  n->next = n->prev = 0;
+  n->next = n->prev = n->task = 0;
 }
 
 extern "C" int vt_condition_wait(WTCOND *c, word prmutex) {

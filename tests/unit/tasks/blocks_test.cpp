@@ -54,6 +54,28 @@ TEST_P(Booted, KernelTasksAfterStartUp) {
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, vt_tgcb()->tcbkey);
 }
 
+// Thread mode gives every task a thread of its own; user contexts run every
+// task on the thread of MAIN.
+TEST_P(Booted, TasksRunOnTheirVehiclesThreads) {
+  static pthread_t seen[3];
+  Task t[3];
+  for (int i = 0; i < 3; i++)
+    spawn(t[i], i == 0 ? "T0" : i == 1 ? "T1" : "T2", 5, [i] {
+      seen[i] = pthread_self();
+      vtdoit();  // all three exist at once
+    });
+  join({&t[0], &t[1], &t[2]});
+  pthread_t main = pthread_self();
+  for (int i = 0; i < 3; i++) {
+    if (GetParam() == WT_MODE_THREADS) {
+      EXPECT_FALSE(pthread_equal(main, seen[i])) << i;
+      for (int j = 0; j < i; j++) EXPECT_FALSE(pthread_equal(seen[j], seen[i])) << j << " " << i;
+    } else {
+      EXPECT_TRUE(pthread_equal(main, seen[i])) << i;
+    }
+  }
+}
+
 TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
   std::string n31(31, 'a'), n32(32, 'b');
   word a = 0, b = 0;

@@ -95,7 +95,15 @@ static zn_ops ops;
 static zn_handle handle;
 static VV_FIXED area;
 
+// A world is live from boot to shutdown. Booting over a live world would
+// lay the fixed blocks out again under the threads of its tasks, which in
+// thread mode go on running with a thread key of the old world (their task
+// block then reads as null), so a second boot ends the first world first.
+static bool live;
+
 void boot(int mode, bool without_argv0) {
+  if (live) shutdown();
+  live = true;
   static bool once = false;
   if (!once) {
     pthread_key_create(&keys[0], nullptr);
@@ -142,6 +150,7 @@ struct Body {
 static std::vector<Body *> bodies;  // a task deleted while it waits never returns from its body
 
 void shutdown() {
+  live = false;
   vtterm();
   vt_release_task_state();
   // The library objects of the task world live as long as the process; the
