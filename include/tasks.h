@@ -66,7 +66,10 @@ enum : word {
   WTF_RUNLOOP = 1u, WTF_ASYNC = 1u << 28, WTF_EVTASK = 1u << 29,
   WTF_LONG = 1u << 30, WTF_FRAME = 1u << 31,
 };
-struct WTECBDSC { int32_t flags; word frameparm; };  // ECB descriptor of wtginit
+struct WTREB;
+// ECB descriptor of wtginit: flags, and the run environment of a linked
+// frame (null: the running task's current one).
+struct WTECBDSC { int32_t flags; WTREB *frameparm; };
 
 // External post record prepared by wtforev for a party outside the tasks.
 struct WTXPOST {
@@ -319,7 +322,10 @@ struct WTTGCB {
   word hoststore;            // REB "HOST" storage
   WTUSAGE usage;             // the process's usage record
   word stkblkpool;           // the kernel library's "Stack Block pool"
-  word extra[15];
+  WTTCB **tcbreg;            // registry of live task blocks (vt_tcb): open addressing
+  word tcbregsize;           // slots of the registry (a power of two, 0 before the first)
+  word tcbregused;           // slots in use or left behind by a removal
+  word extra[12];
 };
 static_assert(sizeof(WTTGCB) <= 512 * 4, "the TGCB must fit its room in the fixed blocks");
 
@@ -426,7 +432,11 @@ word wtecxr(word task, word routine);
 int vvtssiu(int module, word task, int mode);
 WTTCB *vvtgtcb(int namelen);
 void vvtftcb(WTTCB *t);
-WTTCB *vt_task(word id);          // resolve an id (1 = running task), null when not in the ring
+// The task block of a task id from outside (1 = the running task), or null
+// when the id names no live task of the ring: a stale or wild id is looked up
+// in the registry of task blocks and never read as a block.
+WTTCB *vt_tcb(word id);
+void *vtheap(word task);          // a task's heap pool (1 = the running task), null for no task
 int wtpoll(void);
 int vtwakeuptask(WTTCB *t);
 

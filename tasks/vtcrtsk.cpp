@@ -117,8 +117,8 @@ extern "C" int vtcrtsk(word parent, const char *name, void (*entry)(word, word),
   IDB *use = nullptr;
   if (rc == 0) rc = wiloadv(&use, n8, 256, VI_CAP, 0, *id);
   if (rc == 0) {
-    WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
-    rc = wtmerge(*id, use, 0, nullptr, nullptr, 0, 0, qp<WTREB>(p->curreb));
+    WTTCB *p = vt_tcb(parent);
+    rc = p ? wtmerge(*id, use, 0, nullptr, nullptr, 0, 0, qp<WTREB>(p->curreb)) : (int)WTENOTSK;
   }
   if (rc) {
     // The task never started: its deletion gives back the block, the use and

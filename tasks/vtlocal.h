@@ -29,8 +29,14 @@ static inline bool vt_eligible(WTTCB *t) {
 // Idle flag: the idle task is about to wait on its wake-up pipe.
 enum : word { WTG_IDLEWAIT = 0x800 };
 
+// The registry of live task blocks behind vt_tcb: a block is registered when
+// it is taken and removed before it is given back.
+bool vt_tcb_register(WTTCB *t);
+void vt_tcb_unregister(WTTCB *t);
+
 // Internal routines.
 void ht_fault_recovered(WTTCB *t);        // a program fault left at the recovery point
+void ht_stack_recovered(WTTCB *t);        // the faulting frames left: their stack state cleared
 int vvtsfr_holder(WTSEM *s, word holder);  // free the hold of a given holder (0: no holder task)
 void vt_sem_leave_queue(WTTCB *t, word code);  // take a waiter out of its semaphore queue
 void vt_stpri(WTTCB *t, word priority);    // change a priority, re-queueing a READY task

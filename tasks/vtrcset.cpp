@@ -3,8 +3,9 @@
 #include "vtlocal.h"
 
 extern "C" WTREB *vtrcset(word task, WTREB *r, int *code) {
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  if (code) *code = 0;
+  WTTCB *t = vt_tcb(task);
+  if (code) *code = t ? 0 : (int)WTSBDTSK;
+  if (!t) return nullptr;
   if (t->deferred & WTD_MERGE) {
     t->deferred &= ~(word)WTD_MERGE;
     t->curreb = qw(r);

@@ -3,7 +3,6 @@
 
 extern "C" WTREB *vtrnext(word task, WTREB *r) {
   if (r) return qp<WTREB>(r->next);
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF)
-             : task == 0 ? qp<WTTCB>(vt_tgcb()->maintask) : qp<WTTCB>(task);
+  WTTCB *t = vt_tcb(task == 0 ? vt_tgcb()->maintask : task);
   return t ? qp<WTREB>(t->firstreb) : nullptr;
 }

@@ -25,6 +25,7 @@ extern "C" void vvtentr(WTTCB *t) {
     // the task's nested faults): it counts as a crash before the task is
     // deleted. The recovery point stays armed meanwhile, so that a fault
     // inside this handling comes back here instead of running on.
+    ht_stack_recovered(t);
     if (t->nestfault) {
       t->recovery = qw(&jb);
       ht_fault_recovered(t);

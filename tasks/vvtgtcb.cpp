@@ -1,5 +1,6 @@
 // Task blocks: taken zeroed from the TCB pool (MAIN's static block while the
-// pool does not exist yet) and given back by the zombie release.
+// pool does not exist yet) and given back by the zombie release. A pooled
+// block is in the registry of live blocks (vt_tcb) from taking to giving back.
 #include <pthread.h>
 #include "vtlocal.h"
 
@@ -22,6 +23,10 @@ extern "C" WTTCB *vvtgtcb(int namelen) {
     t = (WTTCB *)vmalloc_handler(qp<WMPOOL>(tg->tcbpool), sizeof(WTTCB), WM_ZERO);
     if (!t) return nullptr;
     memset(t, 0, sizeof *t);
+    if (!vt_tcb_register(t)) {
+      vmfree_handler(qp<WMPOOL>(tg->tcbpool), t, sizeof(WTTCB), 0);
+      return nullptr;
+    }
   }
   lay(t);
   if (namelen >= WT_FULLNAME_INLINE) {
@@ -46,5 +51,6 @@ extern "C" void vvtftcb(WTTCB *t) {
   if (qw(t) == tg->mainstore) return;
   if (t->cond && vt_threadmode()) pthread_cond_destroy(qp<pthread_cond_t>(t->cond));
   t->self = 0;
+  vt_tcb_unregister(t);
   vmfree_handler(qp<WMPOOL>(tg->tcbpool), t, sizeof(WTTCB), 0);
 }

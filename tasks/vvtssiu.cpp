@@ -8,8 +8,8 @@ extern "C" int vvtssiu(int module, word task, int mode) {
   WTTCB *main = qp<WTTCB>(tg->maintask);
   if (mode & 1) {
     if (task) {
-      WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-      if (t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
+      WTTCB *t = vt_tcb(task);
+      if (t && t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
     } else {
       for (WTTCB *t = qp<WTTCB>(main->ringnext); t && t != main; t = qp<WTTCB>(t->ringnext))
         if (t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
@@ -18,7 +18,8 @@ extern "C" int vvtssiu(int module, word task, int mode) {
   }
   if (mode != 0) return 0;
   if (task) {
-    WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+    WTTCB *t = vt_tcb(task);
+    if (!t) return 0;
     if (t->modtab) return qp<uint8_t>(t->modtab)[module] == 0 ? 1 : 0;
   }
   for (WTTCB *t = qp<WTTCB>(main->ringnext); t && t != main; t = qp<WTTCB>(t->ringnext))

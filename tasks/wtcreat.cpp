@@ -4,7 +4,8 @@
 
 extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, word flags) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
+  // MAIN is created as its own parent: the static block it is about to get.
+  WTTCB *p = !tg->maintask && parent == tg->mainstore ? qp<WTTCB>(parent) : vt_tcb(parent);
   if (!p) return (int)WTENOTSK;
   if (namelen < 0) namelen = 0;
   WTTCB *t = vvtgtcb(namelen);

@@ -170,7 +170,7 @@ static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
 
 extern "C" int wtdelet(word task, word code, word flag) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *t = vt_task(task);
+  WTTCB *t = vt_tcb(task);
   if (!t) return (int)WTSBDTSK;
   if (t->parent == 0 || t->parent == qw(t) || qw(t) == tg->maintask) {
     if (tg->crashcount++ < 4) {

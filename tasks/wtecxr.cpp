@@ -3,8 +3,8 @@
 #include "vtlocal.h"
 
 extern "C" word wtecxr(word task, word routine) {
-  if (task == 0) return 0;
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+  WTTCB *t = vt_tcb(task);
+  if (!t) return 0;
   word old = t->exit2;
   t->exit2 = routine;
   return old;

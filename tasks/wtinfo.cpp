@@ -2,7 +2,7 @@
 #include "vtlocal.h"
 
 extern "C" int wtinfo(word task, word *r) {
-  WTTCB *t = vt_task(task);
+  WTTCB *t = vt_tcb(task);
   if (!t) return (int)WTSBDTSK;
   WTTCB *p = qp<WTTCB>(t->parent);
   WTTCB *g = qp<WTTCB>(t->leader);

@@ -60,7 +60,7 @@ int vtmerge_finish_rc(WTTCB *t) { return finish(t); }
 
 extern "C" int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word arg1,
                        word arg2, WTREB *reb) {
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+  WTTCB *t = vt_tcb(task);
   if (!t) return (int)WTENOTSK;
   t->startecb = qw(start);
   t->endecb = qw(end);

@@ -5,7 +5,7 @@
 extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, word flags,
                       word initial, word extent, WTREB **out) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
+  WTTCB *t = vt_tcb(task);
   if (!t) return (int)WTENOTSK;
   if (namelen < 0) namelen = 0;
   uint32_t size = sizeof(WTREB) + (namelen > 8 ? (uint32_t)namelen - 8 : 0);

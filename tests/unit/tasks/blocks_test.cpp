@@ -2,6 +2,7 @@
 // cases of single services.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <chrono>
 #include <thread>
@@ -26,6 +27,8 @@ TEST(Stacks, SizeIsAtLeastOneMegabyteInStepsOf128K) {
       {0, 1048576}, {100000, 1048576}, {1048576, 1048576}, {1200000, 1310720}, {1310721, 1441792}};
   for (auto &c : cases) EXPECT_EQ(c.size, ht_stack_size(c.minstack)) << c.minstack;
 }
+
+WTREB *cur_reb() { return qp<WTREB>(gcb_ptr<WTTCB>(GCB_WTSELF)->curreb); }
 
 struct Booted : ::testing::TestWithParam<int> {
   void SetUp() override {
@@ -74,6 +77,63 @@ TEST_P(Booted, TasksRunOnTheirVehiclesThreads) {
       EXPECT_TRUE(pthread_equal(main, seen[i])) << i;
     }
   }
+}
+
+// Every service that takes a task id gives its answer for no task to an id
+// that names no live task: a task that ended, an address that cannot be read
+// and a block that looks like a task (its first word its own address) but
+// was never made by the task manager.
+TEST_P(Booted, StaleAndWildTaskIdsGetTheNoTaskAnswer) {
+  Task ended;
+  spawn(ended, "ENDED", 5, [] {});
+  join({&ended});
+  for (int i = 0; i < 3; i++) vtdoit();  // the dispatcher releases its block
+  void *page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, page);
+  static WTTCB forged;
+  memset(&forged, 0, sizeof forged);
+  forged.self = qw(&forged);
+  forged.ringnext = forged.ringprev = qw(&forged);
+  forged.child = forged.sibling = forged.parent = forged.curreb = qw(&forged);
+  forged.modtab = qw(forged.modbytes);
+  struct Call {
+    const char *service;
+    std::function<word(word)> call;
+    word none;
+  } calls[] = {
+      {"wtnext", [](word id) { return wtnext(id); }, 0},
+      {"wtchild", [](word id) { return wtchild(id); }, 0},
+      {"wtsiblng", [](word id) { return wtsiblng(id); }, 0},
+      {"wtgpar", [](word id) { return wtgpar(id); }, 0},
+      {"wtrcgov", [](word id) { return wtrcgov(id); }, 0},
+      {"wtetxr", [](word id) { return wtetxr(id, 4); }, 0},
+      {"wtecxr", [](word id) { return wtecxr(id, 4); }, 0},
+      {"wtstpri", [](word id) { return (word)wtstpri(id, 3); }, (word)WTSBDTSK},
+      {"wtinfo", [](word id) { word r[11]; return (word)wtinfo(id, r); }, (word)WTSBDTSK},
+      {"wtdelet", [](word id) { return (word)wtdelet(id, 0, 0); }, (word)WTSBDTSK},
+      {"wtmerge", [](word id) { return (word)wtmerge(id, nullptr, 0, nullptr, nullptr, 0, 0, nullptr); },
+       (word)WTENOTSK},
+      {"wtrcrt", [](word id) { WTREB *r = nullptr; return (word)wtrcrt(id, nullptr, "R", 1, 0, 0, 0, &r); },
+       (word)WTENOTSK},
+      {"wtcreat parent", [](word id) { word t = 0; return (word)wtcreat(&t, "X", 1, id, 0) | t; },
+       (word)WTENOTSK},
+      {"vtrnext", [](word id) { return qw(vtrnext(id, nullptr)); }, 0},
+      {"vtrcset", [](word id) { int c = 0; return qw(vtrcset(id, nullptr, &c)) | (word)c; }, (word)WTSBDTSK},
+      {"vvtssiu ask", [](word id) { return (word)vvtssiu(5, id, 0); }, 0},
+      {"vvtssiu set", [](word id) { return (word)vvtssiu(5, id, 1); }, 0},
+      {"vtheap", [](word id) { return qw(vtheap(id)); }, 0},
+  };
+  struct { const char *what; word id; } ids[] = {
+      {"ended", ended.id}, {"unreadable", qw(page)}, {"forged", qw(&forged)}};
+  for (auto &i : ids)
+    for (auto &c : calls) EXPECT_EQ(c.none, c.call(i.id)) << c.service << " of an id " << i.what;
+  EXPECT_EQ(0u, forged.modbytes[5]) << "the forged block was not written";
+  munmap(page, 4096);
+  // The running task and MAIN are still found.
+  EXPECT_EQ(vthstid(), wtgpar(wtchild(vthstid())));
+  word info[11];
+  EXPECT_EQ(0, wtinfo(1, info));
+  EXPECT_EQ(0, wtinfo(vthstid(), info));
 }
 
 TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
@@ -184,6 +244,25 @@ TEST_P(Booted, EcbEdges) {
   e.waiter = 0;
   EXPECT_EQ(0, wtgclr(&e));
   EXPECT_EQ(0, wtgtstl(&e, &frame));
+}
+
+// A linked frame lands in the run environment the descriptor names, else in
+// the running task's current one.
+TEST_P(Booted, EcbFrameInTheDescriptorsEnvironment) {
+  WTREB *other = nullptr;
+  ASSERT_EQ(0, wtrcrt(1, cur_reb(), "OTHER", 5, 0, 0, 0, &other));
+  struct { const char *what; WTREB *parm; WTREB *lands; } cases[] = {
+      {"named", other, other}, {"none", nullptr, cur_reb()}};
+  for (auto &c : cases) {
+    WTECB e;
+    WTECBDSC d = {-1, c.parm};
+    ASSERT_EQ(0, wtginit(&e, &d)) << c.what;
+    WRFL *f = qp<WRFL>(e.frame);
+    ASSERT_NE(nullptr, f) << c.what;
+    EXPECT_EQ(c.lands, f->reb) << c.what;
+    EXPECT_EQ(0, wtgterm(&e)) << c.what;
+  }
+  wtrdel(other);
 }
 
 TEST_P(Booted, MisusedSemaphoresAreReported) {
