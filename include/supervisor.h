@@ -543,6 +543,9 @@ void vacrash(void);
 // The object image's termination (module 326, slot 25), through its stub.
 int wobterm(void);
 int _wobterm_326_25(void);
+// Communications: the ends of a task and of a run environment.
+int vqtterm(void *task);
+int vqrterm(void *reb);
 }
 
 // ---- end of start-up and shut-down orders ----

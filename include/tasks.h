@@ -502,6 +502,31 @@ void catchinquery(int signo, siginfo_t *info, void *context);
 void catchdanger(int signo, siginfo_t *info, void *context);
 const char *vvtbmsg(int num);
 
+// Task signals and tracebacks.
+int wtsignl(word task, word signo, void *record, WTECB *result);
+int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
+
+// Task messaging: start-up, shut-down and the end of a task.
+int whinit(void);
+void whterm(void);
+int whtterm(void *task);
+
+// Option callbacks of the task manager (entries of the option table).
+struct WYR_CALLBACK;
+wrcode vtopt_abort(WYR_CALLBACK *cb);
+wrcode vtopt_minstack(WYR_CALLBACK *cb);
+wrcode vtsfmt(WYR_CALLBACK *cb);
+wrcode htopt_wtdebug(WYR_CALLBACK *cb);
+
+// Hooks of the supervisor, the memory manager and the messages.
+void vtfixir(void);
+void vvtuini(void);
+void htsetshutdown_timeout(void);
+void vtlogerrmsg(const char *format, ...);
+void vtptime(void *reb, int32_t starting);
+void vtumeminc(word task, word bytes);
+void vtumemdec(word task, word bytes);
+
 // Misuse reporter (its full levels and listings come with the options).
 int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,
             int maxlevel);

@@ -164,3 +164,5 @@ QEL_EXTERN_C wrcode wzrlchr(const char *text, int32_t len, int32_t signok, int32
 QEL_EXTERN_C wrcode wzrmchr(const char *text, int32_t len, int32_t signok, int32_t *used,
                             int64_t *value);                                    // wtbl 338
 QEL_EXTERN_C int32_t vvzstol(const char *text);
+// Host processes: the descriptor waits of the task with creation sequence seq end.
+QEL_EXTERN_C int hzclnwt(word seq);

@@ -2,7 +2,6 @@
 // and event tasks, the kernel task "qelxkern" and its REB "Kernel  ".
 #include "vtlocal.h"
 
-extern "C" int htsiginit(void);
 
 static void fail(int rc, const char *text) { wynever(rc ? rc : (int)W_ENOMEM, "vtinit", text); }
 

@@ -5,6 +5,7 @@
 #include "supervisor.h"
 #include "memory.h"
 #include "options.h"
+#include "util.h"
 
 // The task of the calling thread, null on a thread that is not a task.
 WTTCB *ht_thread_task(void);
@@ -51,22 +52,3 @@ int vtmerge_finish_rc(WTTCB *t);
 // before the task's uses are dropped and released once its registration went.
 VI_MODENTRY *vt_pgm_held(WTTCB *t);
 void vt_pgm_release(VI_MODENTRY *m);
-
-// Entry points of other subsystems not declared in their headers yet.
-extern "C" {
-int wyrnget(const char *name, int len, word u1, word u2, word flags, double *value, void *reb);
-void vacrash(void);
-int wtsignl(word task, word signo, void *record, WTECB *result);
-int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
-int vitterm(void *task);
-int virterm(void *reb);
-int wiinfo(struct IDB *use, word *out10);
-int viidb2g(struct IDB *use, word *entry);
-word vigcntlc(struct IDB *use);
-int vqtterm(void *task);
-int vqrterm(void *reb);
-int whtterm(void *task);
-int wktterm(void *task);
-int hzclnwt(word seq);
-void *wmscrt(void *task, uint32_t first, uint32_t chunk, int *code);
-}

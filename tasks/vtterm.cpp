@@ -2,7 +2,6 @@
 // deleted, newest first, and the running task (MAIN) never yields again.
 #include "vtlocal.h"
 
-extern "C" int vtsigcleanup(void);
 
 extern "C" int vtterm(void) {
   WTTGCB *tg = vt_tgcb();

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "htlocal.h"
+#include "../vtlocal.h"
 #include "supervisor.h"
 
 #if defined(QEL_SANITIZE)

@@ -8,8 +8,7 @@
 #include <stdlib.h>
 #include "htlocal.h"
 #include "memory.h"
-
-extern "C" void vacrash(void);
+#include "supervisor.h"
 
 static pthread_mutex_t emergency[20];
 static int emergency_used;
