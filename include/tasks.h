@@ -11,23 +11,21 @@
 #include "zn.h"
 
 // ---- Return codes of component 6 (tasks) ----
-enum : uint32_t {
-  WTEAHERR = 0x80003002u,   // misuse reported through the error reporter
-  WTEPRDIE = 0x8000300Cu,   // deleted because the parent was deleted with code 0
-  WTEPRERR = 0x80003029u,   // deleted because the parent was deleted with a code
-  WTEGBUSY = 0x80003013u,   // ECB already has a waiting task
-  WTENOTSK = 0x80003014u,   // no such task (creation, merge)
-  WTSBDTSK = 0x8000301Eu,   // bad task id, or task already finished
-  WTSDELET = 0x8000301Fu,   // delete the task (handler answer)
-  WTWISPST = 0x3007u,       // ECB is posted
-  WTSEMDEL = 0x3010u,       // semaphore status: previous holder was deleted
-  WTSEMBSY = 0x3023u,       // no-wait semaphore request refused
-  WTSEMRTY = 0x3032u,       // internal: semaphore waiter woken without a grant
-  WTSEMXME = 0x302Eu,       // held exclusively by the task
-  WTSEMSME = 0x302Fu,       // held shared by the task
-  WTSEMXOT = 0x3030u,       // held exclusively by another task
-  WTSEMSOT = 0x3031u,       // held shared by other tasks
-};
+inline constexpr wrcode WTEAHERR = wrcode(0x80003002u);  // misuse reported through the error reporter
+inline constexpr wrcode WTEPRDIE = wrcode(0x8000300Cu);  // deleted because the parent was deleted with code 0
+inline constexpr wrcode WTEPRERR = wrcode(0x80003029u);  // deleted because the parent was deleted with a code
+inline constexpr wrcode WTEGBUSY = wrcode(0x80003013u);  // ECB already has a waiting task
+inline constexpr wrcode WTENOTSK = wrcode(0x80003014u);  // no such task (creation, merge)
+inline constexpr wrcode WTSBDTSK = wrcode(0x8000301Eu);  // bad task id, or task already finished
+inline constexpr wrcode WTSDELET = wrcode(0x8000301Fu);  // delete the task (handler answer)
+inline constexpr wrcode WTWISPST = wrcode(0x3007u);  // ECB is posted
+inline constexpr wrcode WTSEMDEL = wrcode(0x3010u);  // semaphore status: previous holder was deleted
+inline constexpr wrcode WTSEMBSY = wrcode(0x3023u);  // no-wait semaphore request refused
+inline constexpr wrcode WTSEMRTY = wrcode(0x3032u);  // internal: semaphore waiter woken without a grant
+inline constexpr wrcode WTSEMXME = wrcode(0x302Eu);  // held exclusively by the task
+inline constexpr wrcode WTSEMSME = wrcode(0x302Fu);  // held shared by the task
+inline constexpr wrcode WTSEMXOT = wrcode(0x3030u);  // held exclusively by another task
+inline constexpr wrcode WTSEMSOT = wrcode(0x3031u);  // held shared by other tasks
 
 // ---- Task states ----
 enum : word {
@@ -329,7 +327,7 @@ struct WTTGCB {
 };
 static_assert(sizeof(WTTGCB) <= 512 * 4, "the TGCB must fit its room in the fixed blocks");
 
-// WTDEBUG keyword bits read by these steps.
+// WTDEBUG keyword bits read by the task manager.
 enum : word {
   WTDB_STACKFILL = 0x1, WTDB_UNQREBS = 0x2, WTDB_MMAPTCB = 0x4, WTDB_MMAPSTK = 0x8,
   WTDB_ASYNC = 0x10, WTDB_WTPOLL = 0x20,
@@ -415,7 +413,7 @@ int wtcreat(word *id, const char *name, int namelen, word parent, word flags);
 int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word arg1, word arg2,
             WTREB *reb);
 void vvtentr(WTTCB *t);
-int wtdelet(word task, word code, word flag);
+int wtdelet(word task, wrcode code, word flag);
 int vtcrtsk(word parent, const char *name, void (*entry)(word, word), word priority, word stack,
             word *id);
 int wtinfo(word task, word *record);
@@ -528,6 +526,6 @@ void vtumeminc(word task, word bytes);
 void vtumemdec(word task, word bytes);
 
 // Misuse reporter (its full levels and listings come with the options).
-int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,
+int vterror(wrcode code, const char *module, const char *text, const char *prefix, int minlevel,
             int maxlevel);
 }

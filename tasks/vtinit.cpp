@@ -3,7 +3,7 @@
 #include "vtlocal.h"
 
 
-static void fail(int rc, const char *text) { wynever(rc ? rc : (int)W_ENOMEM, "vtinit", text); }
+static void fail(int rc, const char *text) { wynever(rc ? rc : W_ENOMEM, "vtinit", text); }
 
 extern "C" int vtinit(void) {
   WTTGCB *tg = vt_tgcb();

@@ -42,7 +42,7 @@ extern "C" void vtinitbc(void) {
   tmpl.child = tg->hoststore;
   WTREB *host = nullptr;
   rc = tg->hoststore ? wtrcrt(id, &tmpl, "HOST", 4, WTR_SHARE | WTR_INPARENT, 0, 0, &host)
-                     : (int)W_ENOMEM;
+                     : W_ENOMEM;
   if (rc) wynever(rc, "vtinitbc", "Cannot Create Host reb");
   host->parent = host->parent2 = host->sibling = host->child = 0;
   int code;

@@ -4,7 +4,7 @@
 
 extern "C" WTREB *vtrcset(word task, WTREB *r, int *code) {
   WTTCB *t = vt_tcb(task);
-  if (code) *code = t ? 0 : (int)WTSBDTSK;
+  if (code) *code = t ? 0 : WTSBDTSK;
   if (!t) return nullptr;
   if (t->deferred & WTD_MERGE) {
     t->deferred &= ~(word)WTD_MERGE;

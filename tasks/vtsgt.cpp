@@ -11,17 +11,17 @@ extern "C" int vtsgt(WTSEM *s, word mode) {
     WTSHR *m = vt_sem_master(s);
     if (!m) {
       m = vt_sem_take();
-      if (!m) return (int)W_ENOMEM;
+      if (!m) return W_ENOMEM;
       m->compat = 2;
       m->count = 0;
       m->master = qw(m);
       m->sem = qw(s);
     }
     if (m->count == 0 || (mode & m->compat & WTSEM_SHARED)) {
-      if (!vt_sem_grant(s, m, qw(t), mode)) return (int)W_ENOMEM;
+      if (!vt_sem_grant(s, m, qw(t), mode)) return W_ENOMEM;
       return (int)s->status;
     }
-    if (mode & WTSEM_NOWAIT) return (int)WTSEMBSY;
+    if (mode & WTSEM_NOWAIT) return WTSEMBSY;
     t->swrec = qw(m);
     t->swmode = mode;
     t->swnext = 0;

@@ -31,7 +31,7 @@ extern "C" void vvtentr(WTTCB *t) {
       ht_fault_recovered(t);
     }
     t->recovery = 0;
-    wtdelet(qw(vt_current()), (word)code, 1);
+    wtdelet(qw(vt_current()), code, 1);
     vacrash();
   }
 }

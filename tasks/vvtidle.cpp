@@ -1,7 +1,7 @@
 // The idle task (priority 9): it runs only when no other task can, wakes
 // the event task for posts from other threads, and otherwise waits on its
-// wake-up pipe (at most 5 seconds a round). Timers and descriptor waits join
-// this loop with their own step.
+// wake-up pipe (at most 5 seconds a round). Due timers expire at the top of
+// every round (vttschd).
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>

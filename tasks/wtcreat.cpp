@@ -6,10 +6,10 @@ extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, wor
   WTTGCB *tg = vt_tgcb();
   // MAIN is created as its own parent: the static block it is about to get.
   WTTCB *p = !tg->maintask && parent == tg->mainstore ? qp<WTTCB>(parent) : vt_tcb(parent);
-  if (!p) return (int)WTENOTSK;
+  if (!p) return WTENOTSK;
   if (namelen < 0) namelen = 0;
   WTTCB *t = vvtgtcb(namelen);
-  if (!t) return (int)W_ENOMEM;
+  if (!t) return W_ENOMEM;
   t->self = qw(t);
   t->priority = 5;
   t->state = WT_NOT_INIT;

@@ -70,7 +70,7 @@ static void unlink_task(WTTCB *t) {
 }
 
 // Performs the deletion of t; returns only when t is not the running task.
-static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
+static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   WTTGCB *tg = vt_tgcb();
   if (t->delstage != 0) {
     t->reqflags |= WTQ_AGAIN;
@@ -162,16 +162,16 @@ static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
   }
   if (running) {
     vvtswtch();
-    wynever(0x80000805, "wtdelet", "Unexpected return from vtswtch()");
+    wynever(W_ESYSER, "wtdelet", "Unexpected return from vtswtch()");
   }
   (void)caller;
   return 0;
 }
 
-extern "C" int wtdelet(word task, word code, word flag) {
+extern "C" int wtdelet(word task, wrcode code, word flag) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *t = vt_tcb(task);
-  if (!t) return (int)WTSBDTSK;
+  if (!t) return WTSBDTSK;
   if (t->parent == 0 || t->parent == qw(t) || qw(t) == tg->maintask) {
     if (tg->crashcount++ < 4) {
       vypsync();
@@ -179,7 +179,7 @@ extern "C" int wtdelet(word task, word code, word flag) {
     }
     haexit(1);
   }
-  if (t->delstage == 5) return (int)WTSBDTSK;
+  if (t->delstage == 5) return WTSBDTSK;
   WTTCB *caller = ht_get_thread_tcb();
   if (t == caller && t->recarmed && t->recovery) {
     t->recarmed = 0;

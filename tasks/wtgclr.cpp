@@ -3,7 +3,7 @@
 
 extern "C" int wtgclr(WTECB *e) {
   if (!(e->flags & WTF_RUNLOOP)) {
-    if (e->waiter) return (int)WTEGBUSY;
+    if (e->waiter) return WTEGBUSY;
     e->waiter = 0;
   }
   e->posted = 0;

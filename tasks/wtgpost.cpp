@@ -20,7 +20,8 @@ extern "C" int wtgpost(WTECB *e, word code) {
   if (!e->posted) {
     e->posted = 1;
     if (e->flags & WTF_RUNLOOP) {
-      // Run loops come with their own step; nothing to queue yet.
+      // A run-loop ECB is taken up by its run loop, which no task keeps
+      // today: the post only marks it.
     } else if (e->waiter) {
       WTTCB *w = e->waiter == 1 ? vt_running() : qp<WTTCB>(e->waiter);
       WTECB **list = qp<WTECB *>(w->wlist);

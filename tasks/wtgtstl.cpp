@@ -4,5 +4,5 @@
 extern "C" int wtgtstl(WTECB *e, word *frame) {
   if (!e->posted) return 0;
   if (frame) *frame = e->frame;
-  return (int)WTWISPST;
+  return WTWISPST;
 }

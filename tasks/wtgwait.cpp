@@ -15,7 +15,7 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
       if (list[i]->waiter) {
         vt_unlock();
         t->waitflavour = 0;
-        return (int)WTEGBUSY;
+        return WTEGBUSY;
       }
       if (list[i]->flags & WTF_ASYNC) flavour = 8192;
       else if ((list[i]->flags & WTF_LONG) && flavour != 8192) flavour = 16384;

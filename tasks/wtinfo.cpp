@@ -3,7 +3,7 @@
 
 extern "C" int wtinfo(word task, word *r) {
   WTTCB *t = vt_tcb(task);
-  if (!t) return (int)WTSBDTSK;
+  if (!t) return WTSBDTSK;
   WTTCB *p = qp<WTTCB>(t->parent);
   WTTCB *g = qp<WTTCB>(t->leader);
   r[0] = t->fullname;

@@ -6,7 +6,8 @@
 #include "datalib.h"
 
 
-// Steps 3 to 9 of the merge, once the task has a run environment.
+// The rest of the merge, once the task has a run environment: statistics,
+// image entry, stack, pools, per-subsystem state, vehicle and READY.
 static int finish(WTTCB *t) {
   WTTGCB *tg = vt_tgcb();
   WTREB *reb = qp<WTREB>(t->curreb);
@@ -61,7 +62,7 @@ int vtmerge_finish_rc(WTTCB *t) { return finish(t); }
 extern "C" int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word arg1,
                        word arg2, WTREB *reb) {
   WTTCB *t = vt_tcb(task);
-  if (!t) return (int)WTENOTSK;
+  if (!t) return WTENOTSK;
   t->startecb = qw(start);
   t->endecb = qw(end);
   t->arg1 = arg1;

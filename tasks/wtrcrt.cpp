@@ -6,7 +6,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
                       word initial, word extent, WTREB **out) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *t = vt_tcb(task);
-  if (!t) return (int)WTENOTSK;
+  if (!t) return WTENOTSK;
   if (namelen < 0) namelen = 0;
   uint32_t size = sizeof(WTREB) + (namelen > 8 ? (uint32_t)namelen - 8 : 0);
   WTREB *r;
@@ -17,7 +17,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
     from = tg->rebpool ? qp<WMPOOL>(tg->rebpool) : (parent ? qp<WMPOOL>(parent->pool) : nullptr);
     if (!from) from = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
     r = from ? (WTREB *)vmalloc_handler(from, size, WM_ZERO) : nullptr;
-    if (!r) return (int)W_ENOMEM;
+    if (!r) return W_ENOMEM;
   }
   memset(r, 0, size);
   memcpy(r->fname, name, (size_t)namelen);

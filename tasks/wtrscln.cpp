@@ -16,7 +16,7 @@ extern "C" int wtrscln(WTREB *r, word key, wtr_cleanup_fn routine, wtr_cleanup_f
       return 0;
     }
     c = (WTRCLN *)vmalloc_handler(qp<WMPOOL>(r->pool), sizeof *c, 0);
-    if (!c) return (int)W_ENOMEM;
+    if (!c) return W_ENOMEM;
     c->key = key;
     c->routine = qw((void *)routine);
     c->next = *head;

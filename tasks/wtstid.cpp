@@ -9,13 +9,13 @@ extern "C" int wtstid(WTSEM *s, word task) {
     for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = qp<WTSHR>(r->alllink)) {
       if (!r->count || r->holder != t) continue;
       WTSHR *m = qp<WTSHR>(r->master);
-      return (m == r && m->count == 1 && m->compat == 0) ? (int)WTSEMXME : (int)WTSEMSME;
+      return (m == r && m->count == 1 && m->compat == 0) ? WTSEMXME : WTSEMSME;
     }
     return 0;
   }
   WTSHR *m = vt_sem_master(s);
   if (!m || m->count == 0) return 0;
   bool exclusive = m->compat == 0;
-  if (vt_sem_find(s, m, t)) return exclusive ? (int)WTSEMXME : (int)WTSEMSME;
-  return exclusive ? (int)WTSEMXOT : (int)WTSEMSOT;
+  if (vt_sem_find(s, m, t)) return exclusive ? WTSEMXME : WTSEMSME;
+  return exclusive ? WTSEMXOT : WTSEMSOT;
 }

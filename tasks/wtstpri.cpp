@@ -3,7 +3,7 @@
 
 extern "C" int wtstpri(word task, word priority) {
   WTTCB *t = task == 1 ? vt_running() : vt_tcb(task);
-  if (!t) return (int)WTSBDTSK;
+  if (!t) return WTSBDTSK;
   vt_stpri(t, priority);
   return 0;
 }

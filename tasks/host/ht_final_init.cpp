@@ -70,7 +70,7 @@ static void context_start(int arg) {
   vvtentr(qp<WTTCB>((word)arg));
 }
 
-static void fatal(const char *call) { wynever(0x80000805u, "ht_final_init", call); }
+static void fatal(const char *call) { wynever(W_ESYSER, "ht_final_init", call); }
 
 extern "C" int ht_final_init(WTTCB *t) {
   HTHOST *h = ht_host(t);

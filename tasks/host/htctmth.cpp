@@ -1,7 +1,7 @@
 // htctmth: the floating-point signal. The fault is classified and given to
 // the task as task signal 3; as no handler can resume the faulting context
-// yet (the overflow guard of the formats is never armed, and task signals
-// come with their own step), the task is then deleted with 0x80003002,
+// (the overflow guard of the formats is never armed, and no task-signal
+// handler is kept), the task is then deleted with 0x80003002,
 // leaving the faulting context through its recovery point.
 #include <signal.h>
 #include "htlocal.h"

@@ -21,7 +21,7 @@ static zn_pool *stack_pool() {
   zn_handle *h = qk_handle();
   zn_pool_request req = {0x1801000u, 0, 0};
   zn_pool *p = h ? h->ops->pool_create(h, &req, nullptr, "Stack Block pool") : nullptr;
-  if (!p) wynever(0x80000805u, "vtinit", "Cannot Allocate stack pool");
+  if (!p) wynever(W_ESYSER, "vtinit", "Cannot Allocate stack pool");
   tg->stkblkpool = qw(p);
   return p;
 }
@@ -42,7 +42,7 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   uint32_t pg = pagesize();
   zn_pool *p = stack_pool();
   void *blk = p ? p->alloc(p, size + pg, 0) : nullptr;
-  if (!blk) return (int)W_ENOMEM;
+  if (!blk) return W_ENOMEM;
   char *base = (char *)(((uintptr_t)blk + pg - 1) & ~(uintptr_t)(pg - 1));
   if (mprotect(base, pg, PROT_NONE) != 0) perror("htgtstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_NONE) != 0) perror("htgtstk top-of-stack mprotect()");

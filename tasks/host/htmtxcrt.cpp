@@ -22,7 +22,7 @@ static int create(word *handle, const char *failtext) {
     if (emergency_used >= 20) {
       fputs("Mutex allocation Error\n", stderr);
       vacrash();
-      return (int)W_ENOMEM;
+      return W_ENOMEM;
     }
     m = &emergency[emergency_used++];
   }
