@@ -79,24 +79,26 @@ static_assert(sizeof(WTXPOST) == 12);
 
 // ---- Task semaphore: three words owned by its user ----
 enum : word { WTSEM_MAGIC = 69440086u };  // 0x04239256
+struct WTSHR;
+struct WTTCB;
 struct WTSEM {
   word magic;
-  word status;  // returned to every grant; WTSEMDEL after a deleted holder
-  word master;  // master holder record while held or awaited
+  word status;    // returned to every grant; WTSEMDEL after a deleted holder
+  WTSHR *master;  // master holder record while held or awaited
 };
 static_assert(sizeof(WTSEM) == 12);
 
 // Holder record: nine words; records are never freed.
 struct WTSHR {
-  word freelink;  // free list (GCB word 72)
-  word alllink;   // list of all records (GCB word 73)
-  word master;    // itself for a master, else the master
-  word holder;    // holder task, 0 for none
-  word sem;       // semaphore address
-  word firstw;    // first waiting task (master only)
-  word lastw;     // last waiting task
-  word compat;    // 2 while all holders are shared
-  word count;     // holders (master)
+  WTSHR *freelink;  // free list (GCB word 72)
+  WTSHR *alllink;   // list of all records (GCB word 73)
+  WTSHR *master;    // itself for a master, else the master
+  WTTCB *holder;    // holder task, null for none
+  WTSEM *sem;       // the semaphore
+  WTTCB *firstw;    // first waiting task (master only)
+  WTTCB *lastw;     // last waiting task
+  word compat;      // 2 while all holders are shared
+  word count;       // holders (master)
 };
 static_assert(sizeof(WTSHR) == 36);
 enum : word { WTSEM_NOWAIT = 1, WTSEM_SHARED = 2 };
@@ -118,8 +120,10 @@ struct WTUSAGE {
 static_assert(sizeof(WTUSAGE) == 88);
 
 // Task-condition node {next, previous, task} and list head {first, last}.
-struct WTCNODE { word next, prev, task; };
-struct WTCOND { word first, last; };
+// The head lines up with a node's {next, previous}: the list is circular
+// with the head as its sentinel.
+struct WTCNODE { WTCNODE *next, *prev; WTTCB *task; };
+struct WTCOND { WTCNODE *first, *last; };
 
 // Host area of a task: the vehicle's own storage (user context or thread).
 enum : int { WT_HOSTAREA = 512 };
@@ -191,7 +195,9 @@ struct WTTCB {
   word reqflags;             // 116
   word cntlcwait;            // 117
   word pollwatch;            // 118
-  word swrec, swmode, swnext, swprev;  // 119-122: semaphore wait
+  WTSHR *swrec;              // 119: semaphore wait: the holder record waited on,
+  word swmode;               // 120: the mode asked for,
+  WTTCB *swnext, *swprev;    // 121-122: the next and previous waiter
   word zombielink;           // 123
   WTSEM delsem;              // 124-126
   word delwatched;           // 127

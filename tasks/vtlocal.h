@@ -38,8 +38,8 @@ void vt_tcb_unregister(WTTCB *t);
 // Internal routines.
 void ht_fault_recovered(WTTCB *t);        // a program fault left at the recovery point
 void ht_stack_recovered(WTTCB *t);        // the faulting frames left: their stack state cleared
-int vvtsfr_holder(WTSEM *s, word holder);  // free the hold of a given holder (0: no holder task)
-void vt_sem_leave_queue(WTTCB *t, word code);  // take a waiter out of its semaphore queue
+int vvtsfr_holder(WTSEM *s, WTTCB *holder);  // free the hold of a given holder (null: no holder task)
+void vt_sem_leave_queue(WTTCB *t, wrcode code);  // take a waiter out of its semaphore queue
 void vt_stpri(WTTCB *t, word priority);    // change a priority, re-queueing a READY task
 int vt_get_fd_io(int wait);
 int vttschd(void);

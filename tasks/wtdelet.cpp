@@ -15,10 +15,10 @@ static void seize_delsem(WTTCB *t) {
   if (!m) return;
   m->compat = 0;
   m->count = 1;
-  m->holder = 0;
-  m->master = qw(m);
-  m->sem = qw(s);
-  s->master = qw(m);
+  m->holder = nullptr;
+  m->master = m;
+  m->sem = s;
+  s->master = m;
 }
 
 static void stop_descendants(WTTCB *t) {
@@ -33,12 +33,12 @@ static void stop_descendants(WTTCB *t) {
 static void free_held_semaphores(WTTCB *t) {
   for (;;) {
     WTSHR *found = nullptr;
-    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = qp<WTSHR>(r->alllink))
-      if (r->count && r->holder == qw(t)) { found = r; break; }
+    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = r->alllink)
+      if (r->count && r->holder == t) { found = r; break; }
     if (!found) return;
-    WTSEM *s = qp<WTSEM>(found->sem);
+    WTSEM *s = found->sem;
     if (s->magic == WTSEM_MAGIC) s->status = WTSEMDEL;
-    vvtsfr_holder(s, qw(t));
+    vvtsfr_holder(s, t);
   }
 }
 
@@ -141,7 +141,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   t->identity = 0;
   unlink_task(t);
   t->priority = 0;
-  vvtsfr_holder(&t->delsem, 0);
+  vvtsfr_holder(&t->delsem, nullptr);
   bool wasevent = qw(t) == tg->eventtask;
   bool running = qw(t) == gcb_word(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
   vt_lock();
@@ -219,7 +219,7 @@ extern "C" int wtdelet(word task, wrcode code, word flag) {
   caller->delwatched = qw(t);
   t->delcount++;
   vtsgt(&t->delsem, 0);
-  vvtsfr_holder(&t->delsem, qw(caller));
+  vvtsfr_holder(&t->delsem, caller);
   t->delcount--;
   caller->delwatched = 0;
   return 0;

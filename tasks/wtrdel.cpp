@@ -16,8 +16,9 @@ static void run_cleanups(WTREB *r, word *head, word *count, WMPOOL *recpool) {
   }
 }
 
-// True when addr lies in a puddle of a pool of the environment's own pool list.
-static bool in_reb_pools(WTREB *r, word addr) {
+// True when the block lies in a puddle of a pool of the environment's own pool list.
+static bool in_reb_pools(WTREB *r, const void *block) {
+  word addr = qw(block);
   word s = r->slots0[WTK_POOLS];
   WMPLIST *l = s ? qp<WMPLIST>(s) : reinterpret_cast<WMPLIST *>(r->poolchain);
   for (WMPOOL *p = qp<WMPOOL>(l->first); p; p = qp<WMPOOL>(p->onext))
@@ -33,10 +34,10 @@ static bool in_reb_pools(WTREB *r, word addr) {
 static void free_semaphores_in_pools(WTREB *r) {
   for (;;) {
     WTSHR *found = nullptr;
-    for (WTSHR *h = gcb_ptr<WTSHR>(GCB_SEMUSED); h && !found; h = qp<WTSHR>(h->alllink))
+    for (WTSHR *h = gcb_ptr<WTSHR>(GCB_SEMUSED); h && !found; h = h->alllink)
       if (h->count && h->sem && in_reb_pools(r, h->sem)) found = h;
     if (!found) return;
-    WTSEM *s = qp<WTSEM>(found->sem);
+    WTSEM *s = found->sem;
     if (s->magic == WTSEM_MAGIC) s->status = WTSEMDEL;
     if (vvtsfr_holder(s, found->holder) != 0) found->count = 0;
   }

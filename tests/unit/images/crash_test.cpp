@@ -84,7 +84,7 @@ TEST_F(CrashRoad, BothRoadsReleaseEveryTasksOwnSemaphore) {
   self.ringnext = qw(&other);
   other.ringnext = qw(&self);
   other.delsem.status = 1;
-  other.delsem.master = qw(&other);
+  other.delsem.master = reinterpret_cast<WTSHR *>(&other);
   held = &other;
   EXPECT_EXIT(vacrash(), ::testing::ExitedWithCode(5), "");
   EXPECT_EXIT(vacrash_no_tb(), ::testing::ExitedWithCode(5), "");

@@ -363,8 +363,8 @@ void condition_then_ecb_delete() {
 
 int holds_of_running_task() {
   int n = 0;
-  word self = gcb_word(GCB_WTSELF);
-  for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = qp<WTSHR>(r->alllink))
+  WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
+  for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = r->alllink)
     if (r->count && r->holder == self) n++;
   return n;
 }
