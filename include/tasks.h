@@ -65,6 +65,7 @@ enum : word {
   WTF_LONG = 1u << 30, WTF_FRAME = 1u << 31,
 };
 struct WTREB;
+struct WTTCB;
 // ECB descriptor of wtginit: flags, and the run environment of a linked
 // frame (null: the running task's current one).
 struct WTECBDSC { int32_t flags; WTREB *frameparm; };
@@ -142,16 +143,16 @@ struct WTTCB {
   word siglist;              // 10
   word priority;             // 11
   int32_t hold2;             // 12
-  word curreb;               // 13
+  WTREB *curreb;             // 13
   word cur_root;             // 14: code generator's current root
-  word prevreb;              // 15
+  WTREB *prevreb;            // 15
   word runloopcnt;           // 16
   word classflags;           // 17
-  word rqlink;               // 18: run-queue link
-  word parent, child, sibling;   // 19-21
-  word ringnext, ringprev;       // 22-23
-  word firstreb;             // 24
-  word leader;               // 25
+  WTTCB *rqlink;             // 18: run-queue link
+  WTTCB *parent, *child, *sibling;  // 19-21
+  WTTCB *ringnext, *ringprev;       // 22-23
+  WTREB *firstreb;           // 24
+  WTTCB *leader;             // 25
   word state;                // 26
   word seq;                  // 27
   word stackbase, stacksize; // 28-29
@@ -178,7 +179,7 @@ struct WTTCB {
   word rlready[10];          // 87-96
   word exit2;                // 97
   word delstage;             // 98: 0, 1, 2, 4, 5
-  word dellink;              // 99
+  WTTCB *dellink;            // 99
   word identity;             // 100
   word endflags;             // 101
   word sigdone;              // 102
@@ -198,9 +199,9 @@ struct WTTCB {
   WTSHR *swrec;              // 119: semaphore wait: the holder record waited on,
   word swmode;               // 120: the mode asked for,
   WTTCB *swnext, *swprev;    // 121-122: the next and previous waiter
-  word zombielink;           // 123
+  WTTCB *zombielink;         // 123
   WTSEM delsem;              // 124-126
-  word delwatched;           // 127
+  WTTCB *delwatched;         // 127
   word delcount;             // 128
   word usageblk;             // 129
   word tbreq;                // 130
@@ -237,16 +238,16 @@ enum : word {
 };
 struct WTREB {
   char name[8];              // 0-1
-  word parent;               // 2
-  word root;                 // 3
-  word anchor;               // 4
-  word owner;                // 5: owner task
+  WTREB *parent;             // 2
+  WTREB *root;               // 3
+  WTREB *anchor;             // 4
+  WTTCB *owner;              // 5: owner task
   word pool;                 // 6
   word arrays[5];            // 7-11: slot arrays 0 (inline) to 4
   word fullname, fulllen;    // 12-13
   word flags;                // 14
-  word next, prev;           // 15-16: owner task's REB list
-  word parent2, child, sibling;  // 17-19
+  WTREB *next, *prev;        // 15-16: owner task's REB list
+  WTREB *parent2, *child, *sibling;  // 17-19
   word id;                   // 20
   word narrays;              // 21
   word keylimit;             // 22
@@ -276,17 +277,17 @@ static inline word *wtrslot(WTREB *r, word key) {
 
 // ---- The task manager's global block (GCB word 24) ----
 struct WTTGCB {
-  word rq[WT_NPRI][2];       // run queues {head, tail}
+  qqueue<WTTCB> rq[WT_NPRI]; // run queues, first in, first out
   word mutex;                // task-manager mutex
   word mutex2;               // second task mutex
   word qmutex;               // shared process mutex of task queues
-  word maintask;
-  word running;
-  word previous;
-  word kerneltask;
-  word kernelreb;
-  word eventtask;
-  word idletask;
+  WTTCB *maintask;
+  WTTCB *running;
+  WTTCB *previous;
+  WTTCB *kerneltask;
+  WTREB *kernelreb;
+  WTTCB *eventtask;
+  WTTCB *idletask;
   word identity;             // identity service ("znsecure"), possibly 0
   word conv[2];              // converters for kernel encoding 62 (to 32-bit and back)
   word tcbpool, rebpool, stackpool, rlpool;
@@ -299,8 +300,8 @@ struct WTTGCB {
   word cntlcpend;
   WTECB evecb;               // the event task's ECB
   word notify;               // attention-notify word (atomic)
-  word dellist;              // never-started tasks to delete
-  word zombies;
+  WTTCB *dellist;            // never-started tasks to delete
+  WTTCB *zombies;
   word crashcount;
   word seqno;
   word errlevel, errflags;
@@ -321,9 +322,9 @@ struct WTTGCB {
   word tcbkey;               // thread mode: the thread key is made
   word wakepipe[2];          // idle task's wake-up pipe
   word msgcache[4];          // message cache block of internal texts
-  word mainstore;            // MAIN's TCB storage
+  WTTCB *mainstore;          // MAIN's TCB storage
   word workarea;
-  word hoststore;            // REB "HOST" storage
+  WTREB *hoststore;          // REB "HOST" storage
   WTUSAGE usage;             // the process's usage record
   word stkblkpool;           // the kernel library's "Stack Block pool"
   WTTCB **tcbreg;            // registry of live task blocks (vt_tcb): open addressing
@@ -340,6 +341,8 @@ enum : word {
 };
 
 static inline WTTGCB *vt_tgcb() { return gcb_ptr<WTTGCB>(GCB_TGCB); }
+// The id of a task as images see it: the address of its block.
+static inline word vt_id(const WTTCB *t) { return qw(t); }
 // The current task: GCB word 56 when set (a block whose first word is 1 names
 // the running task), else the running task of word 4.
 static inline WTTCB *vt_current() {

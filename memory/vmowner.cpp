@@ -35,7 +35,7 @@ extern "C" bool vm_task_system(word task) {
 extern "C" word vm_reb_task(void *reb) {
   WTREB *r = (WTREB *)reb;
   if (!r) return 0;
-  return r->owner == 1 ? gcb_word(GCB_WTSELF) : r->owner;
+  return r->owner == (WTTCB *)1 ? gcb_word(GCB_WTSELF) : qw(r->owner);
 }
 
 extern "C" WMPLIST *vm_reb_plist(void *reb) {
@@ -54,8 +54,8 @@ extern "C" void vm_reb_setpool(void *reb, WMPOOL *pool) {
 // early set-up).
 extern "C" void *vm_main_reb(void) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *m = tg && tg->maintask ? qp<WTTCB>(tg->maintask) : gcb_ptr<WTTCB>(GCB_WTSELF);
-  return m ? qp<void>(m->curreb) : nullptr;
+  WTTCB *m = tg && tg->maintask ? tg->maintask : gcb_ptr<WTTCB>(GCB_WTSELF);
+  return m ? m->curreb : nullptr;
 }
 
 extern "C" WMPLIST *vm_pool_plist(WMPOOL *pool) {

@@ -6,7 +6,7 @@
 void *vyr_reb(void *reb) {
   if (reb || !v_global_gcb_anchor) return reb;
   WTTCB *t = qp<WTTCB>(gcb_word(GCB_SUBTASK) ? gcb_word(GCB_SUBTASK) : gcb_word(GCB_WTSELF));
-  return t ? qp<void>(t->curreb) : nullptr;
+  return t ? t->curreb : nullptr;
 }
 
 WMPOOL *vyr_pool(void *reb) {

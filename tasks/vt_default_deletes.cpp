@@ -5,7 +5,7 @@
 
 bool vt_default_deletes(WTTCB *t, int signo) {
   WTTGCB *tg = vt_tgcb();
-  if (qw(t) == tg->idletask || qw(t) == tg->eventtask) return false;
+  if (t == tg->idletask || t == tg->eventtask) return false;
   switch (signo) {
     case 1: case 3: case 14: case 16: case 17: case 18: case 19: return true;
     default: return false;

@@ -72,6 +72,6 @@ extern "C" WTTCB *vt_tcb(word id) {
   if (id == 1) return gcb_ptr<WTTCB>(GCB_WTSELF);
   WTTGCB *tg = vt_tgcb();
   WTTCB *t = qp<WTTCB>(id);
-  if (id != tg->maintask && !find(tg, t)) return nullptr;
+  if (t != tg->maintask && !find(tg, t)) return nullptr;
   return t->self == id && t->ringnext ? t : nullptr;
 }

@@ -118,7 +118,7 @@ extern "C" int vtcrtsk(word parent, const char *name, void (*entry)(word, word),
   if (rc == 0) rc = wiloadv(&use, n8, 256, VI_CAP, 0, *id);
   if (rc == 0) {
     WTTCB *p = vt_tcb(parent);
-    rc = p ? wtmerge(*id, use, 0, nullptr, nullptr, 0, 0, qp<WTREB>(p->curreb)) : WTENOTSK;
+    rc = p ? wtmerge(*id, use, 0, nullptr, nullptr, 0, 0, p->curreb) : WTENOTSK;
   }
   if (rc) {
     // The task never started: its deletion gives back the block, the use and

@@ -7,11 +7,11 @@ static void fail(int rc, const char *text) { wynever(rc ? rc : W_ENOMEM, "vtinit
 
 extern "C" int vtinit(void) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *main = qp<WTTCB>(tg->maintask);
+  WTTCB *main = tg->maintask;
   tg->mask = WT_MASK_NORMAL;
   if (tg->wtdebug & WTDB_ASYNC) gcb_word(GCB_WTDBG) = 1;
   if (tg->minstack < 65536) tg->minstack = 65536;
-  WTREB *host = qp<WTREB>(tg->hoststore);
+  WTREB *host = tg->hoststore;
   host->pool = gcb_word(GCB_SYSPOOL);
   gcb_word(GCB_REBPOOL) = host->pool;
   zn_handle *h = qk_handle();
@@ -43,24 +43,24 @@ extern "C" int vtinit(void) {
   ht_init_main_task(main);
   rc = wtmerge(qw(main), nullptr, qw(main), nullptr, nullptr, 0, 0, host);
   if (rc) fail(rc, "Cannot Merge Main task");
-  main->parent = 0;
+  main->parent = nullptr;
   word idle = 0, event = 0, kernel = 0;
   rc = vtcrtsk(qw(main), "IDLETASK", vvtidle, 9, 16384, &idle);
   if (rc) fail(rc, "Cannot Create Idle task");
-  tg->idletask = idle;
+  tg->idletask = vt_tcb(idle);
   rc = vtcrtsk(qw(main), "EVENTTSK", vvtevnt, 0, 16384, &event);
   if (rc) fail(rc, "Cannot Create Event task");
-  tg->eventtask = event;
+  tg->eventtask = vt_tcb(event);
   rc = wtcreat(&kernel, "qelxkern", 8, 1, WTCR_LEADER | WTCR_SYSTEM);
   WTREB *kreb = nullptr;
   if (rc == 0) rc = wtrcrt(kernel, host, "Kernel  ", 8, WTR_ROOT, 131072, 16384, &kreb);
   if (rc) {
-    WTREB *cur = qp<WTREB>(main->curreb);
+    WTREB *cur = main->curreb;
     vvypsnlgh(cur, "ERROR: Cannot Create Kernel Task ");
     vaterm(14);
   }
-  tg->kerneltask = kernel;
-  tg->kernelreb = qw(kreb);
+  tg->kerneltask = vt_tcb(kernel);
+  tg->kernelreb = kreb;
   int code;
   vtrcset(qw(main), kreb, &code);
   vtrcset(idle, kreb, &code);

@@ -20,8 +20,8 @@ static inline void vt_unlock() {
   if (m > 1) htmtxulk(m);
 }
 
-// The running task (TGCB), the id as a word.
-static inline WTTCB *vt_running() { return qp<WTTCB>(vt_tgcb()->running); }
+// The running task (TGCB).
+static inline WTTCB *vt_running() { return vt_tgcb()->running; }
 static inline bool vt_eligible(WTTCB *t) {
   return (t->classflags & vt_tgcb()->mask) != 0 &&
          (t->state == WT_READY || t->state == WT_RUNNING);

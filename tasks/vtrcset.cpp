@@ -8,14 +8,14 @@ extern "C" WTREB *vtrcset(word task, WTREB *r, int *code) {
   if (!t) return nullptr;
   if (t->deferred & WTD_MERGE) {
     t->deferred &= ~(word)WTD_MERGE;
-    t->curreb = qw(r);
+    t->curreb = r;
     int rc = vtmerge_finish_rc(t);
     if (code) *code = rc;
     return nullptr;
   }
-  WTREB *old = qp<WTREB>(t->curreb);
+  WTREB *old = t->curreb;
   t->prevreb = t->curreb;
-  t->curreb = qw(r);
+  t->curreb = r;
   if (qw(t) == gcb_word(GCB_WTSELF)) gcb_word(GCB_REBPOOL) = r ? r->pool : 0;
   return old;
 }

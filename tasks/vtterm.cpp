@@ -13,9 +13,9 @@ extern "C" int vtterm(void) {
   }
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
   while (self->child) {
-    word c = self->child;
-    if (c == tg->eventtask) tg->eventtask = 0;  // no replacement is made
-    if (wtdelet(c, 0, 0) != 0 && self->child == c) self->child = qp<WTTCB>(c)->sibling;
+    WTTCB *c = self->child;
+    if (c == tg->eventtask) tg->eventtask = nullptr;  // no replacement is made
+    if (wtdelet(vt_id(c), 0, 0) != 0 && self->child == c) self->child = c->sibling;
   }
   self->noyield = 1;
   vtsigcleanup();

@@ -11,7 +11,7 @@ extern "C" void vvtevnt(word, word) {
     wtgclr(&tg->evecb);
     tg->flags &= ~(word)WTG_EVWORK;
     while (tg->dellist) {
-      WTTCB *t = qp<WTTCB>(tg->dellist);
+      WTTCB *t = tg->dellist;
       tg->dellist = t->dellink;
       t->dellink = 0;
       wtdelet(qw(t), t->delcode, 1);

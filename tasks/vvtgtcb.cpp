@@ -16,8 +16,8 @@ extern "C" WTTCB *vvtgtcb(int namelen) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *t;
   if (!tg->tcbpool) {
-    if (!tg->mainstore || qp<WTTCB>(tg->mainstore)->self) return nullptr;
-    t = qp<WTTCB>(tg->mainstore);
+    if (!tg->mainstore || tg->mainstore->self) return nullptr;
+    t = tg->mainstore;
     memset(t, 0, sizeof *t);
   } else {
     t = (WTTCB *)vmalloc_handler(qp<WMPOOL>(tg->tcbpool), sizeof(WTTCB), WM_ZERO);
@@ -48,7 +48,7 @@ extern "C" void vvtftcb(WTTCB *t) {
     if (sys) vmfree_handler(sys, qp<void>(t->fullname), t->fulllen + 1, 0);
   }
   t->fullname = 0;
-  if (qw(t) == tg->mainstore) return;
+  if (t == tg->mainstore) return;
   if (t->cond && vt_threadmode()) pthread_cond_destroy(qp<pthread_cond_t>(t->cond));
   t->self = 0;
   vt_tcb_unregister(t);

@@ -10,7 +10,7 @@
 static bool other_eligible(WTTCB *self) {
   WTTGCB *tg = vt_tgcb();
   for (int p = 0; p < WT_NPRI; p++)
-    for (WTTCB *x = qp<WTTCB>(tg->rq[p][0]); x; x = qp<WTTCB>(x->rqlink))
+    for (WTTCB *x = tg->rq[p].first; x; x = x->rqlink)
       if (x != self && vt_eligible(x)) return true;
   return false;
 }

@@ -4,5 +4,5 @@
 extern "C" word wtchild(word task) {
   WTTCB *t = vt_tcb(task);
   if (!t) return 0;
-  return t->child == qw(t) ? 0 : t->child;
+  return t->child == t ? 0 : vt_id(t->child);
 }

@@ -5,7 +5,7 @@
 extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, word flags) {
   WTTGCB *tg = vt_tgcb();
   // MAIN is created as its own parent: the static block it is about to get.
-  WTTCB *p = !tg->maintask && parent == tg->mainstore ? qp<WTTCB>(parent) : vt_tcb(parent);
+  WTTCB *p = !tg->maintask && parent == vt_id(tg->mainstore) ? tg->mainstore : vt_tcb(parent);
   if (!p) return WTENOTSK;
   if (namelen < 0) namelen = 0;
   WTTCB *t = vvtgtcb(namelen);
@@ -15,21 +15,21 @@ extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, wor
   t->state = WT_NOT_INIT;
   t->seq = tg->seqno++;
   t->classflags = (word)WTC_ALL | ((flags & WTCR_SYSTEM) ? (word)WTC_SYSTEM : 0u);
-  t->leader = (flags & WTCR_LEADER) ? qw(t) : (p == t ? qw(t) : p->leader);
+  t->leader = (flags & WTCR_LEADER) ? t : (p == t ? t : p->leader);
   if (p == t) {
     // MAIN: its own parent, a ring of its own.
-    t->parent = qw(t);
-    t->ringnext = t->ringprev = qw(t);
+    t->parent = t;
+    t->ringnext = t->ringprev = t;
   } else {
-    t->parent = qw(p);
+    t->parent = p;
     t->sibling = p->child;
-    p->child = qw(t);
-    WTTCB *main = qp<WTTCB>(tg->maintask);
-    WTTCB *last = qp<WTTCB>(main->ringprev);
-    t->ringnext = qw(main);
-    t->ringprev = qw(last);
-    last->ringnext = qw(t);
-    main->ringprev = qw(t);
+    p->child = t;
+    WTTCB *main = tg->maintask;
+    WTTCB *last = main->ringprev;
+    t->ringnext = main;
+    t->ringprev = last;
+    last->ringnext = t;
+    main->ringprev = t;
   }
   wtsini(&t->delsem);
   memset(t->modbytes, 1, QEL_MODULES);

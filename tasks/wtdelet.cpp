@@ -22,7 +22,7 @@ static void seize_delsem(WTTCB *t) {
 }
 
 static void stop_descendants(WTTCB *t) {
-  for (WTTCB *c = qp<WTTCB>(t->child); c; c = qp<WTTCB>(c->sibling)) {
+  for (WTTCB *c = t->child; c; c = c->sibling) {
     vt_lock();
     if (c->state == WT_READY && c->delstage == 0) vvtremq(c);
     vt_unlock();
@@ -54,13 +54,13 @@ static void leave_ecb_wait(WTTCB *t) {
 }
 
 static void unlink_task(WTTCB *t) {
-  WTTCB *p = qp<WTTCB>(t->parent);
+  WTTCB *p = t->parent;
   if (p && p != t) {
-    word *pp = &p->child;
-    while (*pp && *pp != qw(t)) pp = &qp<WTTCB>(*pp)->sibling;
+    WTTCB **pp = &p->child;
+    while (*pp && *pp != t) pp = &(*pp)->sibling;
     if (*pp) *pp = t->sibling;
   }
-  WTTCB *n = qp<WTTCB>(t->ringnext), *v = qp<WTTCB>(t->ringprev);
+  WTTCB *n = t->ringnext, *v = t->ringprev;
   if (n && v) {
     v->ringnext = t->ringnext;
     n->ringprev = t->ringprev;
@@ -81,7 +81,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   t->usagets = 0;
   t->noyield = 0;
   if (t->delwatched) {
-    WTTCB *w = qp<WTTCB>(t->delwatched);
+    WTTCB *w = t->delwatched;
     w->delcount--;
     t->delwatched = 0;
   }
@@ -94,8 +94,8 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   if (code == 0) code = t->delcode;
   word childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
   while (t->child) {
-    WTTCB *c = qp<WTTCB>(t->child);
-    if (wtdelet(qw(c), childcode, flag) != 0 && t->child == qw(c)) {
+    WTTCB *c = t->child;
+    if (wtdelet(qw(c), childcode, flag) != 0 && t->child == c) {
       // A child that can no longer be deleted is at least unlinked.
       t->child = c->sibling;
     }
@@ -106,7 +106,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
     t->exit1 = 0;
     x(code, qw(t));
   }
-  while (t->firstreb) wtrdel(qp<WTREB>(t->firstreb));
+  while (t->firstreb) wtrdel(t->firstreb);
   vt_clear_fd_io(t);
   if (t->exit2) {
     wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit2);
@@ -142,7 +142,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   unlink_task(t);
   t->priority = 0;
   vvtsfr_holder(&t->delsem, nullptr);
-  bool wasevent = qw(t) == tg->eventtask;
+  bool wasevent = t == tg->eventtask;
   bool running = qw(t) == gcb_word(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
   vt_lock();
   if (t->state == WT_READY) vvtremq(t);
@@ -150,14 +150,14 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   vt_unlock();
   gcb_word(GCB_NDELETING)--;
   t->zombielink = tg->zombies;
-  tg->zombies = qw(t);
+  tg->zombies = t;
   if (wasevent) {
     tg->eventtask = 0;
     word id = 0;
-    WTTCB *main = qp<WTTCB>(tg->maintask);
+    WTTCB *main = tg->maintask;
     if (vtcrtsk(qw(main), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
-      tg->eventtask = id;
-      if (tg->kernelreb) qp<WTTCB>(id)->curreb = tg->kernelreb;
+      tg->eventtask = vt_tcb(id);
+      if (tg->kernelreb && tg->eventtask) tg->eventtask->curreb = tg->kernelreb;
     }
   }
   if (running) {
@@ -172,7 +172,7 @@ extern "C" int wtdelet(word task, wrcode code, word flag) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *t = vt_tcb(task);
   if (!t) return WTSBDTSK;
-  if (t->parent == 0 || t->parent == qw(t) || qw(t) == tg->maintask) {
+  if (t->parent == 0 || t->parent == t || t == tg->maintask) {
     if (tg->crashcount++ < 4) {
       vypsync();
       vaterm(13);
@@ -193,19 +193,19 @@ extern "C" int wtdelet(word task, wrcode code, word flag) {
     t->endflags |= WTE_NEVER;
     t->state = WT_DELETE;
     t->dellink = tg->dellist;
-    tg->dellist = qw(t);
+    tg->dellist = t;
     tg->flags |= WTG_EVWORK;
     t->delcode = code;
   }
   // The task itself performs its deletion; a never-started one is finished
   // by the event task (or by the caller when there is no event task).
   bool now = t == caller ||
-             (t->state == WT_DELETE && (qw(caller) == tg->eventtask || !tg->eventtask));
+             (t->state == WT_DELETE && (caller == tg->eventtask || !tg->eventtask));
   if (now) {
     if (t->state == WT_DELETE) {
       // Off the deletion list before the event task could meet it again.
-      word *pp = &tg->dellist;
-      while (*pp && *pp != qw(t)) pp = &qp<WTTCB>(*pp)->dellink;
+      WTTCB **pp = &tg->dellist;
+      while (*pp && *pp != t) pp = &(*pp)->dellink;
       if (*pp) *pp = t->dellink;
       t->dellink = 0;
     }
@@ -216,7 +216,7 @@ extern "C" int wtdelet(word task, wrcode code, word flag) {
   t->delcode = code;
   if (t->priority > 2) vt_stpri(t, 2);
   vtwakeuptask(t);
-  caller->delwatched = qw(t);
+  caller->delwatched = t;
   t->delcount++;
   vtsgt(&t->delsem, 0);
   vvtsfr_holder(&t->delsem, caller);

@@ -4,5 +4,5 @@
 extern "C" word wtgpar(word task) {
   WTTCB *t = vt_tcb(task);
   if (!t) return 0;
-  return t->parent == qw(t) ? 0 : t->parent;
+  return t->parent == t ? 0 : vt_id(t->parent);
 }

@@ -4,11 +4,11 @@
 extern "C" int wtinfo(word task, word *r) {
   WTTCB *t = vt_tcb(task);
   if (!t) return WTSBDTSK;
-  WTTCB *p = qp<WTTCB>(t->parent);
-  WTTCB *g = qp<WTTCB>(t->leader);
+  WTTCB *p = t->parent;
+  WTTCB *g = t->leader;
   r[0] = t->fullname;
   r[1] = t->fulllen;
-  r[2] = t->curreb;
+  r[2] = qw(t->curreb);
   r[3] = t->seq;
   r[4] = p && p != t ? qw(p) : 0;
   r[5] = g ? g->fullname : 0;

@@ -10,7 +10,7 @@
 // image entry, stack, pools, per-subsystem state, vehicle and READY.
 static int finish(WTTCB *t) {
   WTTGCB *tg = vt_tgcb();
-  WTREB *reb = qp<WTREB>(t->curreb);
+  WTREB *reb = t->curreb;
   t->usage.statmode = (word)ht_stimer_value(reb);
   if (t->usage.statmode == 2) t->usage.countersmode = 1;
   word info[10] = {0};
@@ -67,13 +67,13 @@ extern "C" int wtmerge(word task, void *image, word unused, WTECB *start, WTECB 
   t->endecb = qw(end);
   t->arg1 = arg1;
   t->arg2 = arg2;
-  WTTCB *p = qp<WTTCB>(t->parent);
+  WTTCB *p = t->parent;
   if (p && p != t) {
     t->exit1 = p->exit1;
     t->exit2 = p->exit2;
   }
   t->image = qw(image);
-  t->curreb = qw(reb);
+  t->curreb = reb;
   if (!reb) {
     t->deferred |= WTD_MERGE;
     return 0;

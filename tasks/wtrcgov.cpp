@@ -4,5 +4,5 @@
 extern "C" word wtrcgov(word task) {
   WTTCB *t = vt_tcb(task);
   if (!t) return 0;
-  return t->curreb;
+  return qw(t->curreb);
 }

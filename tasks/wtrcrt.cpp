@@ -12,7 +12,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   WTREB *r;
   WMPOOL *from = nullptr;
   if (flags & WTR_INPARENT) {
-    r = qp<WTREB>(parent->child);
+    r = parent->child;
   } else {
     from = tg->rebpool ? qp<WMPOOL>(tg->rebpool) : (parent ? qp<WMPOOL>(parent->pool) : nullptr);
     if (!from) from = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
@@ -26,11 +26,11 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   r->fulllen = (word)namelen;
   memset(r->name, ' ', 8);
   memcpy(r->name, name, namelen < 8 ? (size_t)namelen : 8);
-  r->root = (flags & WTR_ROOT) ? qw(r) : (parent ? parent->root : 0);
-  r->anchor = (flags & (WTR_ROOT | WTR_ANCHOR)) ? qw(r) : (parent ? parent->anchor : 0);
+  r->root = (flags & WTR_ROOT) ? r : (parent ? parent->root : nullptr);
+  r->anchor = (flags & (WTR_ROOT | WTR_ANCHOR)) ? r : (parent ? parent->anchor : nullptr);
   r->id = qw(r);
-  r->parent = r->parent2 = qw(parent);
-  r->owner = qw(t);
+  r->parent = r->parent2 = parent;
+  r->owner = t;
   r->arrays[0] = qw(r->slots0);
   r->keylimit = r->nextkey = WTR_SLOTS0;
   r->nextsize = WTR_FIRSTSIZE;
@@ -54,11 +54,11 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   // Linked only once it has its pool: a refused one leaves no trace.
   if (parent && !(flags & WTR_INPARENT)) {
     r->sibling = parent->child;
-    parent->child = qw(r);
+    parent->child = r;
   }
   r->next = t->firstreb;
-  if (t->firstreb) qp<WTREB>(t->firstreb)->prev = qw(r);
-  t->firstreb = qw(r);
+  if (t->firstreb) t->firstreb->prev = r;
+  t->firstreb = r;
   *out = r;
   return 0;
 }

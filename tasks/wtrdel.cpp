@@ -46,7 +46,7 @@ static void free_semaphores_in_pools(WTREB *r) {
 extern "C" void wtrdel(WTREB *r) {
   if (!r) return;
   WTTGCB *tg = vt_tgcb();
-  while (r->child) wtrdel(qp<WTREB>(r->child));
+  while (r->child) wtrdel(r->child);
   WMPOOL *parentpool = (r->flags & WTR_SHARE) ? qp<WMPOOL>(r->pool) : nullptr;
   run_cleanups(r, &r->hiclean, &r->hicount, parentpool);
   if (r->exitrtn) {
@@ -56,7 +56,7 @@ extern "C" void wtrdel(WTREB *r) {
   }
   run_cleanups(r, &r->loclean, &r->locount, parentpool);
   vqrterm(r);
-  bool kernel = qw(r) == tg->kernelreb;
+  bool kernel = r == tg->kernelreb;
   if (!kernel) {
     vxrterm(r);
     virterm(r);
@@ -67,27 +67,27 @@ extern "C" void wtrdel(WTREB *r) {
   }
   // Tasks whose current environment this is move to its parent, so that no
   // task keeps a deleted environment (and its pool) as current.
-  WTREB *up = qp<WTREB>(r->parent);
-  WTTCB *main = qp<WTTCB>(tg->maintask);
+  WTREB *up = r->parent;
+  WTTCB *main = tg->maintask;
   for (WTTCB *t = main; t;) {
-    if (t->curreb == qw(r)) {
+    if (t->curreb == r) {
       int code;
       vtrcset(qw(t), up, &code);
     }
-    t = qp<WTTCB>(t->ringnext);
+    t = t->ringnext;
     if (t == main) break;
   }
   r->identity = 0;
   if (up) {
-    word *pp = &up->child;
-    while (*pp && *pp != qw(r)) pp = &qp<WTREB>(*pp)->sibling;
+    WTREB **pp = &up->child;
+    while (*pp && *pp != r) pp = &(*pp)->sibling;
     if (*pp) *pp = r->sibling;
   }
-  WTTCB *owner = qp<WTTCB>(r->owner);
+  WTTCB *owner = r->owner;
   if (owner) {
-    if (r->prev) qp<WTREB>(r->prev)->next = r->next;
-    else if (owner->firstreb == qw(r)) owner->firstreb = r->next;
-    if (r->next) qp<WTREB>(r->next)->prev = r->prev;
+    if (r->prev) r->prev->next = r->next;
+    else if (owner->firstreb == r) owner->firstreb = r->next;
+    if (r->next) r->next->prev = r->prev;
   }
   r->next = r->prev = 0;
   if (kernel) return;

@@ -4,5 +4,5 @@
 extern "C" word wtsiblng(word task) {
   WTTCB *t = vt_tcb(task);
   if (!t) return 0;
-  return t->sibling == qw(t) ? 0 : t->sibling;
+  return t->sibling == t ? 0 : vt_id(t->sibling);
 }

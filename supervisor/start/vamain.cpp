@@ -11,8 +11,8 @@ void vamain(void) {
   word *vagc = gcb_ptr<word>(GCB_VAGC);
   WTTGCB *tg = vt_tgcb();
   IDB *use = nullptr;
-  if (wiloadv(&use, (const char *)&vagc[VAGC_MAINIMG], 256, VI_CAP, 0, tg->kerneltask) != 0) {
-    void *h = qp<void>(vt_current()->curreb);
+  if (wiloadv(&use, (const char *)&vagc[VAGC_MAINIMG], 256, VI_CAP, 0, vt_id(tg->kerneltask)) != 0) {
+    void *h = vt_current()->curreb;
     if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH)) {
       f(h, "ERROR: Unable to load ... ");
       f(h, "%.8s", qw(&vagc[VAGC_MAINIMG]));
@@ -23,10 +23,10 @@ void vamain(void) {
   vagc[VAGC_KTENDECB] = qw(&end);
   word *coremsg = qp<word>(vagc[VAGC_COREMSG]);
   if (coremsg) coremsg[1] = qw(vtheap(1));
-  WTREB *kreb = qp<WTREB>(tg->kernelreb);
+  WTREB *kreb = tg->kernelreb;
   if (kreb) gcb_word(GCB_KPOOL) = kreb->pool;
   word msgblock = vagc[VAGC_COREMSG];
-  if (wtmerge(tg->kerneltask, use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
+  if (wtmerge(vt_id(tg->kerneltask), use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
     vaterm(VA_XMERGE);
   wtgpost(&start, 0);
   tg->fdextra = 0;  // the default flags of every descriptor wait, set at pre-initialisation

@@ -35,7 +35,7 @@ void vaterm(int code) {
   else code = (int)vagc[VAGC_SYSRC];
   first = code;
   if (vagc[VAGC_CLOSEMSG]) {
-    void *h = vt_current() ? qp<void>(vt_current()->curreb) : nullptr;
+    void *h = vt_current() ? vt_current()->curreb : nullptr;
     if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH))
       f(h, "%n%s %d%n", vagc[VAGC_CLOSEMSG], vagc[VAGC_SYSRC]);
   }

@@ -33,7 +33,7 @@ void ht_fault_leave(WTTCB *t, word signo, word *record) {
     // MAIN runs no vehicle entry: its crash ends the process with 5. Any
     // other task without a recovery point faulted in the task manager's own
     // start of it.
-    if (qw(t) == tg->maintask) vacrash();
+    if (t == tg->maintask) vacrash();
     vypsync();
     ht_fault_say(" Program fault before the task could recover - system exiting\n");
     haexit(1);

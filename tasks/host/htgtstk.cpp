@@ -33,7 +33,7 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   WTTGCB *tg = vt_tgcb();
   uint32_t size = ht_stack_size(tg->minstack);
   t->usage.stacksize = size;
-  if (vt_threadmode() || qw(t) == tg->mainstore) {
+  if (vt_threadmode() || t == tg->mainstore) {
     t->stackbase = 0;
     t->stacksize = size;
     return 0;

@@ -63,11 +63,11 @@ void vm_harness::boot(bool with_inuse) {
   main.lcbtab = qw(main.lcb);
   main.lcb[WT_LCB_POOLS] = qw(main.poollist);
   memcpy(host.name, "HOST    ", 8);
-  host.owner = qw(&main);
+  host.owner = &main;
   host.id = qw(&host);
   host.slots0[WTK_POOLS] = qw(host.poolchain);
   host.poolchain[3] = WMPL_REBMARK;
-  main.curreb = qw(&host);
+  main.curreb = &host;
   gcb[GCB_WTSELF] = qw(&main);
   vminitbc();
 }
@@ -89,7 +89,7 @@ WTTCB *vm_make_task(uint32_t classflags) {
 
 WTREB *vm_make_reb(WTTCB *owner) {
   WTREB *r = new WTREB();
-  r->owner = qw(owner);
+  r->owner = owner;
   r->id = qw(r);
   r->slots0[WTK_POOLS] = qw(r->poolchain);
   r->poolchain[3] = WMPL_REBMARK;

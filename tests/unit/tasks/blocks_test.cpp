@@ -28,7 +28,7 @@ TEST(Stacks, SizeIsAtLeastOneMegabyteInStepsOf128K) {
   for (auto &c : cases) EXPECT_EQ(c.size, ht_stack_size(c.minstack)) << c.minstack;
 }
 
-WTREB *cur_reb() { return qp<WTREB>(gcb_ptr<WTTCB>(GCB_WTSELF)->curreb); }
+WTREB *cur_reb() { return gcb_ptr<WTTCB>(GCB_WTSELF)->curreb; }
 
 struct Booted : ::testing::TestWithParam<int> {
   void SetUp() override {
@@ -48,11 +48,11 @@ TEST_P(Booted, KernelTasksAfterStartUp) {
   EXPECT_EQ(want, names);
   EXPECT_EQ(vthstid(), wtnext(0));
   EXPECT_EQ(65536u, vt_tgcb()->minstack);
-  WTTCB *k = qp<WTTCB>(vt_tgcb()->kerneltask);
+  WTTCB *k = vt_tgcb()->kerneltask;
   EXPECT_EQ((word)WT_NOT_INIT, k->state);
-  WTREB *kreb = qp<WTREB>(vt_tgcb()->kernelreb);
+  WTREB *kreb = vt_tgcb()->kernelreb;
   EXPECT_EQ(0, memcmp(kreb->name, "Kernel  ", 8));
-  EXPECT_EQ(qw(kreb), gcb_ptr<WTTCB>(GCB_WTSELF)->curreb);
+  EXPECT_EQ(kreb, gcb_ptr<WTTCB>(GCB_WTSELF)->curreb);
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, gcb_word(GCB_THREADMODE));
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, vt_tgcb()->tcbkey);
 }
@@ -93,8 +93,9 @@ TEST_P(Booted, StaleAndWildTaskIdsGetTheNoTaskAnswer) {
   static WTTCB forged;
   memset(&forged, 0, sizeof forged);
   forged.self = qw(&forged);
-  forged.ringnext = forged.ringprev = qw(&forged);
-  forged.child = forged.sibling = forged.parent = forged.curreb = qw(&forged);
+  forged.ringnext = forged.ringprev = &forged;
+  forged.child = forged.sibling = forged.parent = &forged;
+  forged.curreb = reinterpret_cast<WTREB *>(&forged);
   forged.modtab = qw(forged.modbytes);
   struct Call {
     const char *service;
@@ -158,7 +159,7 @@ TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
 
 TEST_P(Booted, ResourceKeysComeInFourArrays) {
   WTREB *r = nullptr;
-  ASSERT_EQ(0, wtrcrt(1, qp<WTREB>(vt_tgcb()->kernelreb), "KEYS", 4, 0, 0, 0, &r));
+  ASSERT_EQ(0, wtrcrt(1, vt_tgcb()->kernelreb, "KEYS", 4, 0, 0, 0, &r));
   WMPOOL *p = qp<WMPOOL>(r->pool);
   EXPECT_EQ(1024u, p->isa);
   EXPECT_EQ(8192u, p->osa);
@@ -179,7 +180,7 @@ TEST_P(Booted, ResourceKeysComeInFourArrays) {
 
 TEST_P(Booted, CleanUpRoutinesReplaceAndRemove) {
   WTREB *r = nullptr;
-  ASSERT_EQ(0, wtrcrt(1, qp<WTREB>(vt_tgcb()->kernelreb), "CLN", 3, 0, 0, 0, &r));
+  ASSERT_EQ(0, wtrcrt(1, vt_tgcb()->kernelreb, "CLN", 3, 0, 0, 0, &r));
   wtr_cleanup_fn f1 = [](WTREB *, word) { note("f1"); };
   wtr_cleanup_fn f2 = [](WTREB *, word) { note("f2"); };
   wtr_cleanup_fn prev = (wtr_cleanup_fn)1;
@@ -204,26 +205,26 @@ TEST_P(Booted, ARebWhosePoolFailsIsNotLinked) {
   // The storage goes back when the pool cannot be made: the parent keeps
   // its children and the task its environments as they were.
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-  WTREB *parent = qp<WTREB>(vt_tgcb()->kernelreb), *r = nullptr, *kept = nullptr;
+  WTREB *parent = vt_tgcb()->kernelreb, *r = nullptr, *kept = nullptr;
   ASSERT_EQ(0, wtrcrt(1, parent, "KEPT", 4, 0, 0, 0, &kept));
-  word child = parent->child, first = self->firstreb;
+  WTREB *child = parent->child, *first = self->firstreb;
   EXPECT_NE(0, wtrcrt(1, parent, "HUGE", 4, 0, 0xFFFFF000u, 0xFFFFF000u, &r));
   EXPECT_EQ(nullptr, r);
   EXPECT_EQ(child, parent->child);
   EXPECT_EQ(first, self->firstreb);
   wtrdel(kept);
-  EXPECT_EQ(child, qw(kept));
+  EXPECT_EQ(child, kept);
 }
 
 TEST_P(Booted, DeletingTheCurrentReb) {
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-  WTREB *parent = qp<WTREB>(self->curreb), *r = nullptr;
+  WTREB *parent = self->curreb, *r = nullptr;
   ASSERT_EQ(0, wtrcrt(1, parent, "CUR", 3, 0, 0, 0, &r));
   int code;
   vtrcset(1, r, &code);
   EXPECT_EQ(r->pool, gcb_word(GCB_REBPOOL));
   wtrdel(r);
-  EXPECT_EQ(qw(parent), self->curreb);
+  EXPECT_EQ(parent, self->curreb);
   EXPECT_EQ(parent->pool, gcb_word(GCB_REBPOOL));
 }
 
@@ -295,7 +296,7 @@ TEST_P(Booted, MergeWithoutRebWaitsForOne) {
   EXPECT_EQ((word)WT_NOT_INIT, x->state);
   EXPECT_TRUE(x->deferred & WTD_MERGE);
   int code = -1;
-  vtrcset(id, qp<WTREB>(vt_tgcb()->kernelreb), &code);
+  vtrcset(id, vt_tgcb()->kernelreb, &code);
   EXPECT_EQ(0, code);
   EXPECT_EQ((word)WT_READY, x->state);
   join({&t});
@@ -304,19 +305,19 @@ TEST_P(Booted, MergeWithoutRebWaitsForOne) {
 
 TEST_P(Booted, SystemTasksSurviveDefaultActions) {
   WTTGCB *tg = vt_tgcb();
-  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->idletask), 1));
-  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->eventtask), 14));
-  EXPECT_TRUE(vt_default_deletes(qp<WTTCB>(tg->kerneltask), 1));
-  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->kerneltask), 2));
+  EXPECT_FALSE(vt_default_deletes(tg->idletask, 1));
+  EXPECT_FALSE(vt_default_deletes(tg->eventtask, 14));
+  EXPECT_TRUE(vt_default_deletes(tg->kerneltask, 1));
+  EXPECT_FALSE(vt_default_deletes(tg->kerneltask, 2));
 }
 
 TEST_P(Booted, EveryTaskButMainHasAGuardedStackInContextMode) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *idle = qp<WTTCB>(tg->idletask);
+  WTTCB *idle = tg->idletask;
   if (GetParam() == WT_MODE_CONTEXTS) {
     EXPECT_NE(0u, idle->stackblock);
     EXPECT_EQ(0u, idle->stackbase % 4096);
-    EXPECT_EQ(0u, qp<WTTCB>(tg->maintask)->stackblock);
+    EXPECT_EQ(0u, tg->maintask->stackblock);
   } else {
     EXPECT_EQ(0u, idle->stackblock);
   }
@@ -335,7 +336,7 @@ TEST_P(Booted, NothingEligibleWaitsForWork) {
   });
   EXPECT_EQ(0, vtdoit());
   th.join();
-  EXPECT_EQ(qw(gcb_ptr<WTTCB>(GCB_WTSELF)), tg->maintask);
+  EXPECT_EQ(gcb_ptr<WTTCB>(GCB_WTSELF), tg->maintask);
 }
 
 // The kernel's own tasks are built-in programs of the executable: a named
@@ -360,7 +361,7 @@ int tasks_named(const char *n8) {
 TEST_P(Booted, KernelTasksAreBuiltInProgramsOfTheExecutable) {
   WTTGCB *tg = vt_tgcb();
   struct { const char *name; word id; void (*fn)(word, word); } k[] = {
-      {"idletask", tg->idletask, vvtidle}, {"eventtsk", tg->eventtask, vvtevnt}};
+      {"idletask", vt_id(tg->idletask), vvtidle}, {"eventtsk", vt_id(tg->eventtask), vvtevnt}};
   for (auto &c : k) {
     PIDB *p = vvilkup(c.name);
     ASSERT_NE(nullptr, p) << c.name;
@@ -443,11 +444,11 @@ TEST_P(Booted, ARegisteredNameIsUsedAgainOnlyForItsOwnRoutine) {
   PIDB *p = vvilkup("idletask");
   ASSERT_NE(nullptr, p);
   word second = 0;
-  ASSERT_EQ(0, vtcrtsk(tg->maintask, "IDLETASK", vvtidle, 9, 32768, &second));
+  ASSERT_EQ(0, vtcrtsk(vt_id(tg->maintask), "IDLETASK", vvtidle, 9, 32768, &second));
   EXPECT_EQ(p, vvilkup("idletask"));
   EXPECT_EQ(2, uses_of(p));
   EXPECT_EQ(1, uses_of(p, second));
-  EXPECT_EQ(1, uses_of(p, tg->idletask));
+  EXPECT_EQ(1, uses_of(p, vt_id(tg->idletask)));
   EXPECT_EQ(qw((void *)vvtidle), qp<WTTCB>(second)->entry);
   EXPECT_EQ(2, tasks_named("IDLETASK"));
 
@@ -461,7 +462,7 @@ TEST_P(Booted, ARegisteredNameIsUsedAgainOnlyForItsOwnRoutine) {
   EXPECT_EQ(0, wtdelet(second, 0, 0));
   EXPECT_EQ(p, vvilkup("idletask"));
   EXPECT_EQ(1, uses_of(p));
-  EXPECT_EQ(1, uses_of(p, tg->idletask));
+  EXPECT_EQ(1, uses_of(p, vt_id(tg->idletask)));
   EXPECT_EQ(1, tasks_named("IDLETASK"));
 
   // A name another component registered under the executable stays its own.
@@ -513,7 +514,7 @@ TEST_P(ShutDown, LeavesOnlyMain) {
   EXPECT_EQ(before, ring_names());
   shutdown();
   EXPECT_EQ(std::vector<std::string>{"MAIN    "}, ring_names());
-  EXPECT_EQ(0u, wtchild(vt_tgcb()->maintask));
+  EXPECT_EQ(0u, wtchild(vt_id(vt_tgcb()->maintask)));
 }
 INSTANTIATE_TEST_SUITE_P(Modes, ShutDown, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {

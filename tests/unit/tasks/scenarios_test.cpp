@@ -9,7 +9,7 @@ using namespace world;
 
 namespace {
 
-WTREB *cur() { return qp<WTREB>(gcb_ptr<WTTCB>(GCB_WTSELF)->curreb); }
+WTREB *cur() { return gcb_ptr<WTTCB>(GCB_WTSELF)->curreb; }
 
 void priorities() {
   Task a, b, c;

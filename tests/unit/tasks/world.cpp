@@ -176,7 +176,7 @@ word spawn(Task &t, const char *name, int priority, std::function<void()> fn, wo
   WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
   Body *b = new Body{std::move(fn)};
   bodies.push_back(b);
-  wtmerge(id, nullptr, 0, nullptr, &t.end, qw(b), 0, qp<WTREB>(p->curreb));
+  wtmerge(id, nullptr, 0, nullptr, &t.end, qw(b), 0, p->curreb);
   t.id = id;
   return id;
 }
