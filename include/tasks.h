@@ -126,6 +126,14 @@ static_assert(sizeof(WTUSAGE) == 88);
 struct WTCNODE { WTCNODE *next, *prev; WTTCB *task; };
 struct WTCOND { WTCNODE *first, *last; };
 
+struct WMPOOL;
+struct WTRCLN;
+struct IDB;
+typedef void (*wt_exit_fn)(word code, word task);
+typedef void (*wt_entry_fn)(word arg1, word arg2);
+typedef void (*wtr_cleanup_fn)(WTREB *reb, word key);
+typedef void (*wtr_exit_fn)(WTREB *reb);
+
 // Host area of a task: the vehicle's own storage (user context or thread).
 enum : int { WT_HOSTAREA = 512 };
 
@@ -134,12 +142,12 @@ struct WTTCB {
   word self;                 // 0: task id
   char name[8];              // 1-2
   word noyield;              // 3
-  word heappool;             // 4
+  WMPOOL *heappool;          // 4
   word sigcount;             // 5: pending task-signal count
   word deferred;             // 6: WTD_*
   word mrstack;              // 7: mark/release stack
   int32_t hold;              // 8
-  word lcbtab;               // 9: local-block table pointer
+  word *lcbtab;              // 9: local-block table
   word siglist;              // 10
   word priority;             // 11
   int32_t hold2;             // 12
@@ -160,24 +168,29 @@ struct WTTCB {
   word thread;               // 31: pthread_t of the task's thread
   word cond;                 // 32: condition variable (in the host area)
   WTUSAGE usage;             // 33-54
-  word wlist, wneed, wposted, wlen;  // 55-58: wait set
-  word startecb, endecb;     // 59-60
+  WTECB **wlist;             // 55: wait set: the ECB list,
+  word wneed, wposted, wlen; // 56-58: needed, posted, list length
+  WTECB *startecb, *endecb;  // 59-60
   WTECB ownecb;              // 61-65
   double tdeadline;          // 66-67: timer
-  word tarmed, tnext, tecb;  // 68-70
-  word modtab;               // 71: per-module byte table
-  word arg1, arg2, entry;    // 72-74
-  word exit1;                // 75
-  word hstab;                // 76: handler-stack table
+  word tarmed;               // 68
+  word tnext;                // 69
+  WTECB *tecb;               // 70
+  uint8_t *modtab;           // 71: per-module byte table
+  word arg1, arg2;           // 72-73
+  wt_entry_fn entry;         // 74
+  wt_exit_fn exit1;          // 75
+  word *hstab;               // 76: handler-stack table
   word resume, resumecode;   // 77-78
   word msghead, msgtail;     // 79-80
   word msganchor;            // 81
   word delcode;              // 82
-  word fullname, fulllen;    // 83-84
-  word image;                // 85
+  char *fullname;            // 83
+  word fulllen;              // 84
+  IDB *image;                // 85
   word rlrecs;               // 86
   word rlready[10];          // 87-96
-  word exit2;                // 97
+  wt_exit_fn exit2;          // 97
   word delstage;             // 98: 0, 1, 2, 4, 5
   WTTCB *dellink;            // 99
   word identity;             // 100
@@ -189,7 +202,7 @@ struct WTTCB {
   word savedpri;             // 108
   word fillmark;             // 109
   word sigsent;              // 110
-  word recovery;             // 111: recovery buffer (sigjmp_buf in vvtentr's frame)
+  void *recovery;            // 111: recovery buffer (sigjmp_buf in vvtentr's frame)
   word nestfault;            // 112
   word waitflavour;          // 113: 0, 8192, 16384
   double usagets;            // 114-115
@@ -207,7 +220,7 @@ struct WTTCB {
   word tbreq;                // 130
   word recarmed;             // 131
   int32_t memdeficit;        // 132: memory deficit of failed requests
-  word stackblock;           // 133: the stack block as allocated
+  void *stackblock;          // 133: the stack block as allocated
   word poollist[4];          // 134-137: pool list {first, bytes held, peak, mark}
   word lcb[WT_NLCB];         // 138-145: local-block table
   word hstack[WT_NSIGS];     // 146-166: handler-stack table
@@ -242,9 +255,10 @@ struct WTREB {
   WTREB *root;               // 3
   WTREB *anchor;             // 4
   WTTCB *owner;              // 5: owner task
-  word pool;                 // 6
-  word arrays[5];            // 7-11: slot arrays 0 (inline) to 4
-  word fullname, fulllen;    // 12-13
+  WMPOOL *pool;              // 6
+  word *arrays[5];           // 7-11: slot arrays 0 (inline) to 4
+  char *fullname;            // 12
+  word fulllen;              // 13
   word flags;                // 14
   WTREB *next, *prev;        // 15-16: owner task's REB list
   WTREB *parent2, *child, *sibling;  // 17-19
@@ -253,9 +267,11 @@ struct WTREB {
   word keylimit;             // 22
   word nextkey;              // 23
   word nextsize;             // 24
-  word hiclean, hicount;     // 25-26: clean-ups of keys above 48
-  word loclean, locount;     // 27-28: clean-ups of keys 0-48
-  word exitrtn;              // 29
+  WTRCLN *hiclean;           // 25: clean-ups of keys above 48,
+  word hicount;              // 26: their count
+  WTRCLN *loclean;           // 27: clean-ups of keys 0-48,
+  word locount;              // 28: their count
+  wtr_exit_fn exitrtn;       // 29
   word identity;             // 30
   word slots0[WTR_SLOTS0];   // 31-79
   word poolchain[4];         // 80-83: pool list, last word 0x40000000
@@ -263,15 +279,12 @@ struct WTREB {
 };
 static_assert(offsetof(WTREB, slots0) == 31 * 4 && offsetof(WTREB, poolchain) == 80 * 4);
 static_assert(sizeof(WTREB) == 87 * 4);
-struct WTRCLN { word next, key, routine; };  // clean-up record
-typedef void (*wtr_cleanup_fn)(WTREB *reb, word key);
-typedef void (*wtr_exit_fn)(WTREB *reb);
-typedef void (*wt_exit_fn)(word code, word task);
+struct WTRCLN { WTRCLN *next; word key; wtr_cleanup_fn routine; };  // clean-up record
 
 // The slot of a key: a fixed key in array 0, a dynamic key (array << 16 | index).
 static inline word *wtrslot(WTREB *r, word key) {
   word a = key >> 16;
-  word *arr = a == 0 ? r->slots0 : qp<word>(r->arrays[a]);
+  word *arr = a == 0 ? r->slots0 : r->arrays[a];
   return arr ? &arr[key & 0xFFFF] : nullptr;
 }
 
@@ -290,7 +303,7 @@ struct WTTGCB {
   WTTCB *idletask;
   word identity;             // identity service ("znsecure"), possibly 0
   word conv[2];              // converters for kernel encoding 62 (to 32-bit and back)
-  word tcbpool, rebpool, stackpool, rlpool;
+  WMPOOL *tcbpool, *rebpool, *stackpool, *rlpool;
   WTSEM sem1, sem2;
   word flags;
   word threadmode;
@@ -434,8 +447,8 @@ word wtselfo(void);
 word wtrcgov(word task);
 word vthstid(void);
 word vtmain(void);
-word wtetxr(word task, word routine);
-word wtecxr(word task, word routine);
+wt_exit_fn wtetxr(word task, wt_exit_fn routine);
+wt_exit_fn wtecxr(word task, wt_exit_fn routine);
 int vvtssiu(int module, word task, int mode);
 WTTCB *vvtgtcb(int namelen);
 void vvtftcb(WTTCB *t);

@@ -16,7 +16,7 @@ extern "C" WMPLIST *vm_task_plist(word task) {
   WTTCB *t = qp<WTTCB>(task);
   if (!t) return nullptr;
   if (t->lcbtab) {
-    word *lcb = qp<word>(t->lcbtab);
+    word *lcb = t->lcbtab;
     if (lcb[WT_LCB_POOLS]) return qp<WMPLIST>(lcb[WT_LCB_POOLS]);
   }
   return reinterpret_cast<WMPLIST *>(t->poollist);
@@ -47,7 +47,7 @@ extern "C" WMPLIST *vm_reb_plist(void *reb) {
 
 extern "C" void vm_reb_setpool(void *reb, WMPOOL *pool) {
   WTREB *r = (WTREB *)reb;
-  if (r) r->pool = qw(pool);
+  if (r) r->pool = pool;
 }
 
 // The current REB of the task manager's MAIN task (GCB word 4 during the

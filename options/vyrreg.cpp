@@ -10,7 +10,7 @@ void *vyr_reb(void *reb) {
 }
 
 WMPOOL *vyr_pool(void *reb) {
-  if (reb) return qp<WMPOOL>(((WTREB *)reb)->pool);
+  if (reb) return ((WTREB *)reb)->pool;
   return v_global_gcb_anchor ? gcb_ptr<WMPOOL>(GCB_SYSPOOL) : nullptr;
 }
 

@@ -14,7 +14,7 @@ extern "C" int vterror(wrcode code, const char *module, const char *text, const 
   if (level > maxlevel) level = maxlevel;
   WTTCB *t = vt_current();
   if (tg->errflags & VTE_MESSAGE)
-    vvypslog("%n(TASK:%s) %s %s%n", t ? qp<char>(t->fullname) : "", prefix ? prefix : "", text);
+    vvypslog("%n(TASK:%s) %s %s%n", t ? t->fullname : "", prefix ? prefix : "", text);
   (void)module;
   switch (level) {
     case 0: return 0;

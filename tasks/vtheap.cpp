@@ -3,5 +3,5 @@
 
 extern "C" void *vtheap(word task) {
   WTTCB *t = vt_tcb(task);
-  return t ? qp<void>(t->heappool) : nullptr;
+  return t ? t->heappool : nullptr;
 }

@@ -12,8 +12,8 @@ extern "C" int vtinit(void) {
   if (tg->wtdebug & WTDB_ASYNC) gcb_word(GCB_WTDBG) = 1;
   if (tg->minstack < 65536) tg->minstack = 65536;
   WTREB *host = tg->hoststore;
-  host->pool = gcb_word(GCB_SYSPOOL);
-  gcb_word(GCB_REBPOOL) = host->pool;
+  host->pool = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
+  gcb_word(GCB_REBPOOL) = qw(host->pool);
   zn_handle *h = qk_handle();
   zn_char32 sec[16];
   int n = zn_c32(sec, 16, "znsecure");
@@ -21,19 +21,19 @@ extern "C" int vtinit(void) {
   WMPOOL *pool = nullptr;
   int rc = wmtpcf(&pool, sizeof(WTTCB), 10, 10, (tg->wtdebug & WTDB_MMAPTCB) ? 0x100000 : 0, main);
   if (rc || !pool) fail(rc, "Cannot Allocate taskid pool");
-  tg->tcbpool = qw(pool);
+  tg->tcbpool = pool;
   if (tg->wtdebug & WTDB_UNQREBS) {
     pool = nullptr;
-    if (wmtpc(&pool, 0, 65536, 0x1000000, main) == 0) tg->rebpool = qw(pool);
+    if (wmtpc(&pool, 0, 65536, 0x1000000, main) == 0) tg->rebpool = pool;
   }
   pool = nullptr;
   rc = wmtpc(&pool, 0, 262144, (tg->wtdebug & WTDB_MMAPSTK) ? 0x400000 : 0, main);
   if (rc || !pool) fail(rc, "Cannot Allocate stack pool");
-  tg->stackpool = qw(pool);
+  tg->stackpool = pool;
   pool = nullptr;
   rc = wmrpcf(&pool, 28, 30, 30, 0, host);
   if (rc || !pool) fail(rc, "Cannot Allocate wtrun pool");
-  tg->rlpool = qw(pool);
+  tg->rlpool = pool;
   htsiginit();
   wtsini(&tg->sem1);
   wtsini(&tg->sem2);

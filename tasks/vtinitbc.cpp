@@ -22,7 +22,7 @@ extern "C" void vtinitbc(void) {
   WTTCB *main = qp<WTTCB>(id);
   main->state = WT_RUNNING;
   main->sibling = 0;
-  main->heappool = gcb_word(GCB_REBPOOL);
+  main->heappool = gcb_ptr<WMPOOL>(GCB_REBPOOL);
   tg->maintask = tg->running = tg->previous = main;
   tg->errlevel = 3;
   tg->errflags = 0x100 | 0x200;  // message and traceback
@@ -35,10 +35,10 @@ extern "C" void vtinitbc(void) {
   tg->cntlcresp[1] = 't';
   tg->ttimer = 1;
   gcb_word(GCB_WTSELF) = id;
-  gcb_word(GCB_TSSVEC) = main->modtab;
+  gcb_word(GCB_TSSVEC) = qw(main->modtab);
   WTREB tmpl;
   memset(&tmpl, 0, sizeof tmpl);
-  tmpl.pool = gcb_word(GCB_REBPOOL);
+  tmpl.pool = gcb_ptr<WMPOOL>(GCB_REBPOOL);
   tmpl.child = tg->hoststore;
   WTREB *host = nullptr;
   rc = tg->hoststore ? wtrcrt(id, &tmpl, "HOST", 4, WTR_SHARE | WTR_INPARENT, 0, 0, &host)

@@ -16,6 +16,6 @@ extern "C" WTREB *vtrcset(word task, WTREB *r, int *code) {
   WTREB *old = t->curreb;
   t->prevreb = t->curreb;
   t->curreb = r;
-  if (qw(t) == gcb_word(GCB_WTSELF)) gcb_word(GCB_REBPOOL) = r ? r->pool : 0;
+  if (t == gcb_ptr<WTTCB>(GCB_WTSELF)) gcb_word(GCB_REBPOOL) = r ? qw(r->pool) : 0;
   return old;
 }

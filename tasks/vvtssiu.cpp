@@ -9,10 +9,10 @@ extern "C" int vvtssiu(int module, word task, int mode) {
   if (mode & 1) {
     if (task) {
       WTTCB *t = vt_tcb(task);
-      if (t && t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
+      if (t && t->modtab) t->modtab[module] = 1;
     } else {
       for (WTTCB *t = main->ringnext; t && t != main; t = t->ringnext)
-        if (t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
+        if (t->modtab) t->modtab[module] = 1;
     }
     return 0;
   }
@@ -20,9 +20,9 @@ extern "C" int vvtssiu(int module, word task, int mode) {
   if (task) {
     WTTCB *t = vt_tcb(task);
     if (!t) return 0;
-    if (t->modtab) return qp<uint8_t>(t->modtab)[module] == 0 ? 1 : 0;
+    if (t->modtab) return t->modtab[module] == 0 ? 1 : 0;
   }
   for (WTTCB *t = main->ringnext; t && t != main; t = t->ringnext)
-    if (t->modtab && qp<uint8_t>(t->modtab)[module] == 0) return 1;
+    if (t->modtab && t->modtab[module] == 0) return 1;
   return 0;
 }

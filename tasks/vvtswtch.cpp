@@ -134,8 +134,8 @@ extern "C" void vvtswtch(void) {
   tg->previous = t;
   gcb_word(GCB_WTSELF) = qw(n);
   WTREB *r = n->curreb;
-  gcb_word(GCB_REBPOOL) = r ? r->pool : 0;
-  gcb_word(GCB_TSSVEC) = n->modtab;
+  gcb_word(GCB_REBPOOL) = r ? qw(r->pool) : 0;
+  gcb_word(GCB_TSSVEC) = qw(n->modtab);
   gcb_word(GCB_SUBTASK) = n->subst;
   n->usage.dispatches++;
   vt_unlock();

@@ -33,7 +33,7 @@ extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, wor
   }
   wtsini(&t->delsem);
   memset(t->modbytes, 1, QEL_MODULES);
-  char *full = qp<char>(t->fullname);
+  char *full = t->fullname;
   memcpy(full, name, (size_t)namelen);
   full[namelen] = 0;
   t->fulllen = (word)namelen;

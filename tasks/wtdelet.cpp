@@ -46,10 +46,11 @@ static void free_held_semaphores(WTTCB *t) {
 // so that their owners can clear, wait on and post them again.
 static void leave_ecb_wait(WTTCB *t) {
   vt_lock();
-  WTECB **list = qp<WTECB *>(t->wlist);
+  WTECB **list = t->wlist;
   for (word i = 0; list && i < t->wlen; i++)
     if (list[i] && list[i]->waiter == qw(t)) list[i]->waiter = 0;
-  t->wlist = t->wneed = t->wposted = t->wlen = 0;
+  t->wlist = nullptr;
+  t->wneed = t->wposted = t->wlen = 0;
   vt_unlock();
 }
 
@@ -102,14 +103,14 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   }
   t->delstage = 2;
   if (t->exit1) {
-    wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit1);
+    wt_exit_fn x = (wt_exit_fn)t->exit1;
     t->exit1 = 0;
     x(code, qw(t));
   }
   while (t->firstreb) wtrdel(t->firstreb);
   vt_clear_fd_io(t);
   if (t->exit2) {
-    wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit2);
+    wt_exit_fn x = (wt_exit_fn)t->exit2;
     t->exit2 = 0;
     x(code, qw(t));
   }
@@ -118,7 +119,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   // The end ECB is posted before the subsystem task ends, while the task's
   // return codes still exist for a waiter that takes them over.
   if (t->endecb) {
-    WTECB *e = qp<WTECB>(t->endecb);
+    WTECB *e = t->endecb;
     t->endecb = 0;
     wtgpost(e, code);
   }
@@ -183,7 +184,7 @@ extern "C" int wtdelet(word task, wrcode code, word flag) {
   WTTCB *caller = ht_get_thread_tcb();
   if (t == caller && t->recarmed && t->recovery) {
     t->recarmed = 0;
-    sigjmp_buf *jb = qp<sigjmp_buf>(t->recovery);
+    sigjmp_buf *jb = static_cast<sigjmp_buf *>(t->recovery);
     t->recovery = 0;
     siglongjmp(*jb, (int)(code ? code : WTEAHERR));
   }

@@ -2,10 +2,10 @@
 // at the task's deletion with (code, task id).
 #include "vtlocal.h"
 
-extern "C" word wtetxr(word task, word routine) {
+extern "C" wt_exit_fn wtetxr(word task, wt_exit_fn routine) {
   WTTCB *t = vt_tcb(task);
-  if (!t) return 0;
-  word old = t->exit1;
+  if (!t) return nullptr;
+  wt_exit_fn old = t->exit1;
   t->exit1 = routine;
   return old;
 }

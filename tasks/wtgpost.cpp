@@ -24,7 +24,7 @@ extern "C" int wtgpost(WTECB *e, word code) {
       // today: the post only marks it.
     } else if (e->waiter) {
       WTTCB *w = e->waiter == 1 ? vt_running() : qp<WTTCB>(e->waiter);
-      WTECB **list = qp<WTECB *>(w->wlist);
+      WTECB **list = w->wlist;
       if (list) {
         for (word i = 0; i < w->wlen; i++) {
           if (list[i] != e) continue;

@@ -22,7 +22,7 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
     }
     t->waitflavour = flavour;
     t->wneed = (word)k;
-    t->wlist = qw(list);
+    t->wlist = list;
     t->wlen = (word)n;
     posted = 0;
     for (int i = 0; i < n; i++) {
@@ -55,7 +55,8 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
     vt_unlock();
     if (posted >= k) break;
   }
-  t->wlist = t->wneed = t->wposted = t->wlen = 0;
+  t->wlist = nullptr;
+  t->wneed = t->wposted = t->wlen = 0;
   t->waitflavour = 0;
   return 0;
 }

@@ -6,12 +6,12 @@ extern "C" int wtinfo(word task, word *r) {
   if (!t) return WTSBDTSK;
   WTTCB *p = t->parent;
   WTTCB *g = t->leader;
-  r[0] = t->fullname;
+  r[0] = qw(t->fullname);
   r[1] = t->fulllen;
   r[2] = qw(t->curreb);
   r[3] = t->seq;
   r[4] = p && p != t ? qw(p) : 0;
-  r[5] = g ? g->fullname : 0;
+  r[5] = g ? qw(g->fullname) : 0;
   r[6] = g ? g->fulllen : 0;
   r[7] = g ? qw(g) : 0;
   r[8] = g ? g->seq : 0;

@@ -16,13 +16,13 @@ static int finish(WTTCB *t) {
   word info[10] = {0};
   word cntlc = 0;
   if (t->image) {
-    int rc = wiinfo(qp<IDB>(t->image), info);
+    int rc = wiinfo(t->image, info);
     if (rc < 0) return rc;
-    word entry = 0;
-    rc = viidb2g(qp<IDB>(t->image), &entry);
+    word entry = 0;  // the image manager gives the entry as a word
+    rc = viidb2g(t->image, &entry);
     if (rc < 0) return rc;
-    t->entry = entry;
-    cntlc = vigcntlc(qp<IDB>(t->image));
+    t->entry = reinterpret_cast<wt_entry_fn>(uintptr_t(entry));
+    cntlc = vigcntlc(t->image);
   }
   if (const char *e = getenv("QEL_CNTLCWAIT")) {
     char buf[9];
@@ -38,7 +38,7 @@ static int finish(WTTCB *t) {
     WMPOOL *pool = nullptr;
     rc = wmtpc(&pool, 1024, 4096, 0, t);
     if (rc) return rc;
-    t->heappool = qw(pool);
+    t->heappool = pool;
   }
   ht_init_host_tcb(t);
   memset(t->modbytes, 1, QEL_MODULES);
@@ -63,8 +63,8 @@ extern "C" int wtmerge(word task, void *image, word unused, WTECB *start, WTECB 
                        word arg2, WTREB *reb) {
   WTTCB *t = vt_tcb(task);
   if (!t) return WTENOTSK;
-  t->startecb = qw(start);
-  t->endecb = qw(end);
+  t->startecb = start;
+  t->endecb = end;
   t->arg1 = arg1;
   t->arg2 = arg2;
   WTTCB *p = t->parent;
@@ -72,7 +72,7 @@ extern "C" int wtmerge(word task, void *image, word unused, WTECB *start, WTECB 
     t->exit1 = p->exit1;
     t->exit2 = p->exit2;
   }
-  t->image = qw(image);
+  t->image = static_cast<IDB *>(image);  // a use of the image, given untyped by images
   t->curreb = reb;
   if (!reb) {
     t->deferred |= WTD_MERGE;

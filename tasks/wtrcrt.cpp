@@ -14,7 +14,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   if (flags & WTR_INPARENT) {
     r = parent->child;
   } else {
-    from = tg->rebpool ? qp<WMPOOL>(tg->rebpool) : (parent ? qp<WMPOOL>(parent->pool) : nullptr);
+    from = tg->rebpool ? tg->rebpool : (parent ? parent->pool : nullptr);
     if (!from) from = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
     r = from ? (WTREB *)vmalloc_handler(from, size, WM_ZERO) : nullptr;
     if (!r) return W_ENOMEM;
@@ -22,7 +22,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   memset(r, 0, size);
   memcpy(r->fname, name, (size_t)namelen);
   r->fname[namelen] = 0;
-  r->fullname = qw(r->fname);
+  r->fullname = r->fname;
   r->fulllen = (word)namelen;
   memset(r->name, ' ', 8);
   memcpy(r->name, name, namelen < 8 ? (size_t)namelen : 8);
@@ -31,7 +31,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
   r->id = qw(r);
   r->parent = r->parent2 = parent;
   r->owner = t;
-  r->arrays[0] = qw(r->slots0);
+  r->arrays[0] = r->slots0;
   r->keylimit = r->nextkey = WTR_SLOTS0;
   r->nextsize = WTR_FIRSTSIZE;
   r->flags = flags;
@@ -49,7 +49,7 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
       if (from) vmfree_handler(from, r, size, 0);
       return rc;
     }
-    r->pool = qw(pool);
+    r->pool = pool;
   }
   // Linked only once it has its pool: a refused one leaves no trace.
   if (parent && !(flags & WTR_INPARENT)) {

@@ -5,14 +5,15 @@
 #include "extio.h"
 #include "datalib.h"
 
-static void run_cleanups(WTREB *r, word *head, word *count, WMPOOL *recpool) {
+static void run_cleanups(WTREB *r, WTRCLN **head, word *count, WMPOOL *recpool) {
   while (*head) {
-    WTRCLN *c = qp<WTRCLN>(*head);
+    WTRCLN *c = *head;
     *head = c->next;
     (*count)--;
-    word key = c->key, routine = c->routine;
+    word key = c->key;
+    wtr_cleanup_fn routine = c->routine;
     if (recpool) vmfree_handler(recpool, c, sizeof *c, 0);
-    if (routine) ((wtr_cleanup_fn)qp<void>(routine))(r, key);
+    if (routine) routine(r, key);
   }
 }
 
@@ -47,10 +48,10 @@ extern "C" void wtrdel(WTREB *r) {
   if (!r) return;
   WTTGCB *tg = vt_tgcb();
   while (r->child) wtrdel(r->child);
-  WMPOOL *parentpool = (r->flags & WTR_SHARE) ? qp<WMPOOL>(r->pool) : nullptr;
+  WMPOOL *parentpool = (r->flags & WTR_SHARE) ? r->pool : nullptr;
   run_cleanups(r, &r->hiclean, &r->hicount, parentpool);
   if (r->exitrtn) {
-    wtr_exit_fn x = (wtr_exit_fn)qp<void>(r->exitrtn);
+    wtr_exit_fn x = (wtr_exit_fn)r->exitrtn;
     r->exitrtn = 0;
     x(r);
   }
@@ -93,7 +94,7 @@ extern "C" void wtrdel(WTREB *r) {
   if (kernel) return;
   if (r->flags & WTR_INPARENT) return;  // static storage
   uint32_t size = sizeof(WTREB) + (r->fulllen > 8 ? r->fulllen - 8 : 0);
-  WMPOOL *to = tg->rebpool ? qp<WMPOOL>(tg->rebpool) : (up ? qp<WMPOOL>(up->pool) : nullptr);
+  WMPOOL *to = tg->rebpool ? tg->rebpool : (up ? up->pool : nullptr);
   if (!to) to = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
   if (to) vmfree_handler(to, r, size, 0);
 }

@@ -10,13 +10,13 @@ extern "C" int wtrscrt(WTREB *r, word *key, word value, wtr_cleanup_fn routine) 
       return W_ENOMEM;
     }
     word a = r->narrays + 1;
-    word *arr = (word *)vmalloc_handler(qp<WMPOOL>(r->pool), r->nextsize * 4, 0);
+    word *arr = (word *)vmalloc_handler(r->pool, r->nextsize * 4, 0);
     if (!arr) {
       r->nextkey--;
       return W_ENOMEM;
     }
     r->narrays = a;
-    r->arrays[a] = qw(arr);
+    r->arrays[a] = arr;
     k = a << 16;
     r->keylimit = k + r->nextsize;
     r->nextsize *= 6;

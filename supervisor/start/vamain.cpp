@@ -24,7 +24,7 @@ void vamain(void) {
   word *coremsg = qp<word>(vagc[VAGC_COREMSG]);
   if (coremsg) coremsg[1] = qw(vtheap(1));
   WTREB *kreb = tg->kernelreb;
-  if (kreb) gcb_word(GCB_KPOOL) = kreb->pool;
+  if (kreb) gcb_word(GCB_KPOOL) = qw(kreb->pool);
   word msgblock = vagc[VAGC_COREMSG];
   if (wtmerge(vt_id(tg->kerneltask), use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
     vaterm(VA_XMERGE);

@@ -46,7 +46,7 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   char *base = (char *)(((uintptr_t)blk + pg - 1) & ~(uintptr_t)(pg - 1));
   if (mprotect(base, pg, PROT_NONE) != 0) perror("htgtstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_NONE) != 0) perror("htgtstk top-of-stack mprotect()");
-  t->stackblock = qw(blk);
+  t->stackblock = blk;
   t->stackbase = qw(base + pg);
   t->stacksize = size - 2 * pg;
   t->fillmark = 0;
@@ -67,8 +67,9 @@ extern "C" int htfrstk(WTTCB *t) {
   if (mprotect(base + size - pg, pg, PROT_READ | PROT_WRITE) != 0)
     perror("htfrstk top-of-stack mprotect()");
   zn_pool *p = qp<zn_pool>(vt_tgcb()->stkblkpool);
-  if (p) p->free(p, qp<void>(t->stackblock));
-  t->stackblock = t->stackbase = 0;
+  if (p) p->free(p, t->stackblock);
+  t->stackblock = nullptr;
+  t->stackbase = 0;
   return 0;
 }
 

@@ -60,7 +60,7 @@ void vm_harness::boot(bool with_inuse) {
   gcb[GCB_PRINTV] = qw(printv);
   main.self = qw(&main);
   main.classflags = WTC_ALL | WTC_SYSTEM;
-  main.lcbtab = qw(main.lcb);
+  main.lcbtab = main.lcb;
   main.lcb[WT_LCB_POOLS] = qw(main.poollist);
   memcpy(host.name, "HOST    ", 8);
   host.owner = &main;
@@ -82,7 +82,7 @@ WTTCB *vm_make_task(uint32_t classflags) {
   WTTCB *t = new WTTCB();
   t->self = qw(t);
   t->classflags = WTC_ALL | classflags;
-  t->lcbtab = qw(t->lcb);
+  t->lcbtab = t->lcb;
   t->lcb[WT_LCB_POOLS] = qw(t->poollist);
   return t;
 }

@@ -96,7 +96,7 @@ TEST_P(Booted, StaleAndWildTaskIdsGetTheNoTaskAnswer) {
   forged.ringnext = forged.ringprev = &forged;
   forged.child = forged.sibling = forged.parent = &forged;
   forged.curreb = reinterpret_cast<WTREB *>(&forged);
-  forged.modtab = qw(forged.modbytes);
+  forged.modtab = forged.modbytes;
   struct Call {
     const char *service;
     std::function<word(word)> call;
@@ -107,8 +107,8 @@ TEST_P(Booted, StaleAndWildTaskIdsGetTheNoTaskAnswer) {
       {"wtsiblng", [](word id) { return wtsiblng(id); }, 0},
       {"wtgpar", [](word id) { return wtgpar(id); }, 0},
       {"wtrcgov", [](word id) { return wtrcgov(id); }, 0},
-      {"wtetxr", [](word id) { return wtetxr(id, 4); }, 0},
-      {"wtecxr", [](word id) { return wtecxr(id, 4); }, 0},
+      {"wtetxr", [](word id) { return qw((void *)wtetxr(id, [](word, word) {})); }, 0},
+      {"wtecxr", [](word id) { return qw((void *)wtecxr(id, [](word, word) {})); }, 0},
       {"wtstpri", [](word id) { return (word)wtstpri(id, 3); }, (word)WTSBDTSK},
       {"wtinfo", [](word id) { word r[11]; return (word)wtinfo(id, r); }, (word)WTSBDTSK},
       {"wtdelet", [](word id) { return (word)wtdelet(id, 0, 0); }, (word)WTSBDTSK},
@@ -143,8 +143,8 @@ TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
   ASSERT_EQ(0, wtcreat(&a, n31.c_str(), 31, 1, 0));
   ASSERT_EQ(0, wtcreat(&b, n32.c_str(), 32, 1, 0));
   WTTCB *ta = qp<WTTCB>(a), *tb = qp<WTTCB>(b);
-  EXPECT_EQ(qw(ta->namebuf), ta->fullname);
-  EXPECT_NE(qw(tb->namebuf), tb->fullname);
+  EXPECT_EQ(ta->namebuf, ta->fullname);
+  EXPECT_NE(tb->namebuf, tb->fullname);
   word info[11];
   ASSERT_EQ(0, wtinfo(b, info));
   EXPECT_EQ(n32, std::string(qp<char>(info[0]), info[1]));
@@ -160,7 +160,7 @@ TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
 TEST_P(Booted, ResourceKeysComeInFourArrays) {
   WTREB *r = nullptr;
   ASSERT_EQ(0, wtrcrt(1, vt_tgcb()->kernelreb, "KEYS", 4, 0, 0, 0, &r));
-  WMPOOL *p = qp<WMPOOL>(r->pool);
+  WMPOOL *p = r->pool;
   EXPECT_EQ(1024u, p->isa);
   EXPECT_EQ(8192u, p->osa);
   word key = 0, first = 0, k26 = 0;
@@ -222,10 +222,10 @@ TEST_P(Booted, DeletingTheCurrentReb) {
   ASSERT_EQ(0, wtrcrt(1, parent, "CUR", 3, 0, 0, 0, &r));
   int code;
   vtrcset(1, r, &code);
-  EXPECT_EQ(r->pool, gcb_word(GCB_REBPOOL));
+  EXPECT_EQ(r->pool, gcb_ptr<WMPOOL>(GCB_REBPOOL));
   wtrdel(r);
   EXPECT_EQ(parent, self->curreb);
-  EXPECT_EQ(parent->pool, gcb_word(GCB_REBPOOL));
+  EXPECT_EQ(parent->pool, gcb_ptr<WMPOOL>(GCB_REBPOOL));
 }
 
 TEST_P(Booted, EcbEdges) {
@@ -291,7 +291,7 @@ TEST_P(Booted, MergeWithoutRebWaitsForOne) {
   word id = 0;
   ASSERT_EQ(0, wtcreat(&id, "LATE", 4, 1, 0));
   WTTCB *x = qp<WTTCB>(id);
-  x->entry = qw((void *)(void (*)(word, word))[](word, word) { note("late runs"); });
+  x->entry = [](word, word) { note("late runs"); };
   ASSERT_EQ(0, wtmerge(id, nullptr, 0, nullptr, &t.end, 0, 0, nullptr));
   EXPECT_EQ((word)WT_NOT_INIT, x->state);
   EXPECT_TRUE(x->deferred & WTD_MERGE);
@@ -315,11 +315,11 @@ TEST_P(Booted, EveryTaskButMainHasAGuardedStackInContextMode) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *idle = tg->idletask;
   if (GetParam() == WT_MODE_CONTEXTS) {
-    EXPECT_NE(0u, idle->stackblock);
+    EXPECT_NE(nullptr, idle->stackblock);
     EXPECT_EQ(0u, idle->stackbase % 4096);
-    EXPECT_EQ(0u, tg->maintask->stackblock);
+    EXPECT_EQ(nullptr, tg->maintask->stackblock);
   } else {
-    EXPECT_EQ(0u, idle->stackblock);
+    EXPECT_EQ(nullptr, idle->stackblock);
   }
 }
 
@@ -371,8 +371,8 @@ TEST_P(Booted, KernelTasksAreBuiltInProgramsOfTheExecutable) {
     ASSERT_EQ(1, uses_of(p));
     EXPECT_EQ(c.id, p->uses->owner);
     EXPECT_EQ((word)VI_KLOAD, p->uses->kind);
-    EXPECT_EQ(qw(p->uses), qp<WTTCB>(c.id)->image);
-    EXPECT_EQ(qw((void *)c.fn), qp<WTTCB>(c.id)->entry);
+    EXPECT_EQ(p->uses, qp<WTTCB>(c.id)->image);
+    EXPECT_EQ(c.fn, qp<WTTCB>(c.id)->entry);
     EXPECT_EQ(16384u, stack_word(p->uses));
   }
 }
@@ -402,8 +402,8 @@ TEST_P(Booted, ABuiltInProgramTaskHoldsItsUseUntilItIsDeleted) {
   ASSERT_EQ(1, uses_of(pa, a));
   ASSERT_EQ(1, uses_of(pb, b));
   WTTCB *ta = qp<WTTCB>(a), *tb = qp<WTTCB>(b);
-  EXPECT_EQ(qw(pa->uses), ta->image);
-  EXPECT_EQ(qw((void *)prog_returns), ta->entry);
+  EXPECT_EQ(pa->uses, ta->image);
+  EXPECT_EQ(prog_returns, ta->entry);
   EXPECT_EQ(0, memcmp(ta->name, "PROGA   ", 8));
   EXPECT_TRUE(ta->classflags & WTC_SYSTEM);
   EXPECT_EQ(4u, ta->priority);
@@ -412,8 +412,8 @@ TEST_P(Booted, ABuiltInProgramTaskHoldsItsUseUntilItIsDeleted) {
   EXPECT_EQ(16384u, stack_word(pa->uses));
   EXPECT_EQ(65536u, stack_word(pb->uses));
   if (GetParam() == WT_MODE_CONTEXTS) {
-    EXPECT_NE(0u, ta->stackblock);
-    EXPECT_NE(0u, tb->stackblock);
+    EXPECT_NE(nullptr, ta->stackblock);
+    EXPECT_NE(nullptr, tb->stackblock);
   }
   WTECB *l[2] = {&prog_started[0], &prog_started[1]};
   wtgwait(nullptr, 2, 2, l);
@@ -449,7 +449,7 @@ TEST_P(Booted, ARegisteredNameIsUsedAgainOnlyForItsOwnRoutine) {
   EXPECT_EQ(2, uses_of(p));
   EXPECT_EQ(1, uses_of(p, second));
   EXPECT_EQ(1, uses_of(p, vt_id(tg->idletask)));
-  EXPECT_EQ(qw((void *)vvtidle), qp<WTTCB>(second)->entry);
+  EXPECT_EQ(vvtidle, qp<WTTCB>(second)->entry);
   EXPECT_EQ(2, tasks_named("IDLETASK"));
 
   word other = 7;

@@ -231,8 +231,8 @@ void cleanup_order() {
   Task t;
   spawn(t, "T", 5, [] {
     WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-    wtetxr(1, qw((void *)(wt_exit_fn)[](word code, word) { note("exit1 " + hex(code)); }));
-    wtecxr(1, qw((void *)(wt_exit_fn)[](word code, word) { note("exit2 " + hex(code)); }));
+    wtetxr(1, [](word code, word) { note("exit1 " + hex(code)); });
+    wtecxr(1, [](word code, word) { note("exit2 " + hex(code)); });
     WTREB *r = nullptr, *c = nullptr;
     wtrcrt(1, cur(), "R", 1, 0, 0, 0, &r);
     wtrcrt(1, r, "RC", 2, 0, 0, 0, &c);
@@ -290,7 +290,7 @@ void two_deleters() {
 void never_started() {
   word id = 0;
   wtcreat(&id, "NEVER", 5, 1, 0);
-  qp<WTTCB>(id)->entry = qw((void *)(void (*)(word, word))[](word, word) { note("ran"); });
+  qp<WTTCB>(id)->entry = [](word, word) { note("ran"); };
   word info[11];
   int rc = wtdelet(id, 0, 0);
   note("delete " + hex((word)rc) + " info " + hex((word)wtinfo(id, info)));
@@ -380,14 +380,14 @@ void semaphore_in_reb_pool() {
   spawn(t, "T", 5, [] {
     WTREB *r = nullptr;
     wtrcrt(1, cur(), "SEMREB", 6, 0, 0, 0, &r);
-    WTSEM *s = (WTSEM *)vmalloc_handler(qp<WMPOOL>(r->pool), sizeof(WTSEM), WM_ZERO);
+    WTSEM *s = (WTSEM *)vmalloc_handler(r->pool, sizeof(WTSEM), WM_ZERO);
     wtsini(s);
     vtsgt(s, 0);
     vtsgt(&outside, 0);
     note("T holds " + std::to_string(holds_of_running_task()));
-    wtecxr(1, qw((void *)(wt_exit_fn)[](word, word) {
+    wtecxr(1, [](word, word) {
       note("held after environments " + std::to_string(holds_of_running_task()));
-    }));
+    });
   });
   join({&t});
   note("outside " + hex((word)vtsgt(&outside, WTSEM_NOWAIT)));

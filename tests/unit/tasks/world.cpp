@@ -171,7 +171,7 @@ word spawn(Task &t, const char *name, int priority, std::function<void()> fn, wo
   word id = 0;
   if (wtcreat(&id, name, (int)strlen(name), parent, 0) != 0) return 0;
   WTTCB *tcb = qp<WTTCB>(id);
-  tcb->entry = qw((void *)body_entry);
+  tcb->entry = body_entry;
   wtstpri(id, (word)priority);
   WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
   Body *b = new Body{std::move(fn)};
