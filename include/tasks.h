@@ -9,6 +9,7 @@
 #include "qel.h"
 #include "gcb.h"
 #include "zn.h"
+#include <pthread.h>
 
 // ---- Return codes of component 6 (tasks) ----
 inline constexpr wrcode WTEAHERR = wrcode(0x80003002u);  // misuse reported through the error reporter
@@ -52,13 +53,17 @@ enum : word {
 enum : int { WT_NPRI = 10, WT_NSIGS = 21, WT_NLCB = 8, WT_FULLNAME_INLINE = 32 };
 
 // ---- Event control block: 20 bytes owned by the caller ----
+struct WTTCB;
+struct WRFL;
 struct WTECB {
-  word waiter;  // waiting task (a run-loop record for a run-loop ECB), 0 for none
-  word code;    // code of the last post
-  word posted;  // non-zero once posted
-  word frame;   // linked return-code frame, 0 for none
-  word flags;   // low 4 bits from the descriptor; bits 0, 28, 29, 30, 31 below
+  WTTCB *waiter;  // waiting task (WT_SELF: the running task), null for none
+  word code;      // code of the last post
+  word posted;    // non-zero once posted
+  WRFL *frame;    // linked return-code frame, null for none
+  word flags;     // low 4 bits from the descriptor; bits 0, 28, 29, 30, 31 below
 };
+// The task id 1 in a task word: the running task.
+static WTTCB *const WT_SELF = reinterpret_cast<WTTCB *>(uintptr_t(1));
 static_assert(sizeof(WTECB) == 20);
 enum : word {
   WTF_RUNLOOP = 1u, WTF_ASYNC = 1u << 28, WTF_EVTASK = 1u << 29,
@@ -163,10 +168,11 @@ struct WTTCB {
   WTTCB *leader;             // 25
   word state;                // 26
   word seq;                  // 27
-  word stackbase, stacksize; // 28-29
-  word ctx;                  // 30: user context (in the host area)
+  char *stackbase;           // 28: lowest address of the stack
+  word stacksize;            // 29
+  void *ctx;                 // 30: user context (in the host area)
   word thread;               // 31: pthread_t of the task's thread
-  word cond;                 // 32: condition variable (in the host area)
+  pthread_cond_t *cond;      // 32: condition variable (in the host area)
   WTUSAGE usage;             // 33-54
   WTECB **wlist;             // 55: wait set: the ECB list,
   word wneed, wposted, wlen; // 56-58: needed, posted, list length
@@ -464,9 +470,9 @@ int vtwakeuptask(WTTCB *t);
 int wtginit(WTECB *e, const WTECBDSC *d);
 int wtgterm(WTECB *e);
 int wtgclr(WTECB *e);
-int wtgpost(WTECB *e, word code);
+int wtgpost(WTECB *e, wrcode code);
 int wtgwait(int *index, int k, int n, WTECB **list);
-int wtgtstl(WTECB *e, word *frame);
+int wtgtstl(WTECB *e, WRFL **frame);
 int vtasync(void);
 WTTCB *vtasyncw(void);
 int wtforev(WTXPOST *rec, WTECB *e);

@@ -41,14 +41,14 @@ extern "C" int vtinit(void) {
   htmtxcrt(&tg->mutex2);
   htprmtxcrt(&tg->qmutex);
   ht_init_main_task(main);
-  rc = wtmerge(qw(main), nullptr, qw(main), nullptr, nullptr, 0, 0, host);
+  rc = wtmerge(vt_id(main), nullptr, vt_id(main), nullptr, nullptr, 0, 0, host);
   if (rc) fail(rc, "Cannot Merge Main task");
   main->parent = nullptr;
   word idle = 0, event = 0, kernel = 0;
-  rc = vtcrtsk(qw(main), "IDLETASK", vvtidle, 9, 16384, &idle);
+  rc = vtcrtsk(vt_id(main), "IDLETASK", vvtidle, 9, 16384, &idle);
   if (rc) fail(rc, "Cannot Create Idle task");
   tg->idletask = vt_tcb(idle);
-  rc = vtcrtsk(qw(main), "EVENTTSK", vvtevnt, 0, 16384, &event);
+  rc = vtcrtsk(vt_id(main), "EVENTTSK", vvtevnt, 0, 16384, &event);
   if (rc) fail(rc, "Cannot Create Event task");
   tg->eventtask = vt_tcb(event);
   rc = wtcreat(&kernel, "qelxkern", 8, 1, WTCR_LEADER | WTCR_SYSTEM);
@@ -62,7 +62,7 @@ extern "C" int vtinit(void) {
   tg->kerneltask = vt_tcb(kernel);
   tg->kernelreb = kreb;
   int code;
-  vtrcset(qw(main), kreb, &code);
+  vtrcset(vt_id(main), kreb, &code);
   vtrcset(idle, kreb, &code);
   vtrcset(event, kreb, &code);
   vtextpst_export();

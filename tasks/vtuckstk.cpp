@@ -5,7 +5,7 @@
 
 void vtuckstk(WTTCB *t) {
   if (t->fillmark != 0xA1A1A1A1u || !t->stackbase) return;
-  const word *w = qp<word>(t->stackbase);
+  const word *w = reinterpret_cast<const word *>(t->stackbase);
   word n = t->stacksize / 4, i = 0;
   while (i < n && w[i] == 0xA1A1A1A1u) i++;
   t->usage.stackused = (n - i) * 4;

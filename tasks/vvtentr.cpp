@@ -19,7 +19,7 @@ extern "C" void vvtentr(WTTCB *t) {
     t->recarmed = 0;
     if (t->entry) ((void (*)(word, word))t->entry)(t->arg1, t->arg2);
     t->recovery = 0;
-    wtdelet(qw(t), 0, 0);
+    wtdelet(vt_id(t), 0, 0);
   } else {
     // A program fault left its context through here (catchpgm counts it in
     // the task's nested faults): it counts as a crash before the task is
@@ -31,7 +31,7 @@ extern "C" void vvtentr(WTTCB *t) {
       ht_fault_recovered(t);
     }
     t->recovery = 0;
-    wtdelet(qw(vt_current()), code, 1);
+    wtdelet(vt_id(vt_current()), code, 1);
     vacrash();
   }
 }

@@ -14,7 +14,7 @@ extern "C" void vvtevnt(word, word) {
       WTTCB *t = tg->dellist;
       tg->dellist = t->dellink;
       t->dellink = 0;
-      wtdelet(qw(t), t->delcode, 1);
+      wtdelet(vt_id(t), t->delcode, 1);
     }
     znAtomicAnd(&tg->notify, ~3u);
     WTECB *e;

@@ -49,7 +49,7 @@ extern "C" void vvtftcb(WTTCB *t) {
   }
   t->fullname = 0;
   if (t == tg->mainstore) return;
-  if (t->cond && vt_threadmode()) pthread_cond_destroy(qp<pthread_cond_t>(t->cond));
+  if (t->cond && vt_threadmode()) pthread_cond_destroy(t->cond);
   t->self = 0;
   vt_tcb_unregister(t);
   vmfree_handler(tg->tcbpool, t, sizeof(WTTCB), 0);

@@ -10,7 +10,7 @@ extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, wor
   if (namelen < 0) namelen = 0;
   WTTCB *t = vvtgtcb(namelen);
   if (!t) return W_ENOMEM;
-  t->self = qw(t);
+  t->self = vt_id(t);
   t->priority = 5;
   t->state = WT_NOT_INIT;
   t->seq = tg->seqno++;
@@ -39,6 +39,6 @@ extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, wor
   t->fulllen = (word)namelen;
   memset(t->name, ' ', 8);
   memcpy(t->name, name, namelen < 8 ? (size_t)namelen : 8);
-  *id = qw(t);
+  *id = vt_id(t);
   return 0;
 }

@@ -48,7 +48,7 @@ static void leave_ecb_wait(WTTCB *t) {
   vt_lock();
   WTECB **list = t->wlist;
   for (word i = 0; list && i < t->wlen; i++)
-    if (list[i] && list[i]->waiter == qw(t)) list[i]->waiter = 0;
+    if (list[i] && list[i]->waiter == t) list[i]->waiter = nullptr;
   t->wlist = nullptr;
   t->wneed = t->wposted = t->wlen = 0;
   vt_unlock();
@@ -96,7 +96,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   word childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
   while (t->child) {
     WTTCB *c = t->child;
-    if (wtdelet(qw(c), childcode, flag) != 0 && t->child == c) {
+    if (wtdelet(vt_id(c), childcode, flag) != 0 && t->child == c) {
       // A child that can no longer be deleted is at least unlinked.
       t->child = c->sibling;
     }
@@ -105,14 +105,14 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   if (t->exit1) {
     wt_exit_fn x = (wt_exit_fn)t->exit1;
     t->exit1 = 0;
-    x(code, qw(t));
+    x(code, vt_id(t));
   }
   while (t->firstreb) wtrdel(t->firstreb);
   vt_clear_fd_io(t);
   if (t->exit2) {
     wt_exit_fn x = (wt_exit_fn)t->exit2;
     t->exit2 = 0;
-    x(code, qw(t));
+    x(code, vt_id(t));
   }
   free_held_semaphores(t);
   t->delstage = 4;
@@ -125,8 +125,8 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   }
   if (!(t->endflags & WTE_ENDS)) {
     t->endflags |= WTE_ENDS;
-    vxtterm(qw(t));
-    vctterm(qw(t));
+    vxtterm(vt_id(t));
+    vctterm(vt_id(t));
     vqtterm(t);
     VI_MODENTRY *program = vt_pgm_held(t);
     vitterm(t);
@@ -144,7 +144,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   t->priority = 0;
   vvtsfr_holder(&t->delsem, nullptr);
   bool wasevent = t == tg->eventtask;
-  bool running = qw(t) == gcb_word(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
+  bool running = t == gcb_ptr<WTTCB>(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
   vt_lock();
   if (t->state == WT_READY) vvtremq(t);
   t->state = WT_ZOMBIE;
@@ -156,7 +156,7 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
     tg->eventtask = 0;
     word id = 0;
     WTTCB *main = tg->maintask;
-    if (vtcrtsk(qw(main), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
+    if (vtcrtsk(vt_id(main), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
       tg->eventtask = vt_tcb(id);
       if (tg->kernelreb && tg->eventtask) tg->eventtask->curreb = tg->kernelreb;
     }

@@ -10,7 +10,7 @@ extern "C" int wtginit(WTECB *e, const WTECBDSC *d) {
   if (f < 0) {
     WRFL *frame = nullptr;
     int rc = wrinlf(&frame, -1, d->frameparm);
-    e->frame = qw(frame);
+    e->frame = frame;
     if (frame) e->flags |= WTF_FRAME;
     return rc;
   }

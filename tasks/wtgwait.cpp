@@ -26,14 +26,14 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
     t->wlen = (word)n;
     posted = 0;
     for (int i = 0; i < n; i++) {
-      list[i]->waiter = qw(t);
+      list[i]->waiter = t;
       if (list[i]->posted) posted++;
     }
     t->wposted = (word)posted;
     if (posted < k) {
       if (t->state == WT_SPLIT) {
         while (t->wposted < (word)k)
-          pthread_cond_wait(qp<pthread_cond_t>(t->cond), qp<pthread_mutex_t>(vt_tgcb()->mutex));
+          pthread_cond_wait(t->cond, qp<pthread_mutex_t>(vt_tgcb()->mutex));
         vt_unlock();
       } else {
         t->state = WT_WAITING;

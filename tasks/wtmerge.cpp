@@ -43,7 +43,7 @@ static int finish(WTTCB *t) {
   ht_init_host_tcb(t);
   memset(t->modbytes, 1, QEL_MODULES);
   vmtinit(t);
-  vxtinit(qw(t));
+  vxtinit(vt_id(t));
   vctinit();
   wrtinit(t);
   int code = 0;

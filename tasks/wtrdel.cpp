@@ -73,7 +73,7 @@ extern "C" void wtrdel(WTREB *r) {
   for (WTTCB *t = main; t;) {
     if (t->curreb == r) {
       int code;
-      vtrcset(qw(t), up, &code);
+      vtrcset(vt_id(t), up, &code);
     }
     t = t->ringnext;
     if (t == main) break;

@@ -39,8 +39,8 @@ void ht_fault_leave(WTTCB *t, word signo, word *record) {
     haexit(1);
   }
   t->recarmed = 1;
-  if (record) wtsignl(qw(t), signo, record, nullptr);
-  wtdelet(qw(t), WTEAHERR, 1);
+  if (record) wtsignl(vt_id(t), signo, record, nullptr);
+  wtdelet(vt_id(t), WTEAHERR, 1);
   // The deletion leaves through the recovery point; should it come back, the
   // faulting context must still not be resumed.
   vypsync();
@@ -74,7 +74,7 @@ void ht_fault_recovered(WTTCB *t) {
 // stack, from where the sanitizer cannot tell which stack is left.
 __attribute__((noinline)) void ht_stack_recovered(WTTCB *t) {
 #if defined(QEL_SANITIZE)
-  uintptr_t base = t->stackbase, here = (uintptr_t)__builtin_frame_address(0);
+  uintptr_t base = (uintptr_t)t->stackbase, here = (uintptr_t)__builtin_frame_address(0);
   if (t->stackblock && here > base && here - base <= t->stacksize)
     __asan_unpoison_memory_region((void *)base, here - base);
 #else

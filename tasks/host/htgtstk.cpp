@@ -34,7 +34,7 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   uint32_t size = ht_stack_size(tg->minstack);
   t->usage.stacksize = size;
   if (vt_threadmode() || t == tg->mainstore) {
-    t->stackbase = 0;
+    t->stackbase = nullptr;
     t->stacksize = size;
     return 0;
   }
@@ -47,11 +47,11 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   if (mprotect(base, pg, PROT_NONE) != 0) perror("htgtstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_NONE) != 0) perror("htgtstk top-of-stack mprotect()");
   t->stackblock = blk;
-  t->stackbase = qw(base + pg);
+  t->stackbase = base + pg;
   t->stacksize = size - 2 * pg;
   t->fillmark = 0;
   if (tg->wtdebug & WTDB_STACKFILL) {
-    word *w = qp<word>(t->stackbase);
+    word *w = reinterpret_cast<word *>(t->stackbase);
     for (uint32_t i = 0; i < t->stacksize / 4; i++) w[i] = 0xA1A1A1A1u;
     t->fillmark = 0xA1A1A1A1u;
   }
@@ -61,7 +61,7 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
 extern "C" int htfrstk(WTTCB *t) {
   if (vt_threadmode() || !t->stackblock) return 0;
   uint32_t pg = pagesize();
-  char *base = qp<char>(t->stackbase) - pg;
+  char *base = t->stackbase - pg;
   uint32_t size = t->stacksize + 2 * pg;
   if (mprotect(base, pg, PROT_READ | PROT_WRITE) != 0) perror("htfrstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_READ | PROT_WRITE) != 0)
@@ -69,7 +69,7 @@ extern "C" int htfrstk(WTTCB *t) {
   zn_pool *p = qp<zn_pool>(vt_tgcb()->stkblkpool);
   if (p) p->free(p, t->stackblock);
   t->stackblock = nullptr;
-  t->stackbase = 0;
+  t->stackbase = nullptr;
   return 0;
 }
 

@@ -236,13 +236,13 @@ TEST_P(Booted, EcbEdges) {
   EXPECT_EQ(0, wtgwait(&idx, 1, 1, l));
   EXPECT_EQ(0, idx);
   EXPECT_EQ(1u, e.posted);  // a wait never consumes a post
-  word frame = 1;
+  WRFL *frame = reinterpret_cast<WRFL *>(&e);
   EXPECT_EQ((int)WTWISPST, wtgtstl(&e, &frame));
-  EXPECT_EQ(0u, frame);
-  e.waiter = qw(&e);  // as if a task waited on it
+  EXPECT_EQ(nullptr, frame);
+  e.waiter = reinterpret_cast<WTTCB *>(&e);  // as if a task waited on it
   EXPECT_EQ((int)WTEGBUSY, wtgwait(nullptr, 1, 1, l));
   EXPECT_EQ((int)WTEGBUSY, wtgclr(&e));
-  e.waiter = 0;
+  e.waiter = nullptr;
   EXPECT_EQ(0, wtgclr(&e));
   EXPECT_EQ(0, wtgtstl(&e, &frame));
 }
@@ -258,7 +258,7 @@ TEST_P(Booted, EcbFrameInTheDescriptorsEnvironment) {
     WTECB e;
     WTECBDSC d = {-1, c.parm};
     ASSERT_EQ(0, wtginit(&e, &d)) << c.what;
-    WRFL *f = qp<WRFL>(e.frame);
+    WRFL *f = e.frame;
     ASSERT_NE(nullptr, f) << c.what;
     EXPECT_EQ(c.lands, f->reb) << c.what;
     EXPECT_EQ(0, wtgterm(&e)) << c.what;
@@ -316,7 +316,7 @@ TEST_P(Booted, EveryTaskButMainHasAGuardedStackInContextMode) {
   WTTCB *idle = tg->idletask;
   if (GetParam() == WT_MODE_CONTEXTS) {
     EXPECT_NE(nullptr, idle->stackblock);
-    EXPECT_EQ(0u, idle->stackbase % 4096);
+    EXPECT_EQ(0u, qw(idle->stackbase) % 4096);
     EXPECT_EQ(nullptr, tg->maintask->stackblock);
   } else {
     EXPECT_EQ(nullptr, idle->stackblock);
@@ -539,7 +539,7 @@ TEST(GuardPage, OverflowIsCaught) {
         boot(WT_MODE_CONTEXTS);
         Task t;
         spawn(t, "DEEP", 5, [] {
-          volatile char *below = qp<char>(gcb_ptr<WTTCB>(GCB_WTSELF)->stackbase) - 1;
+          volatile char *below = gcb_ptr<WTTCB>(GCB_WTSELF)->stackbase - 1;
           *below = 1;
           note("not reached");
         });

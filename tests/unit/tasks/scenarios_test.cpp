@@ -214,7 +214,7 @@ void delete_waiter() {
   });
   vtdoit();
   note("delete " + hex((word)wtdelet(w.id, 0, 0)));
-  word waiter = e.waiter;
+  word waiter = qw(e.waiter);
   note("waiter " + hex(waiter) + " clr " + hex((word)wtgclr(&e)));
   spawn(v, "V", 5, [] {
     WTECB *l[1] = {&e};
