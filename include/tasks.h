@@ -150,7 +150,7 @@ struct WTTCB {
   WMPOOL *heappool;          // 4
   word sigcount;             // 5: pending task-signal count
   word deferred;             // 6: WTD_*
-  word mrstack;              // 7: mark/release stack
+  void *mrstack;             // 7: mark/release stack
   int32_t hold;              // 8
   word *lcbtab;              // 9: local-block table
   word siglist;              // 10
@@ -307,7 +307,7 @@ struct WTTGCB {
   WTREB *kernelreb;
   WTTCB *eventtask;
   WTTCB *idletask;
-  word identity;             // identity service ("znsecure"), possibly 0
+  zn_extension *identity;    // identity service ("znsecure"), possibly null
   word conv[2];              // converters for kernel encoding 62 (to 32-bit and back)
   WMPOOL *tcbpool, *rebpool, *stackpool, *rlpool;
   WTSEM sem1, sem2;
@@ -334,10 +334,10 @@ struct WTTGCB {
   word minstack;
   word stackmargin;
   word wtdebug;              // WTDEBUG keyword bits
-  word xqueue;               // external post queue (LIFO of {next, ECB, code})
-  word xpool;                // "external export pool"
-  word xlock;                // "external export lock"
-  word mainthread;           // kernel library's object of the kernel thread
+  struct WTXNODE *xqueue;    // external post queue (LIFO of {next, ECB, code})
+  zn_pool *xpool;            // "external export pool"
+  zn_lock *xlock;            // "external export lock"
+  zn_thread *mainthread;     // kernel library's object of the kernel thread
   word tcbkey;               // thread mode: the thread key is made
   word wakepipe[2];          // idle task's wake-up pipe
   word msgcache[4];          // message cache block of internal texts
@@ -345,7 +345,7 @@ struct WTTGCB {
   word workarea;
   WTREB *hoststore;          // REB "HOST" storage
   WTUSAGE usage;             // the process's usage record
-  word stkblkpool;           // the kernel library's "Stack Block pool"
+  zn_pool *stkblkpool;       // the kernel library's "Stack Block pool"
   WTTCB **tcbreg;            // registry of live task blocks (vt_tcb): open addressing
   word tcbregsize;           // slots of the registry (a power of two, 0 before the first)
   word tcbregused;           // slots in use or left behind by a removal

@@ -17,7 +17,7 @@ extern "C" int vtinit(void) {
   zn_handle *h = qk_handle();
   zn_char32 sec[16];
   int n = zn_c32(sec, 16, "znsecure");
-  tg->identity = h && h->ops->extension_load ? qw(h->ops->extension_load(h, sec, n, nullptr)) : 0;
+  tg->identity = h && h->ops->extension_load ? h->ops->extension_load(h, sec, n, nullptr) : nullptr;
   WMPOOL *pool = nullptr;
   int rc = wmtpcf(&pool, sizeof(WTTCB), 10, 10, (tg->wtdebug & WTDB_MMAPTCB) ? 0x100000 : 0, main);
   if (rc || !pool) fail(rc, "Cannot Allocate taskid pool");

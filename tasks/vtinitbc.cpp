@@ -19,7 +19,7 @@ extern "C" void vtinitbc(void) {
   word id = 0;
   int rc = wtcreat(&id, "MAIN", 4, vt_id(tg->mainstore), WTCR_LEADER | WTCR_SYSTEM);
   if (rc) wynever(rc, "vtinitbc", "Cannot Create Main task");
-  WTTCB *main = qp<WTTCB>(id);
+  WTTCB *main = tg->mainstore;  // the block MAIN was given
   main->state = WT_RUNNING;
   main->sibling = 0;
   main->heappool = gcb_ptr<WMPOOL>(GCB_REBPOOL);

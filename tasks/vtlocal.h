@@ -10,6 +10,9 @@
 // The task of the calling thread, null on a thread that is not a task.
 WTTCB *ht_thread_task(void);
 
+// The mutex behind a task-manager mutex handle of thread mode.
+static inline pthread_mutex_t *vt_mutex(word handle) { return reinterpret_cast<pthread_mutex_t *>(uintptr_t(handle)); }
+
 // The task-manager mutex (a dummy in user-context mode).
 static inline void vt_lock() {
   word m = vt_tgcb()->mutex;

@@ -7,7 +7,7 @@ extern "C" int vtterm(void) {
   WTTGCB *tg = vt_tgcb();
   tg->utiming = 0;
   if (tg->identity) {
-    zn_extension *x = qp<zn_extension>(tg->identity);
+    zn_extension *x = tg->identity;
     tg->identity = 0;
     if (x->head.destroy) x->head.destroy(x);
   }

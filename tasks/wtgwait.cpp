@@ -33,7 +33,7 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
     if (posted < k) {
       if (t->state == WT_SPLIT) {
         while (t->wposted < (word)k)
-          pthread_cond_wait(t->cond, qp<pthread_mutex_t>(vt_tgcb()->mutex));
+          pthread_cond_wait(t->cond, vt_mutex(vt_tgcb()->mutex));
         vt_unlock();
       } else {
         t->state = WT_WAITING;

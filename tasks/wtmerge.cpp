@@ -47,7 +47,7 @@ static int finish(WTTCB *t) {
   vctinit();
   wrtinit(t);
   int code = 0;
-  t->mrstack = qw(wmscrt(t, 0, 4096, &code));
+  t->mrstack = wmscrt(t, 0, 4096, &code);
   if (t->state == WT_NOT_INIT) ht_final_init(t);
   if (t->state != WT_RUNNING) {
     vt_lock();

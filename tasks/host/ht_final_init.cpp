@@ -111,7 +111,7 @@ extern "C" int ht_init_main_task(WTTCB *main) {
   ht_set_thread_tcb(main);
   ht_init_host_tcb(main);
   zn_handle *zh = qk_handle();
-  tg->mainthread = zh && zh->ops->thread_current ? qw(zh->ops->thread_current(zh)) : 0;
+  tg->mainthread = zh && zh->ops->thread_current ? zh->ops->thread_current(zh) : nullptr;
   return 0;
 }
 
@@ -121,7 +121,7 @@ extern "C" int htenter(WTTCB *t) {
     int local;
     t->stackbase = reinterpret_cast<char *>(&local) - t->stacksize;
     ht_set_thread_tcb(t);
-    bktThreadInit(qp<void>(vt_tgcb()->mainthread));
+    bktThreadInit(vt_tgcb()->mainthread);
     zntSetSignalHandlers(gcb_ptr<void>(GCB_SIGHANDLERS));
   }
   bkzfloat();
@@ -133,7 +133,7 @@ extern "C" int htenter(WTTCB *t) {
 extern "C" int htwait_to_run(WTTCB *t) {
   if (!vt_threadmode()) return 0;
   WTTGCB *tg = vt_tgcb();
-  pthread_mutex_t *m = qp<pthread_mutex_t>(tg->mutex);
+  pthread_mutex_t *m = vt_mutex(tg->mutex);
   pthread_mutex_lock(m);
   while (t->state != WT_RUNNING) {
     int rc = pthread_cond_wait(t->cond, m);

@@ -17,12 +17,12 @@ extern "C" uint32_t ht_stack_size(uint32_t minstack) {
 
 static zn_pool *stack_pool() {
   WTTGCB *tg = vt_tgcb();
-  if (tg->stkblkpool) return qp<zn_pool>(tg->stkblkpool);
+  if (tg->stkblkpool) return tg->stkblkpool;
   zn_handle *h = qk_handle();
   zn_pool_request req = {0x1801000u, 0, 0};
   zn_pool *p = h ? h->ops->pool_create(h, &req, nullptr, "Stack Block pool") : nullptr;
   if (!p) wynever(W_ESYSER, "vtinit", "Cannot Allocate stack pool");
-  tg->stkblkpool = qw(p);
+  tg->stkblkpool = p;
   return p;
 }
 
@@ -66,7 +66,7 @@ extern "C" int htfrstk(WTTCB *t) {
   if (mprotect(base, pg, PROT_READ | PROT_WRITE) != 0) perror("htfrstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_READ | PROT_WRITE) != 0)
     perror("htfrstk top-of-stack mprotect()");
-  zn_pool *p = qp<zn_pool>(vt_tgcb()->stkblkpool);
+  zn_pool *p = vt_tgcb()->stkblkpool;
   if (p) p->free(p, t->stackblock);
   t->stackblock = nullptr;
   t->stackbase = nullptr;

@@ -156,10 +156,13 @@ void shutdown() {
   // The library objects of the task world live as long as the process; the
   // harness boots many worlds in one, so it gives them back here.
   WTTGCB *tg = vt_tgcb();
-  for (word *w : {&tg->xpool, &tg->xlock, &tg->stkblkpool}) {
-    if (*w) qp<zn_object>(*w)->destroy(qp<void>(*w));
-    *w = 0;
-  }
+  auto give_back = [](auto *&o) {
+    if (o) o->head.destroy(o);
+    o = nullptr;
+  };
+  give_back(tg->xpool);
+  give_back(tg->xlock);
+  give_back(tg->stkblkpool);
   for (Body *b : bodies) delete b;
   bodies.clear();
 }
