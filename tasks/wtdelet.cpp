@@ -70,21 +70,16 @@ static void unlink_task(WTTCB *t) {
   t->sibling = 0;
 }
 
-// Performs the deletion of t; returns only when t is not the running task.
-static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
-  WTTGCB *tg = vt_tgcb();
-  if (t->delstage != 0) {
-    t->reqflags |= WTQ_AGAIN;
-    return 0;
-  }
+// Stage 1: the task leaves every wait, its watch of another deletion and its
+// timer, and its descendants leave the run queues.
+static void begin(WTTCB *t) {
   gcb_word(GCB_NDELETING)++;
   t->delstage = 1;
   t->usagets = 0;
   t->noyield = 0;
-  if (t->delwatched) {
-    WTTCB *w = t->delwatched;
+  if (WTTCB *w = t->delwatched) {
     w->delcount--;
-    t->delwatched = 0;
+    t->delwatched = nullptr;
   }
   if (!(t->endflags & WTE_NEVER)) t->tarmed = 0;
   hzclnwt(t->seq);
@@ -92,8 +87,11 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   leave_ecb_wait(t);
   t->deferred &= ~(word)WTD_DELETE;
   stop_descendants(t);
-  if (code == 0) code = t->delcode;
-  word childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
+}
+
+// Stage 2: the children, newest first, with the code their parent's code gives.
+static void delete_children(WTTCB *t, wrcode code, word flag) {
+  wrcode childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
   while (t->child) {
     WTTCB *c = t->child;
     if (wtdelet(vt_id(c), childcode, flag) != 0 && t->child == c) {
@@ -102,49 +100,61 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
     }
   }
   t->delstage = 2;
-  if (t->exit1) {
-    wt_exit_fn x = (wt_exit_fn)t->exit1;
-    t->exit1 = 0;
+}
+
+// Runs an exit routine once.
+static void run_exit(WTTCB *t, wt_exit_fn *slot, wrcode code) {
+  if (wt_exit_fn x = *slot) {
+    *slot = nullptr;
     x(code, vt_id(t));
   }
+}
+
+// Stage 4: exit routine 1, the environments (newest first), the descriptor
+// waits, exit routine 2 and the semaphores still held, then the end ECB.
+static void release(WTTCB *t, wrcode code) {
+  run_exit(t, &t->exit1, code);
   while (t->firstreb) wtrdel(t->firstreb);
   vt_clear_fd_io(t);
-  if (t->exit2) {
-    wt_exit_fn x = (wt_exit_fn)t->exit2;
-    t->exit2 = 0;
-    x(code, vt_id(t));
-  }
+  run_exit(t, &t->exit2, code);
   free_held_semaphores(t);
   t->delstage = 4;
   // The end ECB is posted before the subsystem task ends, while the task's
   // return codes still exist for a waiter that takes them over.
-  if (t->endecb) {
-    WTECB *e = t->endecb;
-    t->endecb = 0;
+  if (WTECB *e = t->endecb) {
+    t->endecb = nullptr;
     wtgpost(e, code);
   }
-  if (!(t->endflags & WTE_ENDS)) {
-    t->endflags |= WTE_ENDS;
-    vxtterm(vt_id(t));
-    vctterm(vt_id(t));
-    vqtterm(t);
-    VI_MODENTRY *program = vt_pgm_held(t);
-    vitterm(t);
-    vt_pgm_release(program);
-    whtterm(t);
-    wrtterm(t);
-    wktterm(t);
-    vmtterm(t);
-  }
+}
+
+// The subsystems' ends of the task, once.
+static void end_subsystems(WTTCB *t) {
+  if (t->endflags & WTE_ENDS) return;
+  t->endflags |= WTE_ENDS;
+  vxtterm(vt_id(t));
+  vctterm(vt_id(t));
+  vqtterm(t);
+  VI_MODENTRY *program = vt_pgm_held(t);
+  vitterm(t);
+  vt_pgm_release(program);
+  whtterm(t);
+  wrtterm(t);
+  wktterm(t);
+  vmtterm(t);
+}
+
+// Stage 5: the task leaves the tree and the ring and becomes a zombie; a
+// deleted event task is replaced.
+static void finish(WTTCB *t) {
+  WTTGCB *tg = vt_tgcb();
   vtuckstk(t);
-  t->heappool = 0;
+  t->heappool = nullptr;
   t->delstage = 5;
   t->identity = 0;
   unlink_task(t);
   t->priority = 0;
   vvtsfr_holder(&t->delsem, nullptr);
   bool wasevent = t == tg->eventtask;
-  bool running = t == gcb_ptr<WTTCB>(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
   vt_lock();
   if (t->state == WT_READY) vvtremq(t);
   t->state = WT_ZOMBIE;
@@ -153,19 +163,32 @@ static int perform(WTTCB *t, WTTCB *caller, wrcode code, word flag) {
   t->zombielink = tg->zombies;
   tg->zombies = t;
   if (wasevent) {
-    tg->eventtask = 0;
+    tg->eventtask = nullptr;
     word id = 0;
-    WTTCB *main = tg->maintask;
-    if (vtcrtsk(vt_id(main), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
+    if (vtcrtsk(vt_id(tg->maintask), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
       tg->eventtask = vt_tcb(id);
       if (tg->kernelreb && tg->eventtask) tg->eventtask->curreb = tg->kernelreb;
     }
   }
+}
+
+// Performs the deletion of t; returns only when t is not the running task.
+static int perform(WTTCB *t, wrcode code, word flag) {
+  if (t->delstage != 0) {
+    t->reqflags |= WTQ_AGAIN;
+    return 0;
+  }
+  begin(t);
+  if (code == 0) code = t->delcode;
+  delete_children(t, code, flag);
+  release(t, code);
+  end_subsystems(t);
+  bool running = t == gcb_ptr<WTTCB>(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
+  finish(t);
   if (running) {
     vvtswtch();
     wynever(W_ESYSER, "wtdelet", "Unexpected return from vtswtch()");
   }
-  (void)caller;
   return 0;
 }
 
@@ -210,7 +233,7 @@ extern "C" int wtdelet(word task, wrcode code, word flag) {
       if (*pp) *pp = t->dellink;
       t->dellink = 0;
     }
-    return perform(t, caller, code, flag);
+    return perform(t, code, flag);
   }
   if (t->delstage != 0) t->reqflags |= WTQ_AGAIN;
   t->reqflags |= WTQ_OTHER;
