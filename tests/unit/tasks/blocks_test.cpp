@@ -137,6 +137,26 @@ TEST_P(Booted, StaleAndWildTaskIdsGetTheNoTaskAnswer) {
   EXPECT_EQ(0, wtinfo(vthstid(), info));
 }
 
+// The registry of task blocks grows with the tasks: every one of many live
+// tasks is found, and once they are deleted none is.
+TEST_P(Booted, ManyTaskIdsAreFoundUntilTheirTasksGo) {
+  std::vector<word> ids;
+  for (int i = 0; i < 300; i++) {
+    word id = 0;
+    ASSERT_EQ(0, wtcreat(&id, "MANY", 4, 1, 0)) << i;
+    ids.push_back(id);
+  }
+  word info[11];
+  for (word id : ids) EXPECT_EQ(0, wtinfo(id, info));
+  for (size_t i = 0; i < ids.size(); i += 2) EXPECT_EQ(0, wtdelet(ids[i], 0, 0)) << i;
+  for (int i = 0; i < 3; i++) vtdoit();  // the dispatcher releases their blocks
+  for (size_t i = 0; i < ids.size(); i++)
+    EXPECT_EQ(i % 2 ? 0 : WTSBDTSK, wtinfo(ids[i], info)) << i;
+  for (size_t i = 1; i < ids.size(); i += 2) EXPECT_EQ(0, wtdelet(ids[i], 0, 0)) << i;
+  for (int i = 0; i < 3; i++) vtdoit();
+  for (word id : ids) EXPECT_EQ(WTSBDTSK, wtinfo(id, info));
+}
+
 TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
   std::string n31(31, 'a'), n32(32, 'b');
   word a = 0, b = 0;
