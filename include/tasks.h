@@ -342,7 +342,7 @@ struct WTTGCB {
   word wakepipe[2];          // idle task's wake-up pipe
   word msgcache[4];          // message cache block of internal texts
   WTTCB *mainstore;          // MAIN's TCB storage
-  word workarea;
+  void *workarea;            // MAIN's work area
   WTREB *hoststore;          // REB "HOST" storage
   WTUSAGE usage;             // the process's usage record
   zn_pool *stkblkpool;       // the kernel library's "Stack Block pool"

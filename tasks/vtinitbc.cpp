@@ -12,7 +12,7 @@ extern "C" void vtinitbc(void) {
   tg->utiming = 1;
   if (!tg->mainstore && vv_fixed_area) {
     tg->mainstore = reinterpret_cast<WTTCB *>(vv_fixed_area->main_tcb);
-    tg->workarea = qw(vv_fixed_area->main_work);
+    tg->workarea = vv_fixed_area->main_work;
     tg->hoststore = reinterpret_cast<WTREB *>(vv_fixed_area->host_reb);
   }
   tg->mask = WT_MASK_NORMAL;

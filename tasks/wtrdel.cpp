@@ -50,9 +50,8 @@ extern "C" void wtrdel(WTREB *r) {
   while (r->child) wtrdel(r->child);
   WMPOOL *parentpool = (r->flags & WTR_SHARE) ? r->pool : nullptr;
   run_cleanups(r, &r->hiclean, &r->hicount, parentpool);
-  if (r->exitrtn) {
-    wtr_exit_fn x = (wtr_exit_fn)r->exitrtn;
-    r->exitrtn = 0;
+  if (wtr_exit_fn x = r->exitrtn) {
+    r->exitrtn = nullptr;
     x(r);
   }
   run_cleanups(r, &r->loclean, &r->locount, parentpool);

@@ -45,7 +45,7 @@ void vvlayout(VV_FIXED *a) {
   // block, its work area and the run environment "HOST".
   WTTGCB *tg = (WTTGCB *)a->tgcb;
   tg->mainstore = reinterpret_cast<WTTCB *>(a->main_tcb);
-  tg->workarea = qw(a->main_work);
+  tg->workarea = a->main_work;
   tg->hoststore = reinterpret_cast<WTREB *>(a->host_reb);
   // VAGC: eye-catcher, the main image name blank until vainit sets it,
   // run-time trace lines queued from the start.

@@ -87,7 +87,7 @@ TEST_F(Layout, WordsPointAtTheirBlocks) {
   // The task manager's block points at MAIN's and HOST's static storage.
   WTTGCB *tg = (WTTGCB *)area->tgcb;
   EXPECT_EQ(qw(tg->mainstore), qw(area->main_tcb));
-  EXPECT_EQ(tg->workarea, qw(area->main_work));
+  EXPECT_EQ(qw(tg->workarea), qw(area->main_work));
   EXPECT_EQ(qw(tg->hoststore), qw(area->host_reb));
 }
 
