@@ -150,13 +150,14 @@ inline constexpr wrcode WK_ENOFIT = wrcode(0x80009816u);  // the text does not f
 // wkrread (wtbl 96): reads message (comp, num) into *text, of *len bytes
 // room; *len becomes the text's length (0 on failure).
 QEL_EXTERN_C wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, void *reb);
+// wktterm: the message library's end of a task.
+QEL_EXTERN_C int wktterm(void *task);
 // vvkread: built-in start-up message num (a number outside 0 to 63 reads as
 // 0) copied into *text; a text longer than *len gives WK_ENOFIT and length 0.
 QEL_EXTERN_C wrcode vvkread(int32_t comp, int32_t num, char **text, int32_t *len);
 // The message library's set-up (0 or a code), its end, and a task's end.
 QEL_EXTERN_C int wkinit(void);
 QEL_EXTERN_C void wkterm(void);
-QEL_EXTERN_C int wktterm(void *task);
 // Host hook of the print vector: may put a console writer of its own into
 // the slots before the supervisor's writers are saved.
 QEL_EXTERN_C void hyinitad(word *printv);

@@ -23,6 +23,7 @@ inline constexpr wrcode W_RCOK = 0;                     // success (not W_OK: th
 inline constexpr wrcode W_ENOMEM = wrcode(0x80000803u); // out of memory, everywhere
 inline constexpr wrcode W_EEOF = wrcode(0x80000801u);
 inline constexpr wrcode W_ENOSUP = wrcode(0x8000080Bu); // unsupported service, everywhere
+inline constexpr wrcode W_ESYSER = wrcode(0x80000805u); // a system service failed
 inline constexpr uint32_t W_RCMASK = 0x803fffffu;       // callers compare codes under this mask
 inline constexpr uint32_t W_CONTINUED = 0x40000000u;    // bit 30
 static inline uint32_t wrc_component(uint32_t rc) { return (rc & 0x3ff800u) >> 11; }

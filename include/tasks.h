@@ -9,25 +9,24 @@
 #include "qel.h"
 #include "gcb.h"
 #include "zn.h"
+#include <pthread.h>
 
 // ---- Return codes of component 6 (tasks) ----
-enum : uint32_t {
-  WTEAHERR = 0x80003002u,   // misuse reported through the error reporter
-  WTEPRDIE = 0x8000300Cu,   // deleted because the parent was deleted with code 0
-  WTEPRERR = 0x80003029u,   // deleted because the parent was deleted with a code
-  WTEGBUSY = 0x80003013u,   // ECB already has a waiting task
-  WTENOTSK = 0x80003014u,   // no such task (creation, merge)
-  WTSBDTSK = 0x8000301Eu,   // bad task id, or task already finished
-  WTSDELET = 0x8000301Fu,   // delete the task (handler answer)
-  WTWISPST = 0x3007u,       // ECB is posted
-  WTSEMDEL = 0x3010u,       // semaphore status: previous holder was deleted
-  WTSEMBSY = 0x3023u,       // no-wait semaphore request refused
-  WTSEMRTY = 0x3032u,       // internal: semaphore waiter woken without a grant
-  WTSEMXME = 0x302Eu,       // held exclusively by the task
-  WTSEMSME = 0x302Fu,       // held shared by the task
-  WTSEMXOT = 0x3030u,       // held exclusively by another task
-  WTSEMSOT = 0x3031u,       // held shared by other tasks
-};
+inline constexpr wrcode WTEAHERR = wrcode(0x80003002u);  // misuse reported through the error reporter
+inline constexpr wrcode WTEPRDIE = wrcode(0x8000300Cu);  // deleted because the parent was deleted with code 0
+inline constexpr wrcode WTEPRERR = wrcode(0x80003029u);  // deleted because the parent was deleted with a code
+inline constexpr wrcode WTEGBUSY = wrcode(0x80003013u);  // ECB already has a waiting task
+inline constexpr wrcode WTENOTSK = wrcode(0x80003014u);  // no such task (creation, merge)
+inline constexpr wrcode WTSBDTSK = wrcode(0x8000301Eu);  // bad task id, or task already finished
+inline constexpr wrcode WTSDELET = wrcode(0x8000301Fu);  // delete the task (handler answer)
+inline constexpr wrcode WTWISPST = wrcode(0x3007u);  // ECB is posted
+inline constexpr wrcode WTSEMDEL = wrcode(0x3010u);  // semaphore status: previous holder was deleted
+inline constexpr wrcode WTSEMBSY = wrcode(0x3023u);  // no-wait semaphore request refused
+inline constexpr wrcode WTSEMRTY = wrcode(0x3032u);  // internal: semaphore waiter woken without a grant
+inline constexpr wrcode WTSEMXME = wrcode(0x302Eu);  // held exclusively by the task
+inline constexpr wrcode WTSEMSME = wrcode(0x302Fu);  // held shared by the task
+inline constexpr wrcode WTSEMXOT = wrcode(0x3030u);  // held exclusively by another task
+inline constexpr wrcode WTSEMSOT = wrcode(0x3031u);  // held shared by other tasks
 
 // ---- Task states ----
 enum : word {
@@ -54,19 +53,27 @@ enum : word {
 enum : int { WT_NPRI = 10, WT_NSIGS = 21, WT_NLCB = 8, WT_FULLNAME_INLINE = 32 };
 
 // ---- Event control block: 20 bytes owned by the caller ----
+struct WTTCB;
+struct WRFL;
 struct WTECB {
-  word waiter;  // waiting task (a run-loop record for a run-loop ECB), 0 for none
-  word code;    // code of the last post
-  word posted;  // non-zero once posted
-  word frame;   // linked return-code frame, 0 for none
-  word flags;   // low 4 bits from the descriptor; bits 0, 28, 29, 30, 31 below
+  WTTCB *waiter;  // waiting task (WT_SELF: the running task), null for none
+  word code;      // code of the last post
+  word posted;    // non-zero once posted
+  WRFL *frame;    // linked return-code frame, null for none
+  word flags;     // low 4 bits from the descriptor; bits 0, 28, 29, 30, 31 below
 };
+// The task id 1 in a task word: the running task.
+static WTTCB *const WT_SELF = reinterpret_cast<WTTCB *>(uintptr_t(1));
 static_assert(sizeof(WTECB) == 20);
 enum : word {
   WTF_RUNLOOP = 1u, WTF_ASYNC = 1u << 28, WTF_EVTASK = 1u << 29,
   WTF_LONG = 1u << 30, WTF_FRAME = 1u << 31,
 };
-struct WTECBDSC { int32_t flags; word frameparm; };  // ECB descriptor of wtginit
+struct WTREB;
+struct WTTCB;
+// ECB descriptor of wtginit: flags, and the run environment of a linked
+// frame (null: the running task's current one).
+struct WTECBDSC { int32_t flags; WTREB *frameparm; };
 
 // External post record prepared by wtforev for a party outside the tasks.
 struct WTXPOST {
@@ -78,24 +85,26 @@ static_assert(sizeof(WTXPOST) == 12);
 
 // ---- Task semaphore: three words owned by its user ----
 enum : word { WTSEM_MAGIC = 69440086u };  // 0x04239256
+struct WTSHR;
+struct WTTCB;
 struct WTSEM {
   word magic;
-  word status;  // returned to every grant; WTSEMDEL after a deleted holder
-  word master;  // master holder record while held or awaited
+  word status;    // returned to every grant; WTSEMDEL after a deleted holder
+  WTSHR *master;  // master holder record while held or awaited
 };
 static_assert(sizeof(WTSEM) == 12);
 
 // Holder record: nine words; records are never freed.
 struct WTSHR {
-  word freelink;  // free list (GCB word 72)
-  word alllink;   // list of all records (GCB word 73)
-  word master;    // itself for a master, else the master
-  word holder;    // holder task, 0 for none
-  word sem;       // semaphore address
-  word firstw;    // first waiting task (master only)
-  word lastw;     // last waiting task
-  word compat;    // 2 while all holders are shared
-  word count;     // holders (master)
+  WTSHR *freelink;  // free list (GCB word 72)
+  WTSHR *alllink;   // list of all records (GCB word 73)
+  WTSHR *master;    // itself for a master, else the master
+  WTTCB *holder;    // holder task, null for none
+  WTSEM *sem;       // the semaphore
+  WTTCB *firstw;    // first waiting task (master only)
+  WTTCB *lastw;     // last waiting task
+  word compat;      // 2 while all holders are shared
+  word count;       // holders (master)
 };
 static_assert(sizeof(WTSHR) == 36);
 enum : word { WTSEM_NOWAIT = 1, WTSEM_SHARED = 2 };
@@ -117,8 +126,18 @@ struct WTUSAGE {
 static_assert(sizeof(WTUSAGE) == 88);
 
 // Task-condition node {next, previous, task} and list head {first, last}.
-struct WTCNODE { word next, prev, task; };
-struct WTCOND { word first, last; };
+// The head lines up with a node's {next, previous}: the list is circular
+// with the head as its sentinel.
+struct WTCNODE { WTCNODE *next, *prev; WTTCB *task; };
+struct WTCOND { WTCNODE *first, *last; };
+
+struct WMPOOL;
+struct WTRCLN;
+struct IDB;
+typedef void (*wt_exit_fn)(word code, word task);
+typedef void (*wt_entry_fn)(word arg1, word arg2);
+typedef void (*wtr_cleanup_fn)(WTREB *reb, word key);
+typedef void (*wtr_exit_fn)(WTREB *reb);
 
 // Host area of a task: the vehicle's own storage (user context or thread).
 enum : int { WT_HOSTAREA = 512 };
@@ -128,52 +147,58 @@ struct WTTCB {
   word self;                 // 0: task id
   char name[8];              // 1-2
   word noyield;              // 3
-  word heappool;             // 4
+  WMPOOL *heappool;          // 4
   word sigcount;             // 5: pending task-signal count
   word deferred;             // 6: WTD_*
-  word mrstack;              // 7: mark/release stack
+  void *mrstack;             // 7: mark/release stack
   int32_t hold;              // 8
-  word lcbtab;               // 9: local-block table pointer
+  word *lcbtab;              // 9: local-block table
   word siglist;              // 10
   word priority;             // 11
   int32_t hold2;             // 12
-  word curreb;               // 13
+  WTREB *curreb;             // 13
   word cur_root;             // 14: code generator's current root
-  word prevreb;              // 15
+  WTREB *prevreb;            // 15
   word runloopcnt;           // 16
   word classflags;           // 17
-  word rqlink;               // 18: run-queue link
-  word parent, child, sibling;   // 19-21
-  word ringnext, ringprev;       // 22-23
-  word firstreb;             // 24
-  word leader;               // 25
+  WTTCB *rqlink;             // 18: run-queue link
+  WTTCB *parent, *child, *sibling;  // 19-21
+  WTTCB *ringnext, *ringprev;       // 22-23
+  WTREB *firstreb;           // 24
+  WTTCB *leader;             // 25
   word state;                // 26
   word seq;                  // 27
-  word stackbase, stacksize; // 28-29
-  word ctx;                  // 30: user context (in the host area)
+  char *stackbase;           // 28: lowest address of the stack
+  word stacksize;            // 29
+  void *ctx;                 // 30: user context (in the host area)
   word thread;               // 31: pthread_t of the task's thread
-  word cond;                 // 32: condition variable (in the host area)
+  pthread_cond_t *cond;      // 32: condition variable (in the host area)
   WTUSAGE usage;             // 33-54
-  word wlist, wneed, wposted, wlen;  // 55-58: wait set
-  word startecb, endecb;     // 59-60
+  WTECB **wlist;             // 55: wait set: the ECB list,
+  word wneed, wposted, wlen; // 56-58: needed, posted, list length
+  WTECB *startecb, *endecb;  // 59-60
   WTECB ownecb;              // 61-65
   double tdeadline;          // 66-67: timer
-  word tarmed, tnext, tecb;  // 68-70
-  word modtab;               // 71: per-module byte table
-  word arg1, arg2, entry;    // 72-74
-  word exit1;                // 75
-  word hstab;                // 76: handler-stack table
+  word tarmed;               // 68
+  word tnext;                // 69
+  WTECB *tecb;               // 70
+  uint8_t *modtab;           // 71: per-module byte table
+  word arg1, arg2;           // 72-73
+  wt_entry_fn entry;         // 74
+  wt_exit_fn exit1;          // 75
+  word *hstab;               // 76: handler-stack table
   word resume, resumecode;   // 77-78
   word msghead, msgtail;     // 79-80
   word msganchor;            // 81
   word delcode;              // 82
-  word fullname, fulllen;    // 83-84
-  word image;                // 85
+  char *fullname;            // 83
+  word fulllen;              // 84
+  IDB *image;                // 85
   word rlrecs;               // 86
   word rlready[10];          // 87-96
-  word exit2;                // 97
+  wt_exit_fn exit2;          // 97
   word delstage;             // 98: 0, 1, 2, 4, 5
-  word dellink;              // 99
+  WTTCB *dellink;            // 99
   word identity;             // 100
   word endflags;             // 101
   word sigdone;              // 102
@@ -183,23 +208,25 @@ struct WTTCB {
   word savedpri;             // 108
   word fillmark;             // 109
   word sigsent;              // 110
-  word recovery;             // 111: recovery buffer (sigjmp_buf in vvtentr's frame)
+  void *recovery;            // 111: recovery buffer (sigjmp_buf in vvtentr's frame)
   word nestfault;            // 112
   word waitflavour;          // 113: 0, 8192, 16384
   double usagets;            // 114-115
   word reqflags;             // 116
   word cntlcwait;            // 117
   word pollwatch;            // 118
-  word swrec, swmode, swnext, swprev;  // 119-122: semaphore wait
-  word zombielink;           // 123
+  WTSHR *swrec;              // 119: semaphore wait: the holder record waited on,
+  word swmode;               // 120: the mode asked for,
+  WTTCB *swnext, *swprev;    // 121-122: the next and previous waiter
+  WTTCB *zombielink;         // 123
   WTSEM delsem;              // 124-126
-  word delwatched;           // 127
+  WTTCB *delwatched;         // 127
   word delcount;             // 128
   word usageblk;             // 129
   word tbreq;                // 130
   word recarmed;             // 131
   int32_t memdeficit;        // 132: memory deficit of failed requests
-  word stackblock;           // 133: the stack block as allocated
+  void *stackblock;          // 133: the stack block as allocated
   word poollist[4];          // 134-137: pool list {first, bytes held, peak, mark}
   word lcb[WT_NLCB];         // 138-145: local-block table
   word hstack[WT_NSIGS];     // 146-166: handler-stack table
@@ -230,24 +257,27 @@ enum : word {
 };
 struct WTREB {
   char name[8];              // 0-1
-  word parent;               // 2
-  word root;                 // 3
-  word anchor;               // 4
-  word owner;                // 5: owner task
-  word pool;                 // 6
-  word arrays[5];            // 7-11: slot arrays 0 (inline) to 4
-  word fullname, fulllen;    // 12-13
+  WTREB *parent;             // 2
+  WTREB *root;               // 3
+  WTREB *anchor;             // 4
+  WTTCB *owner;              // 5: owner task
+  WMPOOL *pool;              // 6
+  word *arrays[5];           // 7-11: slot arrays 0 (inline) to 4
+  char *fullname;            // 12
+  word fulllen;              // 13
   word flags;                // 14
-  word next, prev;           // 15-16: owner task's REB list
-  word parent2, child, sibling;  // 17-19
+  WTREB *next, *prev;        // 15-16: owner task's REB list
+  WTREB *parent2, *child, *sibling;  // 17-19
   word id;                   // 20
   word narrays;              // 21
   word keylimit;             // 22
   word nextkey;              // 23
   word nextsize;             // 24
-  word hiclean, hicount;     // 25-26: clean-ups of keys above 48
-  word loclean, locount;     // 27-28: clean-ups of keys 0-48
-  word exitrtn;              // 29
+  WTRCLN *hiclean;           // 25: clean-ups of keys above 48,
+  word hicount;              // 26: their count
+  WTRCLN *loclean;           // 27: clean-ups of keys 0-48,
+  word locount;              // 28: their count
+  wtr_exit_fn exitrtn;       // 29
   word identity;             // 30
   word slots0[WTR_SLOTS0];   // 31-79
   word poolchain[4];         // 80-83: pool list, last word 0x40000000
@@ -255,34 +285,31 @@ struct WTREB {
 };
 static_assert(offsetof(WTREB, slots0) == 31 * 4 && offsetof(WTREB, poolchain) == 80 * 4);
 static_assert(sizeof(WTREB) == 87 * 4);
-struct WTRCLN { word next, key, routine; };  // clean-up record
-typedef void (*wtr_cleanup_fn)(WTREB *reb, word key);
-typedef void (*wtr_exit_fn)(WTREB *reb);
-typedef void (*wt_exit_fn)(word code, word task);
+struct WTRCLN { WTRCLN *next; word key; wtr_cleanup_fn routine; };  // clean-up record
 
 // The slot of a key: a fixed key in array 0, a dynamic key (array << 16 | index).
 static inline word *wtrslot(WTREB *r, word key) {
   word a = key >> 16;
-  word *arr = a == 0 ? r->slots0 : qp<word>(r->arrays[a]);
+  word *arr = a == 0 ? r->slots0 : r->arrays[a];
   return arr ? &arr[key & 0xFFFF] : nullptr;
 }
 
 // ---- The task manager's global block (GCB word 24) ----
 struct WTTGCB {
-  word rq[WT_NPRI][2];       // run queues {head, tail}
+  qqueue<WTTCB> rq[WT_NPRI]; // run queues, first in, first out
   word mutex;                // task-manager mutex
   word mutex2;               // second task mutex
   word qmutex;               // shared process mutex of task queues
-  word maintask;
-  word running;
-  word previous;
-  word kerneltask;
-  word kernelreb;
-  word eventtask;
-  word idletask;
-  word identity;             // identity service ("znsecure"), possibly 0
+  WTTCB *maintask;
+  WTTCB *running;
+  WTTCB *previous;
+  WTTCB *kerneltask;
+  WTREB *kernelreb;
+  WTTCB *eventtask;
+  WTTCB *idletask;
+  zn_extension *identity;    // identity service ("znsecure"), possibly null
   word conv[2];              // converters for kernel encoding 62 (to 32-bit and back)
-  word tcbpool, rebpool, stackpool, rlpool;
+  WMPOOL *tcbpool, *rebpool, *stackpool, *rlpool;
   WTSEM sem1, sem2;
   word flags;
   word threadmode;
@@ -292,8 +319,8 @@ struct WTTGCB {
   word cntlcpend;
   WTECB evecb;               // the event task's ECB
   word notify;               // attention-notify word (atomic)
-  word dellist;              // never-started tasks to delete
-  word zombies;
+  WTTCB *dellist;            // never-started tasks to delete
+  WTTCB *zombies;
   word crashcount;
   word seqno;
   word errlevel, errflags;
@@ -307,29 +334,34 @@ struct WTTGCB {
   word minstack;
   word stackmargin;
   word wtdebug;              // WTDEBUG keyword bits
-  word xqueue;               // external post queue (LIFO of {next, ECB, code})
-  word xpool;                // "external export pool"
-  word xlock;                // "external export lock"
-  word mainthread;           // kernel library's object of the kernel thread
+  struct WTXNODE *xqueue;    // external post queue (LIFO of {next, ECB, code})
+  zn_pool *xpool;            // "external export pool"
+  zn_lock *xlock;            // "external export lock"
+  zn_thread *mainthread;     // kernel library's object of the kernel thread
   word tcbkey;               // thread mode: the thread key is made
   word wakepipe[2];          // idle task's wake-up pipe
   word msgcache[4];          // message cache block of internal texts
-  word mainstore;            // MAIN's TCB storage
-  word workarea;
-  word hoststore;            // REB "HOST" storage
+  WTTCB *mainstore;          // MAIN's TCB storage
+  void *workarea;            // MAIN's work area
+  WTREB *hoststore;          // REB "HOST" storage
   WTUSAGE usage;             // the process's usage record
-  word stkblkpool;           // the kernel library's "Stack Block pool"
-  word extra[15];
+  zn_pool *stkblkpool;       // the kernel library's "Stack Block pool"
+  WTTCB **tcbreg;            // registry of live task blocks (vt_tcb): open addressing
+  word tcbregsize;           // slots of the registry (a power of two, 0 before the first)
+  word tcbregused;           // slots in use or left behind by a removal
+  word extra[12];
 };
 static_assert(sizeof(WTTGCB) <= 512 * 4, "the TGCB must fit its room in the fixed blocks");
 
-// WTDEBUG keyword bits read by these steps.
+// WTDEBUG keyword bits read by the task manager.
 enum : word {
   WTDB_STACKFILL = 0x1, WTDB_UNQREBS = 0x2, WTDB_MMAPTCB = 0x4, WTDB_MMAPSTK = 0x8,
   WTDB_ASYNC = 0x10, WTDB_WTPOLL = 0x20,
 };
 
 static inline WTTGCB *vt_tgcb() { return gcb_ptr<WTTGCB>(GCB_TGCB); }
+// The id of a task as images see it: the address of its block.
+static inline word vt_id(const WTTCB *t) { return qw(t); }
 // The current task: GCB word 56 when set (a block whose first word is 1 names
 // the running task), else the running task of word 4.
 static inline WTTCB *vt_current() {
@@ -409,10 +441,7 @@ int wtcreat(word *id, const char *name, int namelen, word parent, word flags);
 int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word arg1, word arg2,
             WTREB *reb);
 void vvtentr(WTTCB *t);
-int wtdelet(word task, word code, word flag);
-// Usage statistics: the memory a task holds rises or falls by bytes.
-void vtumeminc(word task, word bytes);
-void vtumemdec(word task, word bytes);
+int wtdelet(word task, wrcode code, word flag);
 int vtcrtsk(word parent, const char *name, void (*entry)(word, word), word priority, word stack,
             word *id);
 int wtinfo(word task, word *record);
@@ -424,12 +453,16 @@ word wtselfo(void);
 word wtrcgov(word task);
 word vthstid(void);
 word vtmain(void);
-word wtetxr(word task, word routine);
-word wtecxr(word task, word routine);
+wt_exit_fn wtetxr(word task, wt_exit_fn routine);
+wt_exit_fn wtecxr(word task, wt_exit_fn routine);
 int vvtssiu(int module, word task, int mode);
 WTTCB *vvtgtcb(int namelen);
 void vvtftcb(WTTCB *t);
-WTTCB *vt_task(word id);          // resolve an id (1 = running task), null when not in the ring
+// The task block of a task id from outside (1 = the running task), or null
+// when the id names no live task of the ring: a stale or wild id is looked up
+// in the registry of task blocks and never read as a block.
+WTTCB *vt_tcb(word id);
+void *vtheap(word task);          // a task's heap pool (1 = the running task), null for no task
 int wtpoll(void);
 int vtwakeuptask(WTTCB *t);
 
@@ -437,9 +470,9 @@ int vtwakeuptask(WTTCB *t);
 int wtginit(WTECB *e, const WTECBDSC *d);
 int wtgterm(WTECB *e);
 int wtgclr(WTECB *e);
-int wtgpost(WTECB *e, word code);
+int wtgpost(WTECB *e, wrcode code);
 int wtgwait(int *index, int k, int n, WTECB **list);
-int wtgtstl(WTECB *e, word *frame);
+int wtgtstl(WTECB *e, WRFL **frame);
 int vtasync(void);
 WTTCB *vtasyncw(void);
 int wtforev(WTXPOST *rec, WTECB *e);
@@ -495,30 +528,34 @@ void catchinquery(int signo, siginfo_t *info, void *context);
 void catchdanger(int signo, siginfo_t *info, void *context);
 const char *vvtbmsg(int num);
 
-// Misuse reporter (its full levels and listings come with the options).
-int vterror(word code, const char *module, const char *text, const char *prefix, int minlevel,
-            int maxlevel);
+// Task signals and tracebacks.
+int wtsignl(word task, word signo, void *record, WTECB *result);
+int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
 
-// Option callbacks of the task manager (installed in the registry's slots).
-wrcode vtopt_abort(struct WYR_CALLBACK *cb);
-wrcode vtopt_minstack(struct WYR_CALLBACK *cb);
-wrcode vtsfmt(struct WYR_CALLBACK *cb);
-wrcode htopt_wtdebug(struct WYR_CALLBACK *cb);
-// A task's heap pool (1: the running task); the system-log hook; usage
-// statistics at a session's start (1) and end (0).
-void *vtheap(word task);
+// Task messaging: start-up, shut-down and the end of a task.
+int whinit(void);
+void whterm(void);
+int whtterm(void *task);
+
+// Option callbacks of the task manager (entries of the option table).
+struct WYR_CALLBACK;
+wrcode vtopt_abort(WYR_CALLBACK *cb);
+wrcode vtopt_minstack(WYR_CALLBACK *cb);
+wrcode vtsfmt(WYR_CALLBACK *cb);
+wrcode htopt_wtdebug(WYR_CALLBACK *cb);
+
+// Hooks of the supervisor, the memory manager and the messages.
+void vtfixir(void);
+void vvtuini(void);
+void htsetshutdown_timeout(void);
 void vtlogerrmsg(const char *format, ...);
 void vtptime(void *reb, int32_t starting);
+void vtumeminc(word task, word bytes);
+void vtumemdec(word task, word bytes);
+
+// Misuse reporter (its full levels and listings come with the options).
+int vterror(wrcode code, const char *module, const char *text, const char *prefix, int minlevel,
+            int maxlevel);
+
 }
 
-// Steps of the supervisor's start-up and shut-down orders, and services the
-// supervisor calls.
-extern "C" {
-void vtfixir(void);        // fixes the interrupt routines once configuration is read
-void vvtuini(void);        // starts usage accounting
-int whinit(void);          // messaging: initialisation
-void whterm(void);         // messaging: end
-int wtsignl(word task, word signo, void *record, WTECB *result);  // sends a task signal
-int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);  // a task's traceback
-void htsetshutdown_timeout(void);  // arms the time limit of the shut-down
-}

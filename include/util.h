@@ -424,6 +424,8 @@ QEL_EXTERN_C wrcode wzuuicr(WZUUID *uuid);                                      
 QEL_EXTERN_C wrcode wzuuits(const WZUUID *uuid, char *text);                     // wtbl 337
 QEL_EXTERN_C wrcode wzuusti(const char *text, WZUUID *uuid);                     // wtbl 359
 QEL_EXTERN_C void wzuutrm(void);
+
+// ======================================================================
 // Code-page tables
 //
 // Forward table of a single-byte encoding: 256 16-bit Unicode values

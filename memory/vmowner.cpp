@@ -16,7 +16,7 @@ extern "C" WMPLIST *vm_task_plist(word task) { return vm_tcb_plist(vm_task(task)
 extern "C" WMPLIST *vm_tcb_plist(WTTCB *t) {
   if (!t) return nullptr;
   if (t->lcbtab) {
-    word *lcb = qp<word>(t->lcbtab);
+    word *lcb = t->lcbtab;
     if (lcb[WT_LCB_POOLS]) return qp<WMPLIST>(lcb[WT_LCB_POOLS]);
   }
   return reinterpret_cast<WMPLIST *>(t->poollist);
@@ -35,7 +35,7 @@ extern "C" bool vm_task_system(word task) {
 extern "C" word vm_reb_task(void *reb) {
   WTREB *r = (WTREB *)reb;
   if (!r) return 0;
-  return r->owner == 1 ? gcb_word(GCB_WTSELF) : r->owner;
+  return r->owner == (WTTCB *)1 ? gcb_word(GCB_WTSELF) : qw(r->owner);
 }
 
 extern "C" WMPLIST *vm_reb_plist(void *reb) {
@@ -47,15 +47,15 @@ extern "C" WMPLIST *vm_reb_plist(void *reb) {
 
 extern "C" void vm_reb_setpool(void *reb, WMPOOL *pool) {
   WTREB *r = (WTREB *)reb;
-  if (r) r->pool = qw(pool);  // the REB keeps its pool as a word
+  if (r) r->pool = pool;
 }
 
 // The current REB of the task manager's MAIN task (GCB word 4 during the
 // early set-up).
 extern "C" void *vm_main_reb(void) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *m = tg && tg->maintask ? qp<WTTCB>(tg->maintask) : gcb_ptr<WTTCB>(GCB_WTSELF);
-  return m ? qp<void>(m->curreb) : nullptr;
+  WTTCB *m = tg && tg->maintask ? tg->maintask : gcb_ptr<WTTCB>(GCB_WTSELF);
+  return m ? m->curreb : nullptr;
 }
 
 extern "C" WMPLIST *vm_pool_plist(WMPOOL *pool) {

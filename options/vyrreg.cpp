@@ -6,11 +6,11 @@
 void *vyr_reb(void *reb) {
   if (reb || !v_global_gcb_anchor) return reb;
   WTTCB *t = qp<WTTCB>(gcb_word(GCB_SUBTASK) ? gcb_word(GCB_SUBTASK) : gcb_word(GCB_WTSELF));
-  return t ? qp<void>(t->curreb) : nullptr;
+  return t ? t->curreb : nullptr;
 }
 
 WMPOOL *vyr_pool(void *reb) {
-  if (reb) return qp<WMPOOL>(((WTREB *)reb)->pool);
+  if (reb) return ((WTREB *)reb)->pool;
   return v_global_gcb_anchor ? gcb_ptr<WMPOOL>(GCB_SYSPOOL) : nullptr;
 }
 

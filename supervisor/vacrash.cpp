@@ -12,12 +12,12 @@ uint8_t crash_depth;
 // In every task of the ring the task's own semaphore is released, so that
 // the deletions of the shut-down never wait on a crashed holder.
 void release_own_semaphores(WTTGCB *tg) {
-  WTTCB *main = qp<WTTCB>(tg->maintask);
+  WTTCB *main = tg->maintask;
   WTTCB *t = main;
   do {
     t->delsem.status = 0;
     t->delsem.master = 0;
-    t = qp<WTTCB>(t->ringnext);
+    t = t->ringnext;
   } while (t && t != main);
 }
 
@@ -27,7 +27,7 @@ void release_own_semaphores(WTTGCB *tg) {
 // kernel task is the one crashing, this deletion does not return).
 void shutdown_request(WTTGCB *tg) {
   wtgpost(&tg->evecb, 0);
-  if (tg->kerneltask) wtdelet(tg->kerneltask, 0, 1);
+  if (tg->kerneltask) wtdelet(vt_id(tg->kerneltask), 0, 1);
 }
 }  // namespace
 
@@ -46,7 +46,7 @@ void va_crash_road(bool traceback) {
   if (++tg->crashcount >= 5) haexit(VA_XCRASH);
   WTTCB *self = vt_current();
   if (tg->flags & WTG_CRASHING) {
-    if (traceback && self && qw(self) == tg->eventtask) return;
+    if (traceback && self && self == tg->eventtask) return;
     haexit(VA_XCRASH);
   }
   tg->flags |= WTG_CRASHING;
@@ -56,8 +56,8 @@ void va_crash_road(bool traceback) {
   if (yp_log_fn f = yp_slot<yp_log_fn>(YP_SCONS)) f("");
   if (traceback) vtlogerrmsg("QEL is aborting through vacrash() ");
   // MAIN, or a thread that is no task at all, has no task to lose.
-  if (!self || qw(self) == tg->maintask) haexit(VA_XCRASH);
-  if (qw(self) == tg->eventtask && tg->kerneltask) wtdelet(tg->kerneltask, 0, 1);
+  if (!self || self == tg->maintask) haexit(VA_XCRASH);
+  if (self == tg->eventtask && tg->kerneltask) wtdelet(vt_id(tg->kerneltask), 0, 1);
   if (++crash_depth != 1) wtdelet(qw(self), 0, 1);
   shutdown_request(tg);
   // The task sleeps until the shut-down deletes it.

@@ -1,5 +1,4 @@
-// Arms the shutdown timer.
-// Entry point with the result its callers rely on until the subsystem is built.
+// Arms the shutdown timer. No timer guards the shut-down today: nothing is armed.
 #include "tasks.h"
 
 extern "C" void htsetshutdown_timeout(void) {}

@@ -68,7 +68,7 @@ int enrol(const char *n8, vi_modentry_fn entry, word stack) {
   char low8[8];
   lower8(low8, n8);
   VI_MODENTRY *m = new_record(low8, entry, stack);
-  if (!m) return (int)W_ENOMEM;
+  if (!m) return W_ENOMEM;
   int rc = viname(n8, entry, m, executable());
   if (rc == 0) return 0;
   free_record(m);
@@ -117,15 +117,15 @@ extern "C" int vtcrtsk(word parent, const char *name, void (*entry)(word, word),
   IDB *use = nullptr;
   if (rc == 0) rc = wiloadv(&use, n8, 256, VI_CAP, 0, *id);
   if (rc == 0) {
-    WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
-    rc = wtmerge(*id, use, 0, nullptr, nullptr, 0, 0, qp<WTREB>(p->curreb));
+    WTTCB *p = vt_tcb(parent);
+    rc = p ? wtmerge(*id, use, 0, nullptr, nullptr, 0, 0, p->curreb) : WTENOTSK;
   }
   if (rc) {
     // The task never started: its deletion gives back the block, the use and
     // the registration that only it held.
     word failed = *id;
     *id = 0;
-    wtdelet(failed, (word)rc, 0);
+    wtdelet(failed, rc, 0);
   }
   return rc;
 }

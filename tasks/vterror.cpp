@@ -6,7 +6,7 @@
 
 enum : word { VTE_MESSAGE = 0x100 };
 
-extern "C" int vterror(word code, const char *module, const char *text, const char *prefix,
+extern "C" int vterror(wrcode code, const char *module, const char *text, const char *prefix,
                        int minlevel, int maxlevel) {
   WTTGCB *tg = vt_tgcb();
   int level = (int)tg->errlevel;
@@ -14,12 +14,12 @@ extern "C" int vterror(word code, const char *module, const char *text, const ch
   if (level > maxlevel) level = maxlevel;
   WTTCB *t = vt_current();
   if (tg->errflags & VTE_MESSAGE)
-    vvypslog("%n(TASK:%s) %s %s%n", t ? qp<char>(t->fullname) : "", prefix ? prefix : "", text);
+    vvypslog("%n(TASK:%s) %s %s%n", t ? t->fullname : "", prefix ? prefix : "", text);
   (void)module;
   switch (level) {
     case 0: return 0;
-    case 1: return (int)code;
-    case 2: wtdelet(1, code, 0); return (int)code;
-    default: vacrash(); return (int)code;
+    case 1: return code;
+    case 2: wtdelet(1, code, 0); return code;
+    default: vacrash(); return code;
   }
 }

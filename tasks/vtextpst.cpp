@@ -3,15 +3,15 @@
 // "external export lock" and wake the event task, which posts for them.
 #include "vtlocal.h"
 
-struct XNODE { word next; WTECB *ecb; int code; };
+struct WTXNODE { WTXNODE *next; WTECB *ecb; int code; };
 
 extern "C" int vtextpst(WTXPOST *rec, WTECB *e, int code) {
   (void)rec;
   WTTGCB *tg = vt_tgcb();
-  zn_pool *pool = qp<zn_pool>(tg->xpool);
-  zn_lock *lock = qp<zn_lock>(tg->xlock);
+  zn_pool *pool = tg->xpool;
+  zn_lock *lock = tg->xlock;
   if (!e || !pool || !lock) return 1;
-  XNODE *n = (XNODE *)pool->alloc(pool, sizeof(XNODE), 0);
+  WTXNODE *n = (WTXNODE *)pool->alloc(pool, sizeof(WTXNODE), 0);
   if (!n) return 1;
   n->ecb = e;
   n->code = code;
@@ -21,17 +21,17 @@ extern "C" int vtextpst(WTXPOST *rec, WTECB *e, int code) {
     return rc;
   }
   n->next = tg->xqueue;
-  tg->xqueue = qw(n);
+  tg->xqueue = n;
   vt_wakeup_event_task();
   return lock->release(lock);
 }
 
 extern "C" int vt_get_next_external_post(WTECB **e, int *code) {
   WTTGCB *tg = vt_tgcb();
-  zn_pool *pool = qp<zn_pool>(tg->xpool);
-  zn_lock *lock = qp<zn_lock>(tg->xlock);
+  zn_pool *pool = tg->xpool;
+  zn_lock *lock = tg->xlock;
   if (!pool || !lock || lock->obtain(lock, 0, 1) != 0) return 0;
-  XNODE *n = qp<XNODE>(tg->xqueue);
+  WTXNODE *n = tg->xqueue;
   if (n) tg->xqueue = n->next;
   lock->release(lock);
   if (!n) return 0;
@@ -72,8 +72,8 @@ extern "C" int vtextpst_export(void) {
     pool->head.destroy(pool);
     return 1;
   }
-  tg->xpool = qw(pool);
-  tg->xlock = qw(lock);
+  tg->xpool = pool;
+  tg->xlock = lock;
   qkSetAttentionNotify(vtAttentionNotify);
   return 0;
 }

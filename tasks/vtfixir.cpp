@@ -1,5 +1,5 @@
 // Expands the host paths of the task manager's path items after configuration.
-// Entry point with the result its callers rely on until the subsystem is built.
+// The task manager has no path item today, so there is nothing to expand.
 #include "tasks.h"
 
 extern "C" void vtfixir(void) {}

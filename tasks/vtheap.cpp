@@ -2,6 +2,6 @@
 #include "tasks.h"
 
 extern "C" void *vtheap(word task) {
-  WTTCB *t = vt_task(task);
-  return t ? qp<void>(t->heappool) : nullptr;
+  WTTCB *t = vt_tcb(task);
+  return t ? t->heappool : nullptr;
 }

@@ -11,19 +11,19 @@ extern "C" void vtinitbc(void) {
   tg->tcbpool = tg->stackpool = tg->rebpool = 0;
   tg->utiming = 1;
   if (!tg->mainstore && vv_fixed_area) {
-    tg->mainstore = qw(vv_fixed_area->main_tcb);
-    tg->workarea = qw(vv_fixed_area->main_work);
-    tg->hoststore = qw(vv_fixed_area->host_reb);
+    tg->mainstore = reinterpret_cast<WTTCB *>(vv_fixed_area->main_tcb);
+    tg->workarea = vv_fixed_area->main_work;
+    tg->hoststore = reinterpret_cast<WTREB *>(vv_fixed_area->host_reb);
   }
   tg->mask = WT_MASK_NORMAL;
   word id = 0;
-  int rc = wtcreat(&id, "MAIN", 4, tg->mainstore, WTCR_LEADER | WTCR_SYSTEM);
+  int rc = wtcreat(&id, "MAIN", 4, vt_id(tg->mainstore), WTCR_LEADER | WTCR_SYSTEM);
   if (rc) wynever(rc, "vtinitbc", "Cannot Create Main task");
-  WTTCB *main = qp<WTTCB>(id);
+  WTTCB *main = tg->mainstore;  // the block MAIN was given
   main->state = WT_RUNNING;
   main->sibling = 0;
-  main->heappool = gcb_word(GCB_REBPOOL);
-  tg->maintask = tg->running = tg->previous = id;
+  main->heappool = gcb_ptr<WMPOOL>(GCB_REBPOOL);
+  tg->maintask = tg->running = tg->previous = main;
   tg->errlevel = 3;
   tg->errflags = 0x100 | 0x200;  // message and traceback
   tg->abortmode = 0;             // RECOVER
@@ -35,14 +35,14 @@ extern "C" void vtinitbc(void) {
   tg->cntlcresp[1] = 't';
   tg->ttimer = 1;
   gcb_word(GCB_WTSELF) = id;
-  gcb_word(GCB_TSSVEC) = main->modtab;
+  gcb_word(GCB_TSSVEC) = qw(main->modtab);
   WTREB tmpl;
   memset(&tmpl, 0, sizeof tmpl);
-  tmpl.pool = gcb_word(GCB_REBPOOL);
+  tmpl.pool = gcb_ptr<WMPOOL>(GCB_REBPOOL);
   tmpl.child = tg->hoststore;
   WTREB *host = nullptr;
   rc = tg->hoststore ? wtrcrt(id, &tmpl, "HOST", 4, WTR_SHARE | WTR_INPARENT, 0, 0, &host)
-                     : (int)W_ENOMEM;
+                     : W_ENOMEM;
   if (rc) wynever(rc, "vtinitbc", "Cannot Create Host reb");
   host->parent = host->parent2 = host->sibling = host->child = 0;
   int code;

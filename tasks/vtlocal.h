@@ -5,9 +5,13 @@
 #include "supervisor.h"
 #include "memory.h"
 #include "options.h"
+#include "util.h"
 
 // The task of the calling thread, null on a thread that is not a task.
 WTTCB *ht_thread_task(void);
+
+// The mutex behind a task-manager mutex handle of thread mode.
+static inline pthread_mutex_t *vt_mutex(word handle) { return reinterpret_cast<pthread_mutex_t *>(uintptr_t(handle)); }
 
 // The task-manager mutex (a dummy in user-context mode).
 static inline void vt_lock() {
@@ -19,8 +23,8 @@ static inline void vt_unlock() {
   if (m > 1) htmtxulk(m);
 }
 
-// The running task (TGCB), the id as a word.
-static inline WTTCB *vt_running() { return qp<WTTCB>(vt_tgcb()->running); }
+// The running task (TGCB).
+static inline WTTCB *vt_running() { return vt_tgcb()->running; }
 static inline bool vt_eligible(WTTCB *t) {
   return (t->classflags & vt_tgcb()->mask) != 0 &&
          (t->state == WT_READY || t->state == WT_RUNNING);
@@ -29,10 +33,16 @@ static inline bool vt_eligible(WTTCB *t) {
 // Idle flag: the idle task is about to wait on its wake-up pipe.
 enum : word { WTG_IDLEWAIT = 0x800 };
 
+// The registry of live task blocks behind vt_tcb: a block is registered when
+// it is taken and removed before it is given back.
+bool vt_tcb_register(WTTCB *t);
+void vt_tcb_unregister(WTTCB *t);
+
 // Internal routines.
 void ht_fault_recovered(WTTCB *t);        // a program fault left at the recovery point
-int vvtsfr_holder(WTSEM *s, word holder);  // free the hold of a given holder (0: no holder task)
-void vt_sem_leave_queue(WTTCB *t, word code);  // take a waiter out of its semaphore queue
+void ht_stack_recovered(WTTCB *t);        // the faulting frames left: their stack state cleared
+int vvtsfr_holder(WTSEM *s, WTTCB *holder);  // free the hold of a given holder (null: no holder task)
+void vt_sem_leave_queue(WTTCB *t, wrcode code);  // take a waiter out of its semaphore queue
 void vt_stpri(WTTCB *t, word priority);    // change a priority, re-queueing a READY task
 int vt_get_fd_io(int wait);
 int vttschd(void);
@@ -45,22 +55,3 @@ int vtmerge_finish_rc(WTTCB *t);
 // before the task's uses are dropped and released once its registration went.
 VI_MODENTRY *vt_pgm_held(WTTCB *t);
 void vt_pgm_release(VI_MODENTRY *m);
-
-// Entry points of other subsystems not declared in their headers yet.
-extern "C" {
-int wyrnget(const char *name, int len, word u1, word u2, word flags, double *value, void *reb);
-void vacrash(void);
-int wtsignl(word task, word signo, void *record, WTECB *result);
-int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
-int vitterm(void *task);
-int virterm(void *reb);
-int wiinfo(struct IDB *use, word *out10);
-int viidb2g(struct IDB *use, word *entry);
-word vigcntlc(struct IDB *use);
-int vqtterm(void *task);
-int vqrterm(void *reb);
-int whtterm(void *task);
-int wktterm(void *task);
-int hzclnwt(word seq);
-void *wmscrt(void *task, uint32_t first, uint32_t chunk, int *code);
-}

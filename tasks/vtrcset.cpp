@@ -3,18 +3,19 @@
 #include "vtlocal.h"
 
 extern "C" WTREB *vtrcset(word task, WTREB *r, int *code) {
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  if (code) *code = 0;
+  WTTCB *t = vt_tcb(task);
+  if (code) *code = t ? 0 : WTSBDTSK;
+  if (!t) return nullptr;
   if (t->deferred & WTD_MERGE) {
     t->deferred &= ~(word)WTD_MERGE;
-    t->curreb = qw(r);
+    t->curreb = r;
     int rc = vtmerge_finish_rc(t);
     if (code) *code = rc;
     return nullptr;
   }
-  WTREB *old = qp<WTREB>(t->curreb);
+  WTREB *old = t->curreb;
   t->prevreb = t->curreb;
-  t->curreb = qw(r);
-  if (qw(t) == gcb_word(GCB_WTSELF)) gcb_word(GCB_REBPOOL) = r ? r->pool : 0;
+  t->curreb = r;
+  if (t == gcb_ptr<WTTCB>(GCB_WTSELF)) gcb_word(GCB_REBPOOL) = r ? qw(r->pool) : 0;
   return old;
 }

@@ -2,8 +2,7 @@
 #include "vtlocal.h"
 
 extern "C" WTREB *vtrnext(word task, WTREB *r) {
-  if (r) return qp<WTREB>(r->next);
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF)
-             : task == 0 ? qp<WTTCB>(vt_tgcb()->maintask) : qp<WTTCB>(task);
-  return t ? qp<WTREB>(t->firstreb) : nullptr;
+  if (r) return r->next;
+  WTTCB *t = task == 0 ? vt_tgcb()->maintask : vt_tcb(task);
+  return t ? t->firstreb : nullptr;
 }

@@ -10,18 +10,18 @@ extern "C" word vtsfast_get(WTSEM *s) {
   if (!r) return (word)vtsgt(s, 0);
   r->compat = 0;
   r->count = 1;
-  r->holder = qw(vt_current());
-  r->master = qw(r);
-  r->sem = qw(s);
-  s->master = qw(r);
+  r->holder = vt_current();
+  r->master = r;
+  r->sem = s;
+  s->master = r;
   return s->status;
 }
 
 extern "C" void vtsfast_free(WTSEM *s) {
-  WTSHR *r = qp<WTSHR>(s->master);
+  WTSHR *r = s->master;
   if (s->magic == WTSEM_MAGIC && r && r->count == 1 && !r->firstw &&
-      r->holder == qw(vt_current())) {
-    s->master = 0;
+      r->holder == vt_current()) {
+    s->master = nullptr;
     vt_sem_give(r);
     return;
   }

@@ -2,6 +2,7 @@
 // Entry point with the result its callers rely on until its owner builds it:
 // the value is accepted as it is.
 #include "options.h"
+#include "tasks.h"
 
 extern "C" wrcode vtsfmt(WYR_CALLBACK *cb) {
   (void)cb;

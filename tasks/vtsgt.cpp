@@ -5,31 +5,31 @@
 #include "vtsem.h"
 
 extern "C" int vtsgt(WTSEM *s, word mode) {
-  if (s->magic == 0 && s->master == 0) wtsini(s);
+  if (s->magic == 0 && !s->master) wtsini(s);
   WTTCB *t = vt_current();
   for (;;) {
     WTSHR *m = vt_sem_master(s);
     if (!m) {
       m = vt_sem_take();
-      if (!m) return (int)W_ENOMEM;
+      if (!m) return W_ENOMEM;
       m->compat = 2;
       m->count = 0;
-      m->master = qw(m);
-      m->sem = qw(s);
+      m->master = m;
+      m->sem = s;
     }
     if (m->count == 0 || (mode & m->compat & WTSEM_SHARED)) {
-      if (!vt_sem_grant(s, m, qw(t), mode)) return (int)W_ENOMEM;
+      if (!vt_sem_grant(s, m, t, mode)) return W_ENOMEM;
       return (int)s->status;
     }
-    if (mode & WTSEM_NOWAIT) return (int)WTSEMBSY;
-    t->swrec = qw(m);
+    if (mode & WTSEM_NOWAIT) return WTSEMBSY;
+    t->swrec = m;
     t->swmode = mode;
-    t->swnext = 0;
+    t->swnext = nullptr;
     t->swprev = m->lastw;
-    if (m->lastw) qp<WTTCB>(m->lastw)->swnext = qw(t);
-    else m->firstw = qw(t);
-    m->lastw = qw(t);
-    if (s->magic == WTSEM_MAGIC) s->master = qw(m);
+    if (m->lastw) m->lastw->swnext = t;
+    else m->firstw = t;
+    m->lastw = t;
+    if (s->magic == WTSEM_MAGIC) s->master = m;
     t->ownecb.waiter = 0;
     wtgclr(&t->ownecb);
     WTECB *list[1] = {&t->ownecb};

@@ -2,21 +2,20 @@
 // deleted, newest first, and the running task (MAIN) never yields again.
 #include "vtlocal.h"
 
-extern "C" int vtsigcleanup(void);
 
 extern "C" int vtterm(void) {
   WTTGCB *tg = vt_tgcb();
   tg->utiming = 0;
   if (tg->identity) {
-    zn_extension *x = qp<zn_extension>(tg->identity);
+    zn_extension *x = tg->identity;
     tg->identity = 0;
     if (x->head.destroy) x->head.destroy(x);
   }
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
   while (self->child) {
-    word c = self->child;
-    if (c == tg->eventtask) tg->eventtask = 0;  // no replacement is made
-    if (wtdelet(c, 0, 0) != 0 && self->child == c) self->child = qp<WTTCB>(c)->sibling;
+    WTTCB *c = self->child;
+    if (c == tg->eventtask) tg->eventtask = nullptr;  // no replacement is made
+    if (wtdelet(vt_id(c), 0, 0) != 0 && self->child == c) self->child = c->sibling;
   }
   self->noyield = 1;
   vtsigcleanup();

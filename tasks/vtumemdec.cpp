@@ -1,5 +1,5 @@
 // vtumemdec: subtracts from the process's and the task's memory in use while
-// usage timing is on. The usage statistics are not kept yet.
+// usage timing is on. No usage statistics are kept today, so nothing is counted.
 #include "tasks.h"
 
 extern "C" void vtumemdec(word task, word bytes) {}

@@ -10,9 +10,10 @@ extern "C" int vtwakeuptask(WTTCB *t) {
   }
   if (t->cnode.task) {
     WTCNODE *n = &t->cnode;
-    qp<WTCNODE>(n->prev)->next = n->next;
-    qp<WTCNODE>(n->next)->prev = n->prev;
-    n->next = n->prev = n->task = 0;
+    n->prev->next = n->next;
+    n->next->prev = n->prev;
+    n->next = n->prev = nullptr;
+    n->task = nullptr;
   }
   vt_lock();
   if (t->state == WT_WAITING) vvtinsq(t);

@@ -1,7 +1,7 @@
 // The event task (priority 0): finishes the deletions of tasks that never
 // started and turns posts from other threads into ECB posts, then waits on
 // its ECB. Shutdown requests, callbacks, attention, child processes and the
-// deadlock check join this loop with their own steps.
+// deadlock check are not carried by this loop.
 #include "vtlocal.h"
 
 extern "C" void vvtevnt(word, word) {
@@ -11,15 +11,15 @@ extern "C" void vvtevnt(word, word) {
     wtgclr(&tg->evecb);
     tg->flags &= ~(word)WTG_EVWORK;
     while (tg->dellist) {
-      WTTCB *t = qp<WTTCB>(tg->dellist);
+      WTTCB *t = tg->dellist;
       tg->dellist = t->dellink;
       t->dellink = 0;
-      wtdelet(qw(t), t->delcode, 1);
+      wtdelet(vt_id(t), t->delcode, 1);
     }
     znAtomicAnd(&tg->notify, ~3u);
     WTECB *e;
     int code;
-    while (vt_get_next_external_post(&e, &code)) wtgpost(e, code ? 0x80000805u : 0);
+    while (vt_get_next_external_post(&e, &code)) wtgpost(e, code ? W_ESYSER : 0);
     if (tg->dellist || __atomic_load_n(&tg->notify, __ATOMIC_SEQ_CST)) continue;
     WTECB *list[1] = {&tg->evecb};
     wtgwait(nullptr, 1, 1, list);

@@ -1,27 +1,32 @@
 // Task blocks: taken zeroed from the TCB pool (MAIN's static block while the
-// pool does not exist yet) and given back by the zombie release.
+// pool does not exist yet) and given back by the zombie release. A pooled
+// block is in the registry of live blocks (vt_tcb) from taking to giving back.
 #include <pthread.h>
 #include "vtlocal.h"
 
 static void lay(WTTCB *t) {
-  t->lcbtab = qw(t->lcb);
+  t->lcbtab = t->lcb;
   t->lcb[WT_LCB_POOLS] = qw(t->poollist);
-  t->modtab = qw(t->modbytes);
-  t->hstab = qw(t->hstack);
-  t->fullname = qw(t->namebuf);
+  t->modtab = t->modbytes;
+  t->hstab = t->hstack;
+  t->fullname = t->namebuf;
 }
 
 extern "C" WTTCB *vvtgtcb(int namelen) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *t;
   if (!tg->tcbpool) {
-    if (!tg->mainstore || qp<WTTCB>(tg->mainstore)->self) return nullptr;
-    t = qp<WTTCB>(tg->mainstore);
+    if (!tg->mainstore || tg->mainstore->self) return nullptr;
+    t = tg->mainstore;
     memset(t, 0, sizeof *t);
   } else {
-    t = (WTTCB *)vmalloc_handler(qp<WMPOOL>(tg->tcbpool), sizeof(WTTCB), WM_ZERO);
+    t = (WTTCB *)vmalloc_handler(tg->tcbpool, sizeof(WTTCB), WM_ZERO);
     if (!t) return nullptr;
     memset(t, 0, sizeof *t);
+    if (!vt_tcb_register(t)) {
+      vmfree_handler(tg->tcbpool, t, sizeof(WTTCB), 0);
+      return nullptr;
+    }
   }
   lay(t);
   if (namelen >= WT_FULLNAME_INLINE) {
@@ -31,20 +36,21 @@ extern "C" WTTCB *vvtgtcb(int namelen) {
       vvtftcb(t);
       return nullptr;
     }
-    t->fullname = qw(n);
+    t->fullname = n;
   }
   return t;
 }
 
 extern "C" void vvtftcb(WTTCB *t) {
   WTTGCB *tg = vt_tgcb();
-  if (t->fullname && t->fullname != qw(t->namebuf)) {
+  if (t->fullname && t->fullname != t->namebuf) {
     WMPOOL *sys = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
-    if (sys) vmfree_handler(sys, qp<void>(t->fullname), t->fulllen + 1, 0);
+    if (sys) vmfree_handler(sys, t->fullname, t->fulllen + 1, 0);
   }
   t->fullname = 0;
-  if (qw(t) == tg->mainstore) return;
-  if (t->cond && vt_threadmode()) pthread_cond_destroy(qp<pthread_cond_t>(t->cond));
+  if (t == tg->mainstore) return;
+  if (t->cond && vt_threadmode()) pthread_cond_destroy(t->cond);
   t->self = 0;
-  vmfree_handler(qp<WMPOOL>(tg->tcbpool), t, sizeof(WTTCB), 0);
+  vt_tcb_unregister(t);
+  vmfree_handler(tg->tcbpool, t, sizeof(WTTCB), 0);
 }

@@ -1,7 +1,7 @@
 // The idle task (priority 9): it runs only when no other task can, wakes
 // the event task for posts from other threads, and otherwise waits on its
-// wake-up pipe (at most 5 seconds a round). Timers and descriptor waits join
-// this loop with their own step.
+// wake-up pipe (at most 5 seconds a round). Due timers expire at the top of
+// every round (vttschd).
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 static bool other_eligible(WTTCB *self) {
   WTTGCB *tg = vt_tgcb();
   for (int p = 0; p < WT_NPRI; p++)
-    for (WTTCB *x = qp<WTTCB>(tg->rq[p][0]); x; x = qp<WTTCB>(x->rqlink))
+    for (WTTCB *x = tg->rq[p].first; x; x = x->rqlink)
       if (x != self && vt_eligible(x)) return true;
   return false;
 }

@@ -5,23 +5,24 @@
 extern "C" int vvtssiu(int module, word task, int mode) {
   if (module < 0 || module >= QEL_MODULES) return 0;
   WTTGCB *tg = vt_tgcb();
-  WTTCB *main = qp<WTTCB>(tg->maintask);
+  WTTCB *main = tg->maintask;
   if (mode & 1) {
     if (task) {
-      WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-      if (t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
+      WTTCB *t = vt_tcb(task);
+      if (t && t->modtab) t->modtab[module] = 1;
     } else {
-      for (WTTCB *t = qp<WTTCB>(main->ringnext); t && t != main; t = qp<WTTCB>(t->ringnext))
-        if (t->modtab) qp<uint8_t>(t->modtab)[module] = 1;
+      for (WTTCB *t = main->ringnext; t && t != main; t = t->ringnext)
+        if (t->modtab) t->modtab[module] = 1;
     }
     return 0;
   }
   if (mode != 0) return 0;
   if (task) {
-    WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-    if (t->modtab) return qp<uint8_t>(t->modtab)[module] == 0 ? 1 : 0;
+    WTTCB *t = vt_tcb(task);
+    if (!t) return 0;
+    if (t->modtab) return t->modtab[module] == 0 ? 1 : 0;
   }
-  for (WTTCB *t = qp<WTTCB>(main->ringnext); t && t != main; t = qp<WTTCB>(t->ringnext))
-    if (t->modtab && qp<uint8_t>(t->modtab)[module] == 0) return 1;
+  for (WTTCB *t = main->ringnext; t && t != main; t = t->ringnext)
+    if (t->modtab && t->modtab[module] == 0) return 1;
   return 0;
 }

@@ -8,28 +8,32 @@
 extern "C" void vvtinsq(WTTCB *t) {
   if (t->state == WT_READY || t->state == WT_RUNNING) return;
   WTTGCB *tg = vt_tgcb();
-  word *q = tg->rq[t->priority < WT_NPRI ? t->priority : WT_NPRI - 1];
-  t->rqlink = 0;
-  if (q[1]) qp<WTTCB>(q[1])->rqlink = qw(t);
-  else q[0] = qw(t);
-  q[1] = qw(t);
+  qqueue<WTTCB> &q = tg->rq[t->priority < WT_NPRI ? t->priority : WT_NPRI - 1];
+  t->rqlink = nullptr;
+  if (q.last) q.last->rqlink = t;
+  else q.first = t;
+  q.last = t;
   t->state = WT_READY;
   gcb_word(GCB_NREADY)++;
   htwidle();
+}
+
+// Takes x, which follows prev (null: x is first), out of its queue.
+static inline void take(qqueue<WTTCB> &q, WTTCB *prev, WTTCB *x) {
+  if (prev) prev->rqlink = x->rqlink;
+  else q.first = x->rqlink;
+  if (q.last == x) q.last = prev;
+  x->rqlink = nullptr;
 }
 
 // Unlinks a task from the queue it sits in; false when it is in none.
 static bool unqueue(WTTCB *t) {
   WTTGCB *tg = vt_tgcb();
   for (int p = 0; p < WT_NPRI; p++) {
-    word *q = tg->rq[p];
     WTTCB *prev = nullptr;
-    for (WTTCB *x = qp<WTTCB>(q[0]); x; prev = x, x = qp<WTTCB>(x->rqlink)) {
+    for (WTTCB *x = tg->rq[p].first; x; prev = x, x = x->rqlink) {
       if (x != t) continue;
-      if (prev) prev->rqlink = t->rqlink;
-      else q[0] = t->rqlink;
-      if (q[1] == qw(t)) q[1] = qw(prev);
-      t->rqlink = 0;
+      take(tg->rq[p], prev, t);
       return true;
     }
   }
@@ -62,14 +66,14 @@ void vt_stpri(WTTCB *t, word priority) {
 // deletion: their storage is released by whichever task dispatches next.
 extern "C" void vt_release_task_state(void) {
   WTTGCB *tg = vt_tgcb();
-  word list = tg->zombies;
-  tg->zombies = 0;
+  WTTCB *list = tg->zombies;
+  tg->zombies = nullptr;
   while (list) {
-    WTTCB *t = qp<WTTCB>(list);
+    WTTCB *t = list;
     list = t->zombielink;
     if (t->delcount != 0) {
       t->zombielink = tg->zombies;
-      tg->zombies = qw(t);
+      tg->zombies = t;
       continue;
     }
     htfrstk(t);
@@ -81,14 +85,10 @@ extern "C" void vt_release_task_state(void) {
 static WTTCB *choose(void) {
   WTTGCB *tg = vt_tgcb();
   for (int p = 0; p < WT_NPRI; p++) {
-    word *q = tg->rq[p];
     WTTCB *prev = nullptr;
-    for (WTTCB *x = qp<WTTCB>(q[0]); x; prev = x, x = qp<WTTCB>(x->rqlink)) {
+    for (WTTCB *x = tg->rq[p].first; x; prev = x, x = x->rqlink) {
       if (!vt_eligible(x)) continue;
-      if (prev) prev->rqlink = x->rqlink;
-      else q[0] = x->rqlink;
-      if (q[1] == qw(x)) q[1] = qw(prev);
-      x->rqlink = 0;
+      take(tg->rq[p], prev, x);
       return x;
     }
   }
@@ -130,12 +130,12 @@ extern "C" void vvtswtch(void) {
     vt_unlock();
     return;
   }
-  tg->running = qw(n);
-  tg->previous = qw(t);
+  tg->running = n;
+  tg->previous = t;
   gcb_word(GCB_WTSELF) = qw(n);
-  WTREB *r = qp<WTREB>(n->curreb);
-  gcb_word(GCB_REBPOOL) = r ? r->pool : 0;
-  gcb_word(GCB_TSSVEC) = n->modtab;
+  WTREB *r = n->curreb;
+  gcb_word(GCB_REBPOOL) = r ? qw(r->pool) : 0;
+  gcb_word(GCB_TSSVEC) = qw(n->modtab);
   gcb_word(GCB_SUBTASK) = n->subst;
   n->usage.dispatches++;
   vt_unlock();

@@ -1,3 +1,5 @@
-// vvtuini: starts usage accounting at process start. Least body until the
-// usage statistics are built: nothing is recorded yet.
+// vvtuini: starts usage accounting at process start. No usage statistics are
+// kept today, so nothing is recorded.
+#include "tasks.h"
+
 extern "C" void vvtuini(void) {}

@@ -1,5 +1,4 @@
-// Termination of the message queues.
-// Entry point with the result its callers rely on until the subsystem is built.
+// Termination of the message queues: no queue is kept, so nothing ends.
 #include "tasks.h"
 
 extern "C" void whterm(void) {}

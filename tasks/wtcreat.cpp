@@ -4,40 +4,41 @@
 
 extern "C" int wtcreat(word *id, const char *name, int namelen, word parent, word flags) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
-  if (!p) return (int)WTENOTSK;
+  // MAIN is created as its own parent: the static block it is about to get.
+  WTTCB *p = !tg->maintask && parent == vt_id(tg->mainstore) ? tg->mainstore : vt_tcb(parent);
+  if (!p) return WTENOTSK;
   if (namelen < 0) namelen = 0;
   WTTCB *t = vvtgtcb(namelen);
-  if (!t) return (int)W_ENOMEM;
-  t->self = qw(t);
+  if (!t) return W_ENOMEM;
+  t->self = vt_id(t);
   t->priority = 5;
   t->state = WT_NOT_INIT;
   t->seq = tg->seqno++;
   t->classflags = (word)WTC_ALL | ((flags & WTCR_SYSTEM) ? (word)WTC_SYSTEM : 0u);
-  t->leader = (flags & WTCR_LEADER) ? qw(t) : (p == t ? qw(t) : p->leader);
+  t->leader = (flags & WTCR_LEADER) ? t : (p == t ? t : p->leader);
   if (p == t) {
     // MAIN: its own parent, a ring of its own.
-    t->parent = qw(t);
-    t->ringnext = t->ringprev = qw(t);
+    t->parent = t;
+    t->ringnext = t->ringprev = t;
   } else {
-    t->parent = qw(p);
+    t->parent = p;
     t->sibling = p->child;
-    p->child = qw(t);
-    WTTCB *main = qp<WTTCB>(tg->maintask);
-    WTTCB *last = qp<WTTCB>(main->ringprev);
-    t->ringnext = qw(main);
-    t->ringprev = qw(last);
-    last->ringnext = qw(t);
-    main->ringprev = qw(t);
+    p->child = t;
+    WTTCB *main = tg->maintask;
+    WTTCB *last = main->ringprev;
+    t->ringnext = main;
+    t->ringprev = last;
+    last->ringnext = t;
+    main->ringprev = t;
   }
   wtsini(&t->delsem);
   memset(t->modbytes, 1, QEL_MODULES);
-  char *full = qp<char>(t->fullname);
+  char *full = t->fullname;
   memcpy(full, name, (size_t)namelen);
   full[namelen] = 0;
   t->fulllen = (word)namelen;
   memset(t->name, ' ', 8);
   memcpy(t->name, name, namelen < 8 ? (size_t)namelen : 8);
-  *id = qw(t);
+  *id = vt_id(t);
   return 0;
 }

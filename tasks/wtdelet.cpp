@@ -15,14 +15,14 @@ static void seize_delsem(WTTCB *t) {
   if (!m) return;
   m->compat = 0;
   m->count = 1;
-  m->holder = 0;
-  m->master = qw(m);
-  m->sem = qw(s);
-  s->master = qw(m);
+  m->holder = nullptr;
+  m->master = m;
+  m->sem = s;
+  s->master = m;
 }
 
 static void stop_descendants(WTTCB *t) {
-  for (WTTCB *c = qp<WTTCB>(t->child); c; c = qp<WTTCB>(c->sibling)) {
+  for (WTTCB *c = t->child; c; c = c->sibling) {
     vt_lock();
     if (c->state == WT_READY && c->delstage == 0) vvtremq(c);
     vt_unlock();
@@ -33,12 +33,12 @@ static void stop_descendants(WTTCB *t) {
 static void free_held_semaphores(WTTCB *t) {
   for (;;) {
     WTSHR *found = nullptr;
-    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = qp<WTSHR>(r->alllink))
-      if (r->count && r->holder == qw(t)) { found = r; break; }
+    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = r->alllink)
+      if (r->count && r->holder == t) { found = r; break; }
     if (!found) return;
-    WTSEM *s = qp<WTSEM>(found->sem);
+    WTSEM *s = found->sem;
     if (s->magic == WTSEM_MAGIC) s->status = WTSEMDEL;
-    vvtsfr_holder(s, qw(t));
+    vvtsfr_holder(s, t);
   }
 }
 
@@ -46,21 +46,22 @@ static void free_held_semaphores(WTTCB *t) {
 // so that their owners can clear, wait on and post them again.
 static void leave_ecb_wait(WTTCB *t) {
   vt_lock();
-  WTECB **list = qp<WTECB *>(t->wlist);
+  WTECB **list = t->wlist;
   for (word i = 0; list && i < t->wlen; i++)
-    if (list[i] && list[i]->waiter == qw(t)) list[i]->waiter = 0;
-  t->wlist = t->wneed = t->wposted = t->wlen = 0;
+    if (list[i] && list[i]->waiter == t) list[i]->waiter = nullptr;
+  t->wlist = nullptr;
+  t->wneed = t->wposted = t->wlen = 0;
   vt_unlock();
 }
 
 static void unlink_task(WTTCB *t) {
-  WTTCB *p = qp<WTTCB>(t->parent);
+  WTTCB *p = t->parent;
   if (p && p != t) {
-    word *pp = &p->child;
-    while (*pp && *pp != qw(t)) pp = &qp<WTTCB>(*pp)->sibling;
+    WTTCB **pp = &p->child;
+    while (*pp && *pp != t) pp = &(*pp)->sibling;
     if (*pp) *pp = t->sibling;
   }
-  WTTCB *n = qp<WTTCB>(t->ringnext), *v = qp<WTTCB>(t->ringprev);
+  WTTCB *n = t->ringnext, *v = t->ringprev;
   if (n && v) {
     v->ringnext = t->ringnext;
     n->ringprev = t->ringprev;
@@ -69,21 +70,16 @@ static void unlink_task(WTTCB *t) {
   t->sibling = 0;
 }
 
-// Performs the deletion of t; returns only when t is not the running task.
-static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
-  WTTGCB *tg = vt_tgcb();
-  if (t->delstage != 0) {
-    t->reqflags |= WTQ_AGAIN;
-    return 0;
-  }
+// Stage 1: the task leaves every wait, its watch of another deletion and its
+// timer, and its descendants leave the run queues.
+static void begin(WTTCB *t) {
   gcb_word(GCB_NDELETING)++;
   t->delstage = 1;
   t->usagets = 0;
   t->noyield = 0;
-  if (t->delwatched) {
-    WTTCB *w = qp<WTTCB>(t->delwatched);
+  if (WTTCB *w = t->delwatched) {
     w->delcount--;
-    t->delwatched = 0;
+    t->delwatched = nullptr;
   }
   if (!(t->endflags & WTE_NEVER)) t->tarmed = 0;
   hzclnwt(t->seq);
@@ -91,99 +87,127 @@ static int perform(WTTCB *t, WTTCB *caller, word code, word flag) {
   leave_ecb_wait(t);
   t->deferred &= ~(word)WTD_DELETE;
   stop_descendants(t);
-  if (code == 0) code = t->delcode;
-  word childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
+}
+
+// Stage 2: the children, newest first, with the code their parent's code gives.
+static void delete_children(WTTCB *t, wrcode code, word flag) {
+  wrcode childcode = (code == 0 || code == WTEPRDIE) ? WTEPRDIE : WTEPRERR;
   while (t->child) {
-    WTTCB *c = qp<WTTCB>(t->child);
-    if (wtdelet(qw(c), childcode, flag) != 0 && t->child == qw(c)) {
+    WTTCB *c = t->child;
+    if (wtdelet(vt_id(c), childcode, flag) != 0 && t->child == c) {
       // A child that can no longer be deleted is at least unlinked.
       t->child = c->sibling;
     }
   }
   t->delstage = 2;
-  if (t->exit1) {
-    wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit1);
-    t->exit1 = 0;
-    x(code, qw(t));
+}
+
+// Runs an exit routine once.
+static void run_exit(WTTCB *t, wt_exit_fn *slot, wrcode code) {
+  if (wt_exit_fn x = *slot) {
+    *slot = nullptr;
+    x(code, vt_id(t));
   }
-  while (t->firstreb) wtrdel(qp<WTREB>(t->firstreb));
+}
+
+// Stage 4: exit routine 1, the environments (newest first), the descriptor
+// waits, exit routine 2 and the semaphores still held, then the end ECB.
+static void release(WTTCB *t, wrcode code) {
+  run_exit(t, &t->exit1, code);
+  while (t->firstreb) wtrdel(t->firstreb);
   vt_clear_fd_io(t);
-  if (t->exit2) {
-    wt_exit_fn x = (wt_exit_fn)qp<void>(t->exit2);
-    t->exit2 = 0;
-    x(code, qw(t));
-  }
+  run_exit(t, &t->exit2, code);
   free_held_semaphores(t);
   t->delstage = 4;
   // The end ECB is posted before the subsystem task ends, while the task's
   // return codes still exist for a waiter that takes them over.
-  if (t->endecb) {
-    WTECB *e = qp<WTECB>(t->endecb);
-    t->endecb = 0;
+  if (WTECB *e = t->endecb) {
+    t->endecb = nullptr;
     wtgpost(e, code);
   }
-  if (!(t->endflags & WTE_ENDS)) {
-    t->endflags |= WTE_ENDS;
-    vxtterm(qw(t));
-    vctterm(qw(t));
-    vqtterm(t);
-    VI_MODENTRY *program = vt_pgm_held(t);
-    vitterm(t);
-    vt_pgm_release(program);
-    whtterm(t);
-    wrtterm(t);
-    wktterm(t);
-    vmtterm(t);
-  }
+}
+
+// The subsystems' ends of the task, once.
+static void end_subsystems(WTTCB *t) {
+  if (t->endflags & WTE_ENDS) return;
+  t->endflags |= WTE_ENDS;
+  vxtterm(vt_id(t));
+  vctterm(vt_id(t));
+  vqtterm(t);
+  VI_MODENTRY *program = vt_pgm_held(t);
+  vitterm(t);
+  vt_pgm_release(program);
+  whtterm(t);
+  wrtterm(t);
+  wktterm(t);
+  vmtterm(t);
+}
+
+// Stage 5: the task leaves the tree and the ring and becomes a zombie; a
+// deleted event task is replaced.
+static void finish(WTTCB *t) {
+  WTTGCB *tg = vt_tgcb();
   vtuckstk(t);
-  t->heappool = 0;
+  t->heappool = nullptr;
   t->delstage = 5;
   t->identity = 0;
   unlink_task(t);
   t->priority = 0;
-  vvtsfr_holder(&t->delsem, 0);
-  bool wasevent = qw(t) == tg->eventtask;
-  bool running = qw(t) == gcb_word(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
+  vvtsfr_holder(&t->delsem, nullptr);
+  bool wasevent = t == tg->eventtask;
   vt_lock();
   if (t->state == WT_READY) vvtremq(t);
   t->state = WT_ZOMBIE;
   vt_unlock();
   gcb_word(GCB_NDELETING)--;
   t->zombielink = tg->zombies;
-  tg->zombies = qw(t);
+  tg->zombies = t;
   if (wasevent) {
-    tg->eventtask = 0;
+    tg->eventtask = nullptr;
     word id = 0;
-    WTTCB *main = qp<WTTCB>(tg->maintask);
-    if (vtcrtsk(qw(main), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
-      tg->eventtask = id;
-      if (tg->kernelreb) qp<WTTCB>(id)->curreb = tg->kernelreb;
+    if (vtcrtsk(vt_id(tg->maintask), "EVENTTSK", vvtevnt, 0, 16384, &id) == 0) {
+      tg->eventtask = vt_tcb(id);
+      if (tg->kernelreb && tg->eventtask) tg->eventtask->curreb = tg->kernelreb;
     }
   }
+}
+
+// Performs the deletion of t; returns only when t is not the running task.
+static int perform(WTTCB *t, wrcode code, word flag) {
+  if (t->delstage != 0) {
+    t->reqflags |= WTQ_AGAIN;
+    return 0;
+  }
+  begin(t);
+  if (code == 0) code = t->delcode;
+  delete_children(t, code, flag);
+  release(t, code);
+  end_subsystems(t);
+  bool running = t == gcb_ptr<WTTCB>(GCB_WTSELF) && !(t->endflags & WTE_NEVER);
+  finish(t);
   if (running) {
     vvtswtch();
-    wynever(0x80000805, "wtdelet", "Unexpected return from vtswtch()");
+    wynever(W_ESYSER, "wtdelet", "Unexpected return from vtswtch()");
   }
-  (void)caller;
   return 0;
 }
 
-extern "C" int wtdelet(word task, word code, word flag) {
+extern "C" int wtdelet(word task, wrcode code, word flag) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *t = vt_task(task);
-  if (!t) return (int)WTSBDTSK;
-  if (t->parent == 0 || t->parent == qw(t) || qw(t) == tg->maintask) {
+  WTTCB *t = vt_tcb(task);
+  if (!t) return WTSBDTSK;
+  if (t->parent == 0 || t->parent == t || t == tg->maintask) {
     if (tg->crashcount++ < 4) {
       vypsync();
       vaterm(13);
     }
     haexit(1);
   }
-  if (t->delstage == 5) return (int)WTSBDTSK;
+  if (t->delstage == 5) return WTSBDTSK;
   WTTCB *caller = ht_get_thread_tcb();
   if (t == caller && t->recarmed && t->recovery) {
     t->recarmed = 0;
-    sigjmp_buf *jb = qp<sigjmp_buf>(t->recovery);
+    sigjmp_buf *jb = static_cast<sigjmp_buf *>(t->recovery);
     t->recovery = 0;
     siglongjmp(*jb, (int)(code ? code : WTEAHERR));
   }
@@ -193,33 +217,33 @@ extern "C" int wtdelet(word task, word code, word flag) {
     t->endflags |= WTE_NEVER;
     t->state = WT_DELETE;
     t->dellink = tg->dellist;
-    tg->dellist = qw(t);
+    tg->dellist = t;
     tg->flags |= WTG_EVWORK;
     t->delcode = code;
   }
   // The task itself performs its deletion; a never-started one is finished
   // by the event task (or by the caller when there is no event task).
   bool now = t == caller ||
-             (t->state == WT_DELETE && (qw(caller) == tg->eventtask || !tg->eventtask));
+             (t->state == WT_DELETE && (caller == tg->eventtask || !tg->eventtask));
   if (now) {
     if (t->state == WT_DELETE) {
       // Off the deletion list before the event task could meet it again.
-      word *pp = &tg->dellist;
-      while (*pp && *pp != qw(t)) pp = &qp<WTTCB>(*pp)->dellink;
+      WTTCB **pp = &tg->dellist;
+      while (*pp && *pp != t) pp = &(*pp)->dellink;
       if (*pp) *pp = t->dellink;
       t->dellink = 0;
     }
-    return perform(t, caller, code, flag);
+    return perform(t, code, flag);
   }
   if (t->delstage != 0) t->reqflags |= WTQ_AGAIN;
   t->reqflags |= WTQ_OTHER;
   t->delcode = code;
   if (t->priority > 2) vt_stpri(t, 2);
   vtwakeuptask(t);
-  caller->delwatched = qw(t);
+  caller->delwatched = t;
   t->delcount++;
   vtsgt(&t->delsem, 0);
-  vvtsfr_holder(&t->delsem, qw(caller));
+  vvtsfr_holder(&t->delsem, caller);
   t->delcount--;
   caller->delwatched = 0;
   return 0;

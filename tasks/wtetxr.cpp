@@ -2,10 +2,10 @@
 // at the task's deletion with (code, task id).
 #include "vtlocal.h"
 
-extern "C" word wtetxr(word task, word routine) {
-  if (task == 0) return 0;
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  word old = t->exit1;
+extern "C" wt_exit_fn wtetxr(word task, wt_exit_fn routine) {
+  WTTCB *t = vt_tcb(task);
+  if (!t) return nullptr;
+  wt_exit_fn old = t->exit1;
   t->exit1 = routine;
   return old;
 }

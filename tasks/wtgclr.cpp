@@ -3,11 +3,11 @@
 
 extern "C" int wtgclr(WTECB *e) {
   if (!(e->flags & WTF_RUNLOOP)) {
-    if (e->waiter) return (int)WTEGBUSY;
-    e->waiter = 0;
+    if (e->waiter) return WTEGBUSY;
+    e->waiter = nullptr;
   }
   e->posted = 0;
   e->code = 0;
-  if (e->frame) wrclrlf(qp<WRFL>(e->frame));
+  if (e->frame) wrclrlf(e->frame);
   return 0;
 }

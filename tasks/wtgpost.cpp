@@ -4,33 +4,34 @@
 #include <pthread.h>
 #include "vtlocal.h"
 
-extern "C" int wtgpost(WTECB *e, word code) {
+extern "C" int wtgpost(WTECB *e, wrcode code) {
   WTTGCB *tg = vt_tgcb();
   if ((e->flags & WTF_EVTASK) && e != &tg->evecb) wtgpost(&tg->evecb, 0);
   vt_lock();
   e->code = code;
   if (e->flags & ~0xFu) {
     if ((e->flags & WTF_FRAME) && e->frame) {
-      wrcpl((wrcode)code, qp<WRFL>(e->frame));
+      wrcpl(code, e->frame);
     } else if ((e->flags & WTF_LONG) && e->waiter) {
-      WTTCB *w = e->waiter == 1 ? vt_running() : qp<WTTCB>(e->waiter);
-      if (w->state == WT_WAITING) wrtcpl(qw(w));
+      WTTCB *w = e->waiter == WT_SELF ? vt_running() : e->waiter;
+      if (w->state == WT_WAITING) wrtcpl(vt_id(w));
     }
   }
   if (!e->posted) {
     e->posted = 1;
     if (e->flags & WTF_RUNLOOP) {
-      // Run loops come with their own step; nothing to queue yet.
+      // A run-loop ECB is taken up by its run loop, which no task keeps
+      // today: the post only marks it.
     } else if (e->waiter) {
-      WTTCB *w = e->waiter == 1 ? vt_running() : qp<WTTCB>(e->waiter);
-      WTECB **list = qp<WTECB *>(w->wlist);
+      WTTCB *w = e->waiter == WT_SELF ? vt_running() : e->waiter;
+      WTECB **list = w->wlist;
       if (list) {
         for (word i = 0; i < w->wlen; i++) {
           if (list[i] != e) continue;
           if (++w->wposted >= w->wneed) {
             if (w->state == WT_WAITING) vvtinsq(w);
             else if (w->state == WT_SPLIT && w->cond)
-              pthread_cond_signal(qp<pthread_cond_t>(w->cond));
+              pthread_cond_signal(w->cond);
           }
           break;
         }

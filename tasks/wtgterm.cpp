@@ -2,7 +2,7 @@
 #include "vtlocal.h"
 
 extern "C" int wtgterm(WTECB *e) {
-  if (e->frame) wrfrlf(qp<WRFL>(e->frame));
+  if (e->frame) wrfrlf(e->frame);
   e->frame = 0;
   e->flags &= ~WTF_FRAME;
   return 0;

@@ -15,25 +15,25 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
       if (list[i]->waiter) {
         vt_unlock();
         t->waitflavour = 0;
-        return (int)WTEGBUSY;
+        return WTEGBUSY;
       }
       if (list[i]->flags & WTF_ASYNC) flavour = 8192;
       else if ((list[i]->flags & WTF_LONG) && flavour != 8192) flavour = 16384;
     }
     t->waitflavour = flavour;
     t->wneed = (word)k;
-    t->wlist = qw(list);
+    t->wlist = list;
     t->wlen = (word)n;
     posted = 0;
     for (int i = 0; i < n; i++) {
-      list[i]->waiter = qw(t);
+      list[i]->waiter = t;
       if (list[i]->posted) posted++;
     }
     t->wposted = (word)posted;
     if (posted < k) {
       if (t->state == WT_SPLIT) {
         while (t->wposted < (word)k)
-          pthread_cond_wait(qp<pthread_cond_t>(t->cond), qp<pthread_mutex_t>(vt_tgcb()->mutex));
+          pthread_cond_wait(t->cond, vt_mutex(vt_tgcb()->mutex));
         vt_unlock();
       } else {
         t->state = WT_WAITING;
@@ -55,7 +55,8 @@ extern "C" int wtgwait(int *index, int k, int n, WTECB **list) {
     vt_unlock();
     if (posted >= k) break;
   }
-  t->wlist = t->wneed = t->wposted = t->wlen = 0;
+  t->wlist = nullptr;
+  t->wneed = t->wposted = t->wlen = 0;
   t->waitflavour = 0;
   return 0;
 }

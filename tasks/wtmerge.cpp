@@ -6,22 +6,23 @@
 #include "datalib.h"
 
 
-// Steps 3 to 9 of the merge, once the task has a run environment.
+// The rest of the merge, once the task has a run environment: statistics,
+// image entry, stack, pools, per-subsystem state, vehicle and READY.
 static int finish(WTTCB *t) {
   WTTGCB *tg = vt_tgcb();
-  WTREB *reb = qp<WTREB>(t->curreb);
+  WTREB *reb = t->curreb;
   t->usage.statmode = (word)ht_stimer_value(reb);
   if (t->usage.statmode == 2) t->usage.countersmode = 1;
   word info[10] = {0};
   word cntlc = 0;
   if (t->image) {
-    int rc = wiinfo(qp<IDB>(t->image), info);
+    int rc = wiinfo(t->image, info);
     if (rc < 0) return rc;
-    word entry = 0;
-    rc = viidb2g(qp<IDB>(t->image), &entry);
+    word entry = 0;  // the image manager gives the entry as a word
+    rc = viidb2g(t->image, &entry);
     if (rc < 0) return rc;
-    t->entry = entry;
-    cntlc = vigcntlc(qp<IDB>(t->image));
+    t->entry = reinterpret_cast<wt_entry_fn>(uintptr_t(entry));
+    cntlc = vigcntlc(t->image);
   }
   if (const char *e = getenv("QEL_CNTLCWAIT")) {
     char buf[9];
@@ -37,16 +38,16 @@ static int finish(WTTCB *t) {
     WMPOOL *pool = nullptr;
     rc = wmtpc(&pool, 1024, 4096, 0, t);
     if (rc) return rc;
-    t->heappool = qw(pool);
+    t->heappool = pool;
   }
   ht_init_host_tcb(t);
   memset(t->modbytes, 1, QEL_MODULES);
   vmtinit(t);
-  vxtinit(qw(t));
+  vxtinit(vt_id(t));
   vctinit();
   wrtinit(t);
   int code = 0;
-  t->mrstack = qw(wmscrt(t, 0, 4096, &code));
+  t->mrstack = wmscrt(t, 0, 4096, &code);
   if (t->state == WT_NOT_INIT) ht_final_init(t);
   if (t->state != WT_RUNNING) {
     vt_lock();
@@ -60,19 +61,19 @@ int vtmerge_finish_rc(WTTCB *t) { return finish(t); }
 
 extern "C" int wtmerge(word task, void *image, word unused, WTECB *start, WTECB *end, word arg1,
                        word arg2, WTREB *reb) {
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  if (!t) return (int)WTENOTSK;
-  t->startecb = qw(start);
-  t->endecb = qw(end);
+  WTTCB *t = vt_tcb(task);
+  if (!t) return WTENOTSK;
+  t->startecb = start;
+  t->endecb = end;
   t->arg1 = arg1;
   t->arg2 = arg2;
-  WTTCB *p = qp<WTTCB>(t->parent);
+  WTTCB *p = t->parent;
   if (p && p != t) {
     t->exit1 = p->exit1;
     t->exit2 = p->exit2;
   }
-  t->image = qw(image);
-  t->curreb = qw(reb);
+  t->image = static_cast<IDB *>(image);  // a use of the image, given untyped by images
+  t->curreb = reb;
   if (!reb) {
     t->deferred |= WTD_MERGE;
     return 0;

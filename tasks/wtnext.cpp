@@ -4,7 +4,8 @@
 
 extern "C" word wtnext(word task) {
   WTTGCB *tg = vt_tgcb();
-  if (task == 0) return tg->maintask;
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  return t->ringnext == tg->maintask ? 0 : t->ringnext;
+  if (task == 0) return vt_id(tg->maintask);
+  WTTCB *t = vt_tcb(task);
+  if (!t) return 0;
+  return t->ringnext == tg->maintask ? 0 : vt_id(t->ringnext);
 }

@@ -12,7 +12,7 @@ extern "C" int wtpoll(void) {
       return 0;
     }
     t->reqflags &= ~(word)WTQ_OTHER;
-    wtdelet(qw(t), t->delcode, t->reqflags & WTQ_FLAG);
+    wtdelet(vt_id(t), t->delcode, t->reqflags & WTQ_FLAG);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
 // A run environment's first child.
 #include "vtlocal.h"
 
-extern "C" WTREB *wtrchld(WTREB *r) { return r ? qp<WTREB>(r->child) : nullptr; }
+extern "C" WTREB *wtrchld(WTREB *r) { return r ? r->child : nullptr; }

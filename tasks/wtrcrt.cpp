@@ -5,33 +5,33 @@
 extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, word flags,
                       word initial, word extent, WTREB **out) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  if (!t) return (int)WTENOTSK;
+  WTTCB *t = vt_tcb(task);
+  if (!t) return WTENOTSK;
   if (namelen < 0) namelen = 0;
   uint32_t size = sizeof(WTREB) + (namelen > 8 ? (uint32_t)namelen - 8 : 0);
   WTREB *r;
   WMPOOL *from = nullptr;
   if (flags & WTR_INPARENT) {
-    r = qp<WTREB>(parent->child);
+    r = parent->child;
   } else {
-    from = tg->rebpool ? qp<WMPOOL>(tg->rebpool) : (parent ? qp<WMPOOL>(parent->pool) : nullptr);
+    from = tg->rebpool ? tg->rebpool : (parent ? parent->pool : nullptr);
     if (!from) from = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
     r = from ? (WTREB *)vmalloc_handler(from, size, WM_ZERO) : nullptr;
-    if (!r) return (int)W_ENOMEM;
+    if (!r) return W_ENOMEM;
   }
   memset(r, 0, size);
   memcpy(r->fname, name, (size_t)namelen);
   r->fname[namelen] = 0;
-  r->fullname = qw(r->fname);
+  r->fullname = r->fname;
   r->fulllen = (word)namelen;
   memset(r->name, ' ', 8);
   memcpy(r->name, name, namelen < 8 ? (size_t)namelen : 8);
-  r->root = (flags & WTR_ROOT) ? qw(r) : (parent ? parent->root : 0);
-  r->anchor = (flags & (WTR_ROOT | WTR_ANCHOR)) ? qw(r) : (parent ? parent->anchor : 0);
+  r->root = (flags & WTR_ROOT) ? r : (parent ? parent->root : nullptr);
+  r->anchor = (flags & (WTR_ROOT | WTR_ANCHOR)) ? r : (parent ? parent->anchor : nullptr);
   r->id = qw(r);
-  r->parent = r->parent2 = qw(parent);
-  r->owner = qw(t);
-  r->arrays[0] = qw(r->slots0);
+  r->parent = r->parent2 = parent;
+  r->owner = t;
+  r->arrays[0] = r->slots0;
   r->keylimit = r->nextkey = WTR_SLOTS0;
   r->nextsize = WTR_FIRSTSIZE;
   r->flags = flags;
@@ -49,16 +49,16 @@ extern "C" int wtrcrt(word task, WTREB *parent, const char *name, int namelen, w
       if (from) vmfree_handler(from, r, size, 0);
       return rc;
     }
-    r->pool = qw(pool);
+    r->pool = pool;
   }
   // Linked only once it has its pool: a refused one leaves no trace.
   if (parent && !(flags & WTR_INPARENT)) {
     r->sibling = parent->child;
-    parent->child = qw(r);
+    parent->child = r;
   }
   r->next = t->firstreb;
-  if (t->firstreb) qp<WTREB>(t->firstreb)->prev = qw(r);
-  t->firstreb = qw(r);
+  if (t->firstreb) t->firstreb->prev = r;
+  t->firstreb = r;
   *out = r;
   return 0;
 }

@@ -2,7 +2,7 @@
 #include "vtlocal.h"
 
 extern "C" wtr_exit_fn wtrexit(WTREB *r, wtr_exit_fn routine) {
-  wtr_exit_fn old = (wtr_exit_fn)qp<void>(r->exitrtn);
-  r->exitrtn = qw((void *)routine);
+  wtr_exit_fn old = r->exitrtn;
+  r->exitrtn = routine;
   return old;
 }

@@ -4,30 +4,30 @@
 
 extern "C" int wtrscln(WTREB *r, word key, wtr_cleanup_fn routine, wtr_cleanup_fn *previous) {
   bool high = key >= WTR_SLOTS0;
-  word *head = high ? &r->hiclean : &r->loclean;
+  WTRCLN **head = high ? &r->hiclean : &r->loclean;
   word *count = high ? &r->hicount : &r->locount;
-  word *pp = head;
-  while (*pp && qp<WTRCLN>(*pp)->key != key) pp = &qp<WTRCLN>(*pp)->next;
-  WTRCLN *c = qp<WTRCLN>(*pp);
-  if (previous) *previous = c ? (wtr_cleanup_fn)qp<void>(c->routine) : nullptr;
+  WTRCLN **pp = head;
+  while (*pp && (*pp)->key != key) pp = &(*pp)->next;
+  WTRCLN *c = *pp;
+  if (previous) *previous = c ? c->routine : nullptr;
   if (routine) {
     if (c) {
-      c->routine = qw((void *)routine);
+      c->routine = routine;
       return 0;
     }
-    c = (WTRCLN *)vmalloc_handler(qp<WMPOOL>(r->pool), sizeof *c, 0);
-    if (!c) return (int)W_ENOMEM;
+    c = (WTRCLN *)vmalloc_handler(r->pool, sizeof *c, 0);
+    if (!c) return W_ENOMEM;
     c->key = key;
-    c->routine = qw((void *)routine);
+    c->routine = routine;
     c->next = *head;
-    *head = qw(c);
+    *head = c;
     (*count)++;
     return 0;
   }
   if (c) {
     *pp = c->next;
     (*count)--;
-    vmfree_handler(qp<WMPOOL>(r->pool), c, sizeof *c, 0);
+    vmfree_handler(r->pool, c, sizeof *c, 0);
   }
   return 0;
 }

@@ -7,16 +7,16 @@ extern "C" int wtrscrt(WTREB *r, word *key, word value, wtr_cleanup_fn routine) 
   if (k >= r->keylimit) {
     if (r->narrays >= WTR_NARRAYS) {
       r->nextkey--;
-      return (int)W_ENOMEM;
+      return W_ENOMEM;
     }
     word a = r->narrays + 1;
-    word *arr = (word *)vmalloc_handler(qp<WMPOOL>(r->pool), r->nextsize * 4, 0);
+    word *arr = (word *)vmalloc_handler(r->pool, r->nextsize * 4, 0);
     if (!arr) {
       r->nextkey--;
-      return (int)W_ENOMEM;
+      return W_ENOMEM;
     }
     r->narrays = a;
-    r->arrays[a] = qw(arr);
+    r->arrays[a] = arr;
     k = a << 16;
     r->keylimit = k + r->nextsize;
     r->nextsize *= 6;

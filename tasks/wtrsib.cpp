@@ -1,4 +1,4 @@
 // A run environment's next sibling.
 #include "vtlocal.h"
 
-extern "C" WTREB *wtrsib(WTREB *r) { return r ? qp<WTREB>(r->sibling) : nullptr; }
+extern "C" WTREB *wtrsib(WTREB *r) { return r ? r->sibling : nullptr; }

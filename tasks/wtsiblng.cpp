@@ -2,7 +2,7 @@
 #include "vtlocal.h"
 
 extern "C" word wtsiblng(word task) {
-  if (task == 0) return 0;
-  WTTCB *t = task == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(task);
-  return t->sibling == qw(t) ? 0 : t->sibling;
+  WTTCB *t = vt_tcb(task);
+  if (!t) return 0;
+  return t->sibling == t ? 0 : vt_id(t->sibling);
 }

@@ -4,18 +4,18 @@
 #include "vtsem.h"
 
 extern "C" int wtstid(WTSEM *s, word task) {
-  word t = task == 1 ? gcb_word(GCB_WTSELF) : task;
+  WTTCB *t = vt_tcb(task);  // a task that does not exist holds nothing
   if (!s) {
-    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = qp<WTSHR>(r->alllink)) {
+    for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); t && r; r = r->alllink) {
       if (!r->count || r->holder != t) continue;
-      WTSHR *m = qp<WTSHR>(r->master);
-      return (m == r && m->count == 1 && m->compat == 0) ? (int)WTSEMXME : (int)WTSEMSME;
+      WTSHR *m = r->master;
+      return (m == r && m->count == 1 && m->compat == 0) ? WTSEMXME : WTSEMSME;
     }
     return 0;
   }
   WTSHR *m = vt_sem_master(s);
   if (!m || m->count == 0) return 0;
   bool exclusive = m->compat == 0;
-  if (vt_sem_find(s, m, t)) return exclusive ? (int)WTSEMXME : (int)WTSEMSME;
-  return exclusive ? (int)WTSEMXOT : (int)WTSEMSOT;
+  if (t && vt_sem_find(s, m, t)) return exclusive ? WTSEMXME : WTSEMSME;
+  return exclusive ? WTSEMXOT : WTSEMSOT;
 }

@@ -2,8 +2,8 @@
 #include "vtlocal.h"
 
 extern "C" int wtstpri(word task, word priority) {
-  if (task == 0) return (int)WTSBDTSK;
-  WTTCB *t = task == 1 ? vt_running() : qp<WTTCB>(task);
+  WTTCB *t = task == 1 ? vt_running() : vt_tcb(task);
+  if (!t) return WTSBDTSK;
   vt_stpri(t, priority);
   return 0;
 }

@@ -17,7 +17,7 @@ static_assert(sizeof(va_list) == sizeof(word), "va_list is a pointer into the ar
 static inline void *vy_current_reb() {
   if (!v_global_gcb_anchor) return nullptr;
   WTTCB *t = vt_current();
-  return t ? qp<void>(t->curreb) : nullptr;
+  return t ? t->curreb : nullptr;
 }
 
 // Console routing flags. The task manager keeps them in its global block;

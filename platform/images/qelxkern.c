@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <ctype.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include "image.h"
 #include "qelxnum.h"
 
@@ -267,6 +268,13 @@ static int run(char *stmt) {
     QI_SVC(void (*)(void), S_VACRASH)();
   } else if (strcmp(verb, "fault") == 0) {
     fault_at(rest[0] ? strtoul(rest, NULL, 0) : 0);
+  } else if (strcmp(verb, "threads") == 0) {
+    /* The threads of the process, one entry each under /proc/self/task. */
+    int n = 0;
+    DIR *d = opendir("/proc/self/task");
+    for (struct dirent *e; d && (e = readdir(d));) n += e->d_name[0] != '.';
+    if (d) closedir(d);
+    logf_line("threads: %d", n);
   } else if (strcmp(verb, "tasks") == 0) {
     char *p = NULL;
     long n = strtol(rest, &p, 10);

@@ -61,7 +61,7 @@ static inline void vi_log(const char *format, word a = 0, word b = 0) {
 }
 static inline void *vi_handle() {
   WTTCB *t = vi_task();
-  return t ? qp<void>(t->curreb) : nullptr;
+  return t ? t->curreb : nullptr;
 }
 static inline void vi_logh(const char *format, word a = 0, word b = 0) {
   if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH)) f(vi_handle(), format, a, b);

@@ -23,7 +23,7 @@ static wrcode wr_registry_configure(zn_registry *registry, int a, int b) {
 // running task while start-up runs).
 static void *wr_main_task() {
   WTTGCB *tg = vt_tgcb();
-  return tg && tg->maintask ? qp<void>(tg->maintask) : (void *)1;
+  return tg && tg->maintask ? (void *)tg->maintask : (void *)1;
 }
 
 static void wr_init_undo(WMPOOL *priv, WMPOOL *states, zn_registry **reg) {

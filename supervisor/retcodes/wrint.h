@@ -12,10 +12,10 @@ enum : int { WR_LCB_RETCODES = 3 };
 
 static inline word &wr_anchor(WTTCB *t) { return t->lcb[WR_LCB_RETCODES]; }
 static inline WR_TASK *wr_state(WTTCB *t) { return t ? qp<WR_TASK>(wr_anchor(t)) : nullptr; }
-static inline WMPOOL *wr_task_pool(WTTCB *t) { return qp<WMPOOL>(t->heappool); }
-static inline WMPOOL *wr_reb_pool(WTREB *r) { return qp<WMPOOL>(r->pool); }
+static inline WMPOOL *wr_task_pool(WTTCB *t) { return t->heappool; }
+static inline WMPOOL *wr_reb_pool(WTREB *r) { return r->pool; }
 static inline word &wr_reb_frames(WTREB *r) { return r->slots0[WTK_FRAMES]; }
-static inline WTREB *wr_task_reb(WTTCB *t) { return qp<WTREB>(t->curreb); }
+static inline WTREB *wr_task_reb(WTTCB *t) { return t->curreb; }
 
 // The task whose list the services work on: the current task.
 static inline WTTCB *wr_self() { return v_global_gcb_anchor ? vt_current() : nullptr; }

@@ -9,8 +9,8 @@ void vamain(void) {
   VAGC *vagc = vagc_area();
   WTTGCB *tg = vt_tgcb();
   IDB *use = nullptr;
-  if (wiloadv(&use, vagc->mainimg, 256, VI_CAP, 0, tg->kerneltask) != 0) {
-    void *h = qp<void>(vt_current()->curreb);
+  if (wiloadv(&use, vagc->mainimg, 256, VI_CAP, 0, vt_id(tg->kerneltask)) != 0) {
+    void *h = vt_current()->curreb;
     if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH)) {
       f(h, "ERROR: Unable to load ... ");
       f(h, "%.8s", qw(vagc->mainimg));
@@ -20,10 +20,10 @@ void vamain(void) {
   WTECB end = {}, start = {};
   vagc->ktendecb = &end;
   if (vagc->coremsg) vagc->coremsg->heap = vtheap(1);
-  WTREB *kreb = qp<WTREB>(tg->kernelreb);
-  if (kreb) gcb_word(GCB_KPOOL) = kreb->pool;
+  WTREB *kreb = tg->kernelreb;
+  if (kreb) gcb_word(GCB_KPOOL) = qw(kreb->pool);
   WYR_COREMSG *msgblock = vagc->coremsg;
-  if (wtmerge(tg->kerneltask, use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
+  if (wtmerge(vt_id(tg->kerneltask), use, qw(vt_current()), &start, &end, 1, qw(&msgblock), kreb) != 0)
     vaterm(VA_XMERGE);
   wtgpost(&start, 0);
   tg->fdextra = 0;  // the default flags of every descriptor wait, set at pre-initialisation

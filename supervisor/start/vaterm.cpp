@@ -22,7 +22,7 @@ void vaterm(int code) {
   else code = vagc->sysrc;
   first = code;
   if (vagc->closemsg) {
-    void *h = vt_current() ? qp<void>(vt_current()->curreb) : nullptr;
+    void *h = vt_current() ? vt_current()->curreb : nullptr;
     if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH))
       f(h, "%n%s %d%n", qw(vagc->closemsg), (word)vagc->sysrc);
   }

@@ -44,9 +44,9 @@ void vvlayout(VV_FIXED *a) {
   // The task manager's block points at the static storage of MAIN's task
   // block, its work area and the run environment "HOST".
   WTTGCB *tg = (WTTGCB *)a->tgcb;
-  tg->mainstore = qw(a->main_tcb);
-  tg->workarea = qw(a->main_work);
-  tg->hoststore = qw(a->host_reb);
+  tg->mainstore = reinterpret_cast<WTTCB *>(a->main_tcb);
+  tg->workarea = a->main_work;
+  tg->hoststore = reinterpret_cast<WTREB *>(a->host_reb);
   // VAGC: eye-catcher, the main image name blank until vainit sets it,
   // run-time trace lines queued from the start.
   VAGC *vagc = (VAGC *)a->vagc;

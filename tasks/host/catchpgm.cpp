@@ -73,9 +73,9 @@ extern "C" void catchpgm(int signo, siginfo_t *info, void *context) {
       sp = (word)m.gregs[REG_ESP];
       ip = (word)m.gregs[REG_EIP];
     }
-    vttrcbk(qw(t), "Task Traceback", 50, nullptr, sp, ip);
+    vttrcbk(vt_id(t), "Task Traceback", 50, nullptr, sp, ip);
   }
   if (n > 5) log_line(vvtbmsg(14));
-  word record[4] = {14, 16, 1, WTEAHERR};
+  word record[4] = {14, 16, 1, word(WTEAHERR)};  // the signal record is four words
   ht_fault_leave(t, 14, n == 1 ? record : nullptr);
 }

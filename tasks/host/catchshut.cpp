@@ -1,7 +1,6 @@
-// catchshut: hang-up, quit and terminate. The shutdown request that the event
-// task carries out, and the shutdown timer that guards it, come with their
-// own steps; until then the signal takes the host's default action and ends
-// the process, as it did before the task world had handlers.
+// catchshut: hang-up, quit and terminate. The event task carries no shutdown
+// request today, so the signal takes the host's default action and ends the
+// process, as it would without the task world's handlers.
 #include "htlocal.h"
 
 extern "C" void catchshut(int signo, siginfo_t *, void *) { ht_default_action(signo); }

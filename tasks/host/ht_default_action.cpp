@@ -1,5 +1,5 @@
-// The host's default action for a signal whose road of the task world is
-// not built yet: the catcher is taken away and the signal raised again, so
+// The host's default action for a signal the task world does not carry
+// itself: the catcher is taken away and the signal raised again, so
 // that it is delivered (and, for these signals, ends the process) once the
 // handler has returned, as it would without the task world's handlers.
 #include <signal.h>

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "htlocal.h"
+#include "../vtlocal.h"
 #include "supervisor.h"
 
 #if defined(QEL_SANITIZE)
@@ -61,7 +62,7 @@ static void *thread_start(void *arg) {
 
 static void context_start(int arg) {
 #if defined(QEL_SANITIZE)
-  WTTCB *from = qp<WTTCB>(vt_tgcb()->previous);
+  WTTCB *from = vt_tgcb()->previous;
   const void *b; size_t s;
   __sanitizer_finish_switch_fiber(nullptr, &b, &s);
   if (from && !from->stackblock) { ht_host(from)->asan_bottom = b; ht_host(from)->asan_size = s; }
@@ -69,7 +70,7 @@ static void context_start(int arg) {
   vvtentr(qp<WTTCB>((word)arg));
 }
 
-static void fatal(const char *call) { wynever(0x80000805u, "ht_final_init", call); }
+static void fatal(const char *call) { wynever(W_ESYSER, "ht_final_init", call); }
 
 extern "C" int ht_final_init(WTTCB *t) {
   HTHOST *h = ht_host(t);
@@ -87,18 +88,18 @@ extern "C" int ht_final_init(WTTCB *t) {
   }
   getcontext(&h->ctx);
   bkzfloat();
-  h->ctx.uc_stack.ss_sp = qp<void>(t->stackbase);
+  h->ctx.uc_stack.ss_sp = t->stackbase;
   h->ctx.uc_stack.ss_size = t->stacksize;
   h->ctx.uc_link = nullptr;
   makecontext(&h->ctx, (void (*)())context_start, 1, (int)qw(t));
-  t->ctx = qw(&h->ctx);
+  t->ctx = &h->ctx;
   return 0;
 }
 
 extern "C" int ht_init_host_tcb(WTTCB *t) {
   if (!vt_threadmode() || t->cond) return 0;
   pthread_cond_init(&ht_host(t)->cond, nullptr);
-  t->cond = qw(&ht_host(t)->cond);
+  t->cond = &ht_host(t)->cond;
   return 0;
 }
 
@@ -110,7 +111,7 @@ extern "C" int ht_init_main_task(WTTCB *main) {
   ht_set_thread_tcb(main);
   ht_init_host_tcb(main);
   zn_handle *zh = qk_handle();
-  tg->mainthread = zh && zh->ops->thread_current ? qw(zh->ops->thread_current(zh)) : 0;
+  tg->mainthread = zh && zh->ops->thread_current ? zh->ops->thread_current(zh) : nullptr;
   return 0;
 }
 
@@ -118,9 +119,9 @@ extern "C" int ht_init_main_task(WTTCB *main) {
 extern "C" int htenter(WTTCB *t) {
   if (vt_threadmode()) {
     int local;
-    t->stackbase = qw(&local) - t->stacksize;
+    t->stackbase = reinterpret_cast<char *>(&local) - t->stacksize;
     ht_set_thread_tcb(t);
-    bktThreadInit(qp<void>(vt_tgcb()->mainthread));
+    bktThreadInit(vt_tgcb()->mainthread);
     zntSetSignalHandlers(gcb_ptr<void>(GCB_SIGHANDLERS));
   }
   bkzfloat();
@@ -132,10 +133,10 @@ extern "C" int htenter(WTTCB *t) {
 extern "C" int htwait_to_run(WTTCB *t) {
   if (!vt_threadmode()) return 0;
   WTTGCB *tg = vt_tgcb();
-  pthread_mutex_t *m = qp<pthread_mutex_t>(tg->mutex);
+  pthread_mutex_t *m = vt_mutex(tg->mutex);
   pthread_mutex_lock(m);
   while (t->state != WT_RUNNING) {
-    int rc = pthread_cond_wait(qp<pthread_cond_t>(t->cond), m);
+    int rc = pthread_cond_wait(t->cond, m);
     if (rc != 0) {
       fprintf(stderr, "htwait_to_run: pthread_cond_wait() rc=%d errno=%d\n", rc, errno);
       perror("htwait_to_run");
@@ -149,10 +150,10 @@ extern "C" int htdisp_next_thread(WTTCB *from, WTTCB *to) {
   WTTGCB *tg = vt_tgcb();
   if (from->state == WT_ZOMBIE) {
     tg->previous = 0;
-    pthread_cond_signal(qp<pthread_cond_t>(to->cond));
+    pthread_cond_signal(to->cond);
     pthread_exit(nullptr);
   }
-  pthread_cond_signal(qp<pthread_cond_t>(to->cond));
+  pthread_cond_signal(to->cond);
   if (from->state == WT_SPLIT) return 0;
   return htwait_to_run(from);
 }
@@ -161,13 +162,13 @@ extern "C" int htdisp_next_setjmp(WTTCB *from, WTTCB *to) {
   HTHOST *f = ht_host(from), *n = ht_host(to);
 #if defined(QEL_SANITIZE)
   bool dying = from->state == WT_ZOMBIE;
-  const void *bottom = to->stackblock ? qp<void>(to->stackbase) : n->asan_bottom;
+  const void *bottom = to->stackblock ? to->stackbase : n->asan_bottom;
   size_t size = to->stackblock ? to->stacksize : n->asan_size;
   __sanitizer_start_switch_fiber(dying ? nullptr : &f->asan_fake, bottom, size);
   swapcontext(&f->ctx, &n->ctx);
   const void *b; size_t s;
   __sanitizer_finish_switch_fiber(f->asan_fake, &b, &s);
-  WTTCB *prev = qp<WTTCB>(vt_tgcb()->previous);
+  WTTCB *prev = vt_tgcb()->previous;
   if (prev && !prev->stackblock) { ht_host(prev)->asan_bottom = b; ht_host(prev)->asan_size = s; }
 #else
   swapcontext(&f->ctx, &n->ctx);

@@ -1,8 +1,8 @@
 // htctmth: the floating-point signal. An overflow while the formats' guard
 // (GCB word 16 bit 0) is armed sets the guard to 3 and resumes the faulting
 // context. Any other fault is classified and given to the task as task
-// signal 3; as no handler can resume the faulting context yet (task signals
-// come with their own step), the task is then deleted with 0x80003002,
+// signal 3; as no task-signal handler is kept that could resume the
+// faulting context, the task is then deleted with 0x80003002,
 // leaving the faulting context through its recovery point.
 #include <signal.h>
 #include <ucontext.h>

@@ -5,6 +5,10 @@
 #include "htlocal.h"
 #include "../vtlocal.h"
 
+#if defined(QEL_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#endif
+
 void ht_fault_say(const char *text) {
   ssize_t r = write(2, text, strlen(text));
   (void)r;
@@ -29,14 +33,14 @@ void ht_fault_leave(WTTCB *t, word signo, word *record) {
     // MAIN runs no vehicle entry: its crash ends the process with 5. Any
     // other task without a recovery point faulted in the task manager's own
     // start of it.
-    if (qw(t) == tg->maintask) vacrash();
+    if (t == tg->maintask) vacrash();
     vypsync();
     ht_fault_say(" Program fault before the task could recover - system exiting\n");
     haexit(1);
   }
   t->recarmed = 1;
-  if (record) wtsignl(qw(t), signo, record, nullptr);
-  wtdelet(qw(t), WTEAHERR, 1);
+  if (record) wtsignl(vt_id(t), signo, record, nullptr);
+  wtdelet(vt_id(t), WTEAHERR, 1);
   // The deletion leaves through the recovery point; should it come back, the
   // faulting context must still not be resumed.
   vypsync();
@@ -59,4 +63,21 @@ void ht_fault_recovered(WTTCB *t) {
     vypsync();
     haexit(VA_XCRASH);
   }
+}
+
+// At the recovery point after a jump out of the fault handler: the frames
+// between the recovery point and the fault were left without running their
+// exits. In the sanitizer build their stack poisoning (the guard zones around
+// their locals) would stay behind on the task's own stack and be taken for
+// overflows by the next calls that reuse it, so the stack below the caller's
+// frame is cleared of it. The jump itself came from the alternate signal
+// stack, from where the sanitizer cannot tell which stack is left.
+__attribute__((noinline)) void ht_stack_recovered(WTTCB *t) {
+#if defined(QEL_SANITIZE)
+  uintptr_t base = (uintptr_t)t->stackbase, here = (uintptr_t)__builtin_frame_address(0);
+  if (t->stackblock && here > base && here - base <= t->stacksize)
+    __asan_unpoison_memory_region((void *)base, here - base);
+#else
+  (void)t;
+#endif
 }

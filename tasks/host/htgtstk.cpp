@@ -17,12 +17,12 @@ extern "C" uint32_t ht_stack_size(uint32_t minstack) {
 
 static zn_pool *stack_pool() {
   WTTGCB *tg = vt_tgcb();
-  if (tg->stkblkpool) return qp<zn_pool>(tg->stkblkpool);
+  if (tg->stkblkpool) return tg->stkblkpool;
   zn_handle *h = qk_handle();
   zn_pool_request req = {0x1801000u, 0, 0};
   zn_pool *p = h ? h->ops->pool_create(h, &req, nullptr, "Stack Block pool") : nullptr;
-  if (!p) wynever(0x80000805u, "vtinit", "Cannot Allocate stack pool");
-  tg->stkblkpool = qw(p);
+  if (!p) wynever(W_ESYSER, "vtinit", "Cannot Allocate stack pool");
+  tg->stkblkpool = p;
   return p;
 }
 
@@ -33,8 +33,8 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   WTTGCB *tg = vt_tgcb();
   uint32_t size = ht_stack_size(tg->minstack);
   t->usage.stacksize = size;
-  if (vt_threadmode() || qw(t) == tg->mainstore) {
-    t->stackbase = 0;
+  if (vt_threadmode() || t == tg->mainstore) {
+    t->stackbase = nullptr;
     t->stacksize = size;
     return 0;
   }
@@ -42,16 +42,16 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
   uint32_t pg = pagesize();
   zn_pool *p = stack_pool();
   void *blk = p ? p->alloc(p, size + pg, 0) : nullptr;
-  if (!blk) return (int)W_ENOMEM;
+  if (!blk) return W_ENOMEM;
   char *base = (char *)(((uintptr_t)blk + pg - 1) & ~(uintptr_t)(pg - 1));
   if (mprotect(base, pg, PROT_NONE) != 0) perror("htgtstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_NONE) != 0) perror("htgtstk top-of-stack mprotect()");
-  t->stackblock = qw(blk);
-  t->stackbase = qw(base + pg);
+  t->stackblock = blk;
+  t->stackbase = base + pg;
   t->stacksize = size - 2 * pg;
   t->fillmark = 0;
   if (tg->wtdebug & WTDB_STACKFILL) {
-    word *w = qp<word>(t->stackbase);
+    word *w = reinterpret_cast<word *>(t->stackbase);
     for (uint32_t i = 0; i < t->stacksize / 4; i++) w[i] = 0xA1A1A1A1u;
     t->fillmark = 0xA1A1A1A1u;
   }
@@ -61,14 +61,15 @@ extern "C" int htgtstk(WTTCB *t, const word *info) {
 extern "C" int htfrstk(WTTCB *t) {
   if (vt_threadmode() || !t->stackblock) return 0;
   uint32_t pg = pagesize();
-  char *base = qp<char>(t->stackbase) - pg;
+  char *base = t->stackbase - pg;
   uint32_t size = t->stacksize + 2 * pg;
   if (mprotect(base, pg, PROT_READ | PROT_WRITE) != 0) perror("htfrstk bottom-of-stack mprotect()");
   if (mprotect(base + size - pg, pg, PROT_READ | PROT_WRITE) != 0)
     perror("htfrstk top-of-stack mprotect()");
-  zn_pool *p = qp<zn_pool>(vt_tgcb()->stkblkpool);
-  if (p) p->free(p, qp<void>(t->stackblock));
-  t->stackblock = t->stackbase = 0;
+  zn_pool *p = vt_tgcb()->stkblkpool;
+  if (p) p->free(p, t->stackblock);
+  t->stackblock = nullptr;
+  t->stackbase = nullptr;
   return 0;
 }
 

@@ -8,8 +8,7 @@
 #include <stdlib.h>
 #include "htlocal.h"
 #include "memory.h"
-
-extern "C" void vacrash(void);
+#include "supervisor.h"
 
 static pthread_mutex_t emergency[20];
 static int emergency_used;
@@ -23,7 +22,7 @@ static int create(word *handle, const char *failtext) {
     if (emergency_used >= 20) {
       fputs("Mutex allocation Error\n", stderr);
       vacrash();
-      return (int)W_ENOMEM;
+      return W_ENOMEM;
     }
     m = &emergency[emergency_used++];
   }

@@ -33,7 +33,7 @@ struct CrashRoad : testing::Test {
     fake_handle.ops = &fake_ops;
     Exported_ZNHandle = &fake_handle;
     vm_harness::gcb[GCB_TGCB] = qw(&tg);
-    tg.maintask = qw(&other);  // the harness's task is an ordinary one
+    tg.maintask = &other;  // the harness's task is an ordinary one
   }
   void TearDown() override {
     Exported_ZNHandle = nullptr;
@@ -55,7 +55,7 @@ TEST_F(CrashRoad, ACrashWhileAnotherIsHandledEndsTheProcessWithFive) {
 
 TEST_F(CrashRoad, TheEventTaskSurvivesACrashWhileAnotherIsHandled) {
   tg.flags |= CRASHING;
-  tg.eventtask = qw(&vm_harness::main);
+  tg.eventtask = &vm_harness::main;
   vacrash();
   EXPECT_EQ(tg.crashcount, 1u);
   vacrash();
@@ -67,7 +67,7 @@ TEST_F(CrashRoad, TheEventTaskSurvivesACrashWhileAnotherIsHandled) {
 }
 
 TEST_F(CrashRoad, ACrashOfMainEndsTheProcessWithFiveAfterTheTraceback) {
-  tg.maintask = qw(&vm_harness::main);
+  tg.maintask = &vm_harness::main;
   EXPECT_EXIT(
       {
         vacrash();
@@ -80,11 +80,11 @@ TEST_F(CrashRoad, ACrashOfMainEndsTheProcessWithFiveAfterTheTraceback) {
 // they end, so that the shut-down's deletions never wait on a holder.
 TEST_F(CrashRoad, BothRoadsReleaseEveryTasksOwnSemaphore) {
   WTTCB &self = vm_harness::main;
-  tg.maintask = qw(&self);  // a crash of MAIN ends the process after the release
-  self.ringnext = qw(&other);
-  other.ringnext = qw(&self);
+  tg.maintask = &self;  // a crash of MAIN ends the process after the release
+  self.ringnext = &other;
+  other.ringnext = &self;
   other.delsem.status = 1;
-  other.delsem.master = qw(&other);
+  other.delsem.master = reinterpret_cast<WTSHR *>(&other);
   held = &other;
   EXPECT_EXIT(vacrash(), ::testing::ExitedWithCode(5), "");
   EXPECT_EXIT(vacrash_no_tb(), ::testing::ExitedWithCode(5), "");

@@ -58,10 +58,10 @@ struct Images : testing::Test {
     g[GCB_PIDB] = qw(area->pidb);
     g[GCB_VAGC] = qw(area->vagc);
     g[GCB_TGCB] = qw(&tg);
-    tg.maintask = qw(&vm_harness::main);
+    tg.maintask = &vm_harness::main;
     memset(vm_harness::main.modbytes, 1, sizeof vm_harness::main.modbytes);
-    vm_harness::main.modtab = qw(vm_harness::main.modbytes);
-    g[GCB_TSSVEC] = vm_harness::main.modtab;
+    vm_harness::main.modtab = vm_harness::main.modbytes;
+    g[GCB_TSSVEC] = qw(vm_harness::main.modtab);
     vm_harness::printv[YP_SLOG] = qw((void *)cap_log);
     wtsini(&vm_harness::main.delsem);
 

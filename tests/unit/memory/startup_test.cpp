@@ -79,7 +79,7 @@ TEST_F(Startup, VmGcbAndTheFirstPools) {
   EXPECT_EQ(gcb_word(GCB_SYSPOOL), gcb_word(GCB_REBPOOL));
   EXPECT_EQ(g->syspool, gcb_ptr<WMPOOL>(GCB_SYSPOOL));
   // The environment's pool word holds the system pool, never the pseudo-pool.
-  EXPECT_EQ(qw(g->syspool), vm_harness::host.pool);
+  EXPECT_EQ(g->syspool, vm_harness::host.pool);
   WMPOOL *heap = gcb_ptr<WMPOOL>(GCB_HEAP);
   EXPECT_EQ((wm_alloc_fn)vmalloc_wmheap, heap->alloc);
   WMPOOL *wk = gcb_ptr<WMPOOL>(GCB_WORKPOOL);

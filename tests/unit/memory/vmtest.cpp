@@ -61,14 +61,14 @@ void vm_harness::boot(bool with_inuse) {
   gcb[GCB_PRINTV] = qw(printv);
   main.self = qw(&main);
   main.classflags = WTC_ALL | WTC_SYSTEM;
-  main.lcbtab = qw(main.lcb);
+  main.lcbtab = main.lcb;
   main.lcb[WT_LCB_POOLS] = qw(main.poollist);
   memcpy(host.name, "HOST    ", 8);
-  host.owner = qw(&main);
+  host.owner = &main;
   host.id = qw(&host);
   host.slots0[WTK_POOLS] = qw(host.poolchain);
   host.poolchain[3] = WMPL_REBMARK;
-  main.curreb = qw(&host);
+  main.curreb = &host;
   gcb[GCB_WTSELF] = qw(&main);
   vminitbc();
 }
@@ -90,14 +90,14 @@ WTTCB *vm_make_task(uint32_t classflags) {
   WTTCB *t = new WTTCB();
   t->self = qw(t);
   t->classflags = WTC_ALL | classflags;
-  t->lcbtab = qw(t->lcb);
+  t->lcbtab = t->lcb;
   t->lcb[WT_LCB_POOLS] = qw(t->poollist);
   return t;
 }
 
 WTREB *vm_make_reb(WTTCB *owner) {
   WTREB *r = new WTREB();
-  r->owner = qw(owner);
+  r->owner = owner;
   r->id = qw(r);
   r->slots0[WTK_POOLS] = qw(r->poolchain);
   r->poolchain[3] = WMPL_REBMARK;

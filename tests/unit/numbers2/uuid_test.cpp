@@ -240,7 +240,7 @@ TEST_F(Uuids, TheServicesCodeIsOnTheTasksList) {
   gcb[GCB_WRGCB] = qw(&g);
   WTTCB *tcb = (WTTCB *)calloc(1, sizeof(WTTCB));
   tcb->self = qw(tcb);
-  tcb->heappool = qw(&heap.p);
+  tcb->heappool = &heap.p;
   ASSERT_EQ(0, wrtinit(tcb));
   gcb[GCB_WTSELF] = qw(tcb);
   TestPool svcpool;

@@ -81,7 +81,7 @@ void opt_world::boot() {
   messages.clear();
   pool.alloc = test_alloc;
   pool.free = test_free;
-  reb.pool = qw(&pool);
+  reb.pool = &pool;
   printv[YP_SMLOGH] = qw((void *)&record_message);
   gcb[GCB_PRINTV] = qw(printv);
   gcb[GCB_SYSPOOL] = qw(&pool);

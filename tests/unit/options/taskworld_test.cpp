@@ -19,7 +19,7 @@ std::string text_of(const char *name) {
   wrcode rc = wyrcgef(name, (int32_t)strlen(name), 0, 0, WYR_GET_MEMORY, &p, &len, source, nullptr);
   std::string s = std::to_string(rc) + ":" + (p ? std::string(p, (size_t)len) : "");
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-  wyrfree(qp<void>(self->curreb), p);
+  wyrfree(self->curreb, p);
   return s + " " + world::hex(src);
 }
 

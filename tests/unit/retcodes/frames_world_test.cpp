@@ -71,7 +71,7 @@ TEST_P(FramesWorld, ListsTravelWithAnEventPost) {
   static WTECB done;
   WTECBDSC d{INT32_MIN, 0};
   ASSERT_EQ(wtginit(&done, &d), 0);
-  WRFL *frame = qp<WRFL>(done.frame);
+  WRFL *frame = done.frame;
   ASSERT_NE(frame, nullptr);
 
   world::Task fail, take, join_in;
@@ -79,7 +79,7 @@ TEST_P(FramesWorld, ListsTravelWithAnEventPost) {
     WTECB *l[1] = {&done};
     wtgwait(nullptr, 1, 1, l);
     wrcode code = 0;
-    wrcode rc = wrrepl(qp<WRFL>(done.frame), &code);
+    wrcode rc = wrrepl(done.frame, &code);
     world::note("repl " + world::hex(rc) + " " + world::hex(code));
     world::note("taker " + list_of_task());
   });
@@ -108,7 +108,7 @@ TEST_P(FramesWorld, ListsTravelWithAnEventPost) {
   world::spawn(join_in, "JOINER", 5, [] {
     wrmksub(1, "own", 3);
     wradle(0x80005555u);
-    wrcode rc = wrcatlt(qp<WRFL>(done.frame));
+    wrcode rc = wrcatlt(done.frame);
     world::note("cat " + world::hex(rc));
     world::note("joiner " + list_of_task());
   });

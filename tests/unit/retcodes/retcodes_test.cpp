@@ -61,7 +61,7 @@ struct Task {
   Task() {
     tcb = (WTTCB *)calloc(1, sizeof(WTTCB));
     tcb->self = qw(tcb);
-    tcb->heappool = qw(pool.pool());
+    tcb->heappool = pool.pool();
   }
   ~Task() { free(tcb); }
   word id() const { return qw(tcb); }
@@ -74,7 +74,7 @@ struct Reb {
   Reb() {
     reb = (WTREB *)calloc(1, sizeof(WTREB));
     reb->id = qw(reb);
-    reb->pool = qw(pool.pool());
+    reb->pool = pool.pool();
   }
   ~Reb() { free(reb); }
 };

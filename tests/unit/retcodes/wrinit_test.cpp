@@ -77,7 +77,7 @@ TEST_F(WrInit, TaskListInRealPools) {
   WTTCB *t = vm_make_task();
   WMPOOL *heap = nullptr;
   ASSERT_EQ(wmtpc(&heap, 1024, 1024, 0, t), 0);
-  t->heappool = qw(heap);
+  t->heappool = heap;
   ASSERT_EQ(wrtinit(t), 0);
   vm_harness::gcb[GCB_WTSELF] = qw(t);
 
@@ -100,7 +100,7 @@ TEST_F(WrInit, TaskListInRealPools) {
   WTREB *r = vm_make_reb(t);
   WMPOOL *rp = nullptr;
   ASSERT_EQ(wmrpc(&rp, 1024, 8192, 0, r), 0);
-  r->pool = qw(rp);
+  r->pool = rp;
   WRFL *f;
   ASSERT_EQ(wrinlf(&f, 3, r), 0);
   EXPECT_EQ(wrcpl(0xC0002000, f), 0);

@@ -86,9 +86,9 @@ TEST_F(Layout, WordsPointAtTheirBlocks) {
   EXPECT_EQ(g[GCB_POW10], qw(vvzpow10));
   // The task manager's block points at MAIN's and HOST's static storage.
   WTTGCB *tg = (WTTGCB *)area->tgcb;
-  EXPECT_EQ(tg->mainstore, qw(area->main_tcb));
-  EXPECT_EQ(tg->workarea, qw(area->main_work));
-  EXPECT_EQ(tg->hoststore, qw(area->host_reb));
+  EXPECT_EQ(qw(tg->mainstore), qw(area->main_tcb));
+  EXPECT_EQ(qw(tg->workarea), qw(area->main_work));
+  EXPECT_EQ(qw(tg->hoststore), qw(area->host_reb));
 }
 
 TEST_F(Layout, VagcHasItsStartValues) {

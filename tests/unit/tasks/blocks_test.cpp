@@ -2,6 +2,7 @@
 // cases of single services.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <chrono>
 #include <thread>
@@ -27,6 +28,8 @@ TEST(Stacks, SizeIsAtLeastOneMegabyteInStepsOf128K) {
   for (auto &c : cases) EXPECT_EQ(c.size, ht_stack_size(c.minstack)) << c.minstack;
 }
 
+WTREB *cur_reb() { return gcb_ptr<WTTCB>(GCB_WTSELF)->curreb; }
+
 struct Booted : ::testing::TestWithParam<int> {
   void SetUp() override {
     boot(GetParam());
@@ -45,13 +48,113 @@ TEST_P(Booted, KernelTasksAfterStartUp) {
   EXPECT_EQ(want, names);
   EXPECT_EQ(vthstid(), wtnext(0));
   EXPECT_EQ(65536u, vt_tgcb()->minstack);
-  WTTCB *k = qp<WTTCB>(vt_tgcb()->kerneltask);
+  WTTCB *k = vt_tgcb()->kerneltask;
   EXPECT_EQ((word)WT_NOT_INIT, k->state);
-  WTREB *kreb = qp<WTREB>(vt_tgcb()->kernelreb);
+  WTREB *kreb = vt_tgcb()->kernelreb;
   EXPECT_EQ(0, memcmp(kreb->name, "Kernel  ", 8));
-  EXPECT_EQ(qw(kreb), gcb_ptr<WTTCB>(GCB_WTSELF)->curreb);
+  EXPECT_EQ(kreb, gcb_ptr<WTTCB>(GCB_WTSELF)->curreb);
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, gcb_word(GCB_THREADMODE));
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, vt_tgcb()->tcbkey);
+}
+
+// Thread mode gives every task a thread of its own; user contexts run every
+// task on the thread of MAIN.
+TEST_P(Booted, TasksRunOnTheirVehiclesThreads) {
+  static pthread_t seen[3];
+  Task t[3];
+  for (int i = 0; i < 3; i++)
+    spawn(t[i], i == 0 ? "T0" : i == 1 ? "T1" : "T2", 5, [i] {
+      seen[i] = pthread_self();
+      vtdoit();  // all three exist at once
+    });
+  join({&t[0], &t[1], &t[2]});
+  pthread_t main = pthread_self();
+  for (int i = 0; i < 3; i++) {
+    if (GetParam() == WT_MODE_THREADS) {
+      EXPECT_FALSE(pthread_equal(main, seen[i])) << i;
+      for (int j = 0; j < i; j++) EXPECT_FALSE(pthread_equal(seen[j], seen[i])) << j << " " << i;
+    } else {
+      EXPECT_TRUE(pthread_equal(main, seen[i])) << i;
+    }
+  }
+}
+
+// Every service that takes a task id gives its answer for no task to an id
+// that names no live task: a task that ended, an address that cannot be read
+// and a block that looks like a task (its first word its own address) but
+// was never made by the task manager.
+TEST_P(Booted, StaleAndWildTaskIdsGetTheNoTaskAnswer) {
+  Task ended;
+  spawn(ended, "ENDED", 5, [] {});
+  join({&ended});
+  for (int i = 0; i < 3; i++) vtdoit();  // the dispatcher releases its block
+  void *page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, page);
+  static WTTCB forged;
+  memset(&forged, 0, sizeof forged);
+  forged.self = qw(&forged);
+  forged.ringnext = forged.ringprev = &forged;
+  forged.child = forged.sibling = forged.parent = &forged;
+  forged.curreb = reinterpret_cast<WTREB *>(&forged);
+  forged.modtab = forged.modbytes;
+  struct Call {
+    const char *service;
+    std::function<word(word)> call;
+    word none;
+  } calls[] = {
+      {"wtnext", [](word id) { return wtnext(id); }, 0},
+      {"wtchild", [](word id) { return wtchild(id); }, 0},
+      {"wtsiblng", [](word id) { return wtsiblng(id); }, 0},
+      {"wtgpar", [](word id) { return wtgpar(id); }, 0},
+      {"wtrcgov", [](word id) { return wtrcgov(id); }, 0},
+      {"wtetxr", [](word id) { return qw((void *)wtetxr(id, [](word, word) {})); }, 0},
+      {"wtecxr", [](word id) { return qw((void *)wtecxr(id, [](word, word) {})); }, 0},
+      {"wtstpri", [](word id) { return (word)wtstpri(id, 3); }, (word)WTSBDTSK},
+      {"wtinfo", [](word id) { word r[11]; return (word)wtinfo(id, r); }, (word)WTSBDTSK},
+      {"wtdelet", [](word id) { return (word)wtdelet(id, 0, 0); }, (word)WTSBDTSK},
+      {"wtmerge", [](word id) { return (word)wtmerge(id, nullptr, 0, nullptr, nullptr, 0, 0, nullptr); },
+       (word)WTENOTSK},
+      {"wtrcrt", [](word id) { WTREB *r = nullptr; return (word)wtrcrt(id, nullptr, "R", 1, 0, 0, 0, &r); },
+       (word)WTENOTSK},
+      {"wtcreat parent", [](word id) { word t = 0; return (word)wtcreat(&t, "X", 1, id, 0) | t; },
+       (word)WTENOTSK},
+      {"vtrnext", [](word id) { return qw(vtrnext(id, nullptr)); }, 0},
+      {"vtrcset", [](word id) { int c = 0; return qw(vtrcset(id, nullptr, &c)) | (word)c; }, (word)WTSBDTSK},
+      {"vvtssiu ask", [](word id) { return (word)vvtssiu(5, id, 0); }, 0},
+      {"vvtssiu set", [](word id) { return (word)vvtssiu(5, id, 1); }, 0},
+      {"vtheap", [](word id) { return qw(vtheap(id)); }, 0},
+  };
+  struct { const char *what; word id; } ids[] = {
+      {"ended", ended.id}, {"unreadable", qw(page)}, {"forged", qw(&forged)}};
+  for (auto &i : ids)
+    for (auto &c : calls) EXPECT_EQ(c.none, c.call(i.id)) << c.service << " of an id " << i.what;
+  EXPECT_EQ(0u, forged.modbytes[5]) << "the forged block was not written";
+  munmap(page, 4096);
+  // The running task and MAIN are still found.
+  EXPECT_EQ(vthstid(), wtgpar(wtchild(vthstid())));
+  word info[11];
+  EXPECT_EQ(0, wtinfo(1, info));
+  EXPECT_EQ(0, wtinfo(vthstid(), info));
+}
+
+// The registry of task blocks grows with the tasks: every one of many live
+// tasks is found, and once they are deleted none is.
+TEST_P(Booted, ManyTaskIdsAreFoundUntilTheirTasksGo) {
+  std::vector<word> ids;
+  for (int i = 0; i < 300; i++) {
+    word id = 0;
+    ASSERT_EQ(0, wtcreat(&id, "MANY", 4, 1, 0)) << i;
+    ids.push_back(id);
+  }
+  word info[11];
+  for (word id : ids) EXPECT_EQ(0, wtinfo(id, info));
+  for (size_t i = 0; i < ids.size(); i += 2) EXPECT_EQ(0, wtdelet(ids[i], 0, 0)) << i;
+  for (int i = 0; i < 3; i++) vtdoit();  // the dispatcher releases their blocks
+  for (size_t i = 0; i < ids.size(); i++)
+    EXPECT_EQ(i % 2 ? 0 : WTSBDTSK, wtinfo(ids[i], info)) << i;
+  for (size_t i = 1; i < ids.size(); i += 2) EXPECT_EQ(0, wtdelet(ids[i], 0, 0)) << i;
+  for (int i = 0; i < 3; i++) vtdoit();
+  for (word id : ids) EXPECT_EQ(WTSBDTSK, wtinfo(id, info));
 }
 
 TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
@@ -60,8 +163,8 @@ TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
   ASSERT_EQ(0, wtcreat(&a, n31.c_str(), 31, 1, 0));
   ASSERT_EQ(0, wtcreat(&b, n32.c_str(), 32, 1, 0));
   WTTCB *ta = qp<WTTCB>(a), *tb = qp<WTTCB>(b);
-  EXPECT_EQ(qw(ta->namebuf), ta->fullname);
-  EXPECT_NE(qw(tb->namebuf), tb->fullname);
+  EXPECT_EQ(ta->namebuf, ta->fullname);
+  EXPECT_NE(tb->namebuf, tb->fullname);
   word info[11];
   ASSERT_EQ(0, wtinfo(b, info));
   EXPECT_EQ(n32, std::string(qp<char>(info[0]), info[1]));
@@ -76,8 +179,8 @@ TEST_P(Booted, FullNamesInsideAndOutsideTheBlock) {
 
 TEST_P(Booted, ResourceKeysComeInFourArrays) {
   WTREB *r = nullptr;
-  ASSERT_EQ(0, wtrcrt(1, qp<WTREB>(vt_tgcb()->kernelreb), "KEYS", 4, 0, 0, 0, &r));
-  WMPOOL *p = qp<WMPOOL>(r->pool);
+  ASSERT_EQ(0, wtrcrt(1, vt_tgcb()->kernelreb, "KEYS", 4, 0, 0, 0, &r));
+  WMPOOL *p = r->pool;
   EXPECT_EQ(1024u, p->isa);
   EXPECT_EQ(8192u, p->osa);
   word key = 0, first = 0, k26 = 0;
@@ -97,7 +200,7 @@ TEST_P(Booted, ResourceKeysComeInFourArrays) {
 
 TEST_P(Booted, CleanUpRoutinesReplaceAndRemove) {
   WTREB *r = nullptr;
-  ASSERT_EQ(0, wtrcrt(1, qp<WTREB>(vt_tgcb()->kernelreb), "CLN", 3, 0, 0, 0, &r));
+  ASSERT_EQ(0, wtrcrt(1, vt_tgcb()->kernelreb, "CLN", 3, 0, 0, 0, &r));
   wtr_cleanup_fn f1 = [](WTREB *, word) { note("f1"); };
   wtr_cleanup_fn f2 = [](WTREB *, word) { note("f2"); };
   wtr_cleanup_fn prev = (wtr_cleanup_fn)1;
@@ -122,27 +225,27 @@ TEST_P(Booted, ARebWhosePoolFailsIsNotLinked) {
   // The storage goes back when the pool cannot be made: the parent keeps
   // its children and the task its environments as they were.
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-  WTREB *parent = qp<WTREB>(vt_tgcb()->kernelreb), *r = nullptr, *kept = nullptr;
+  WTREB *parent = vt_tgcb()->kernelreb, *r = nullptr, *kept = nullptr;
   ASSERT_EQ(0, wtrcrt(1, parent, "KEPT", 4, 0, 0, 0, &kept));
-  word child = parent->child, first = self->firstreb;
+  WTREB *child = parent->child, *first = self->firstreb;
   EXPECT_NE(0, wtrcrt(1, parent, "HUGE", 4, 0, 0xFFFFF000u, 0xFFFFF000u, &r));
   EXPECT_EQ(nullptr, r);
   EXPECT_EQ(child, parent->child);
   EXPECT_EQ(first, self->firstreb);
   wtrdel(kept);
-  EXPECT_EQ(child, qw(kept));
+  EXPECT_EQ(child, kept);
 }
 
 TEST_P(Booted, DeletingTheCurrentReb) {
   WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-  WTREB *parent = qp<WTREB>(self->curreb), *r = nullptr;
+  WTREB *parent = self->curreb, *r = nullptr;
   ASSERT_EQ(0, wtrcrt(1, parent, "CUR", 3, 0, 0, 0, &r));
   int code;
   vtrcset(1, r, &code);
-  EXPECT_EQ(r->pool, gcb_word(GCB_REBPOOL));
+  EXPECT_EQ(r->pool, gcb_ptr<WMPOOL>(GCB_REBPOOL));
   wtrdel(r);
-  EXPECT_EQ(qw(parent), self->curreb);
-  EXPECT_EQ(parent->pool, gcb_word(GCB_REBPOOL));
+  EXPECT_EQ(parent, self->curreb);
+  EXPECT_EQ(parent->pool, gcb_ptr<WMPOOL>(GCB_REBPOOL));
 }
 
 TEST_P(Booted, EcbEdges) {
@@ -153,15 +256,34 @@ TEST_P(Booted, EcbEdges) {
   EXPECT_EQ(0, wtgwait(&idx, 1, 1, l));
   EXPECT_EQ(0, idx);
   EXPECT_EQ(1u, e.posted);  // a wait never consumes a post
-  word frame = 1;
+  WRFL *frame = reinterpret_cast<WRFL *>(&e);
   EXPECT_EQ((int)WTWISPST, wtgtstl(&e, &frame));
-  EXPECT_EQ(0u, frame);
-  e.waiter = qw(&e);  // as if a task waited on it
+  EXPECT_EQ(nullptr, frame);
+  e.waiter = reinterpret_cast<WTTCB *>(&e);  // as if a task waited on it
   EXPECT_EQ((int)WTEGBUSY, wtgwait(nullptr, 1, 1, l));
   EXPECT_EQ((int)WTEGBUSY, wtgclr(&e));
-  e.waiter = 0;
+  e.waiter = nullptr;
   EXPECT_EQ(0, wtgclr(&e));
   EXPECT_EQ(0, wtgtstl(&e, &frame));
+}
+
+// A linked frame lands in the run environment the descriptor names, else in
+// the running task's current one.
+TEST_P(Booted, EcbFrameInTheDescriptorsEnvironment) {
+  WTREB *other = nullptr;
+  ASSERT_EQ(0, wtrcrt(1, cur_reb(), "OTHER", 5, 0, 0, 0, &other));
+  struct { const char *what; WTREB *parm; WTREB *lands; } cases[] = {
+      {"named", other, other}, {"none", nullptr, cur_reb()}};
+  for (auto &c : cases) {
+    WTECB e;
+    WTECBDSC d = {-1, c.parm};
+    ASSERT_EQ(0, wtginit(&e, &d)) << c.what;
+    WRFL *f = e.frame;
+    ASSERT_NE(nullptr, f) << c.what;
+    EXPECT_EQ(c.lands, f->reb) << c.what;
+    EXPECT_EQ(0, wtgterm(&e)) << c.what;
+  }
+  wtrdel(other);
 }
 
 TEST_P(Booted, MisusedSemaphoresAreReported) {
@@ -189,12 +311,12 @@ TEST_P(Booted, MergeWithoutRebWaitsForOne) {
   word id = 0;
   ASSERT_EQ(0, wtcreat(&id, "LATE", 4, 1, 0));
   WTTCB *x = qp<WTTCB>(id);
-  x->entry = qw((void *)(void (*)(word, word))[](word, word) { note("late runs"); });
+  x->entry = [](word, word) { note("late runs"); };
   ASSERT_EQ(0, wtmerge(id, nullptr, 0, nullptr, &t.end, 0, 0, nullptr));
   EXPECT_EQ((word)WT_NOT_INIT, x->state);
   EXPECT_TRUE(x->deferred & WTD_MERGE);
   int code = -1;
-  vtrcset(id, qp<WTREB>(vt_tgcb()->kernelreb), &code);
+  vtrcset(id, vt_tgcb()->kernelreb, &code);
   EXPECT_EQ(0, code);
   EXPECT_EQ((word)WT_READY, x->state);
   join({&t});
@@ -203,21 +325,21 @@ TEST_P(Booted, MergeWithoutRebWaitsForOne) {
 
 TEST_P(Booted, SystemTasksSurviveDefaultActions) {
   WTTGCB *tg = vt_tgcb();
-  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->idletask), 1));
-  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->eventtask), 14));
-  EXPECT_TRUE(vt_default_deletes(qp<WTTCB>(tg->kerneltask), 1));
-  EXPECT_FALSE(vt_default_deletes(qp<WTTCB>(tg->kerneltask), 2));
+  EXPECT_FALSE(vt_default_deletes(tg->idletask, 1));
+  EXPECT_FALSE(vt_default_deletes(tg->eventtask, 14));
+  EXPECT_TRUE(vt_default_deletes(tg->kerneltask, 1));
+  EXPECT_FALSE(vt_default_deletes(tg->kerneltask, 2));
 }
 
 TEST_P(Booted, EveryTaskButMainHasAGuardedStackInContextMode) {
   WTTGCB *tg = vt_tgcb();
-  WTTCB *idle = qp<WTTCB>(tg->idletask);
+  WTTCB *idle = tg->idletask;
   if (GetParam() == WT_MODE_CONTEXTS) {
-    EXPECT_NE(0u, idle->stackblock);
-    EXPECT_EQ(0u, idle->stackbase % 4096);
-    EXPECT_EQ(0u, qp<WTTCB>(tg->maintask)->stackblock);
+    EXPECT_NE(nullptr, idle->stackblock);
+    EXPECT_EQ(0u, qw(idle->stackbase) % 4096);
+    EXPECT_EQ(nullptr, tg->maintask->stackblock);
   } else {
-    EXPECT_EQ(0u, idle->stackblock);
+    EXPECT_EQ(nullptr, idle->stackblock);
   }
 }
 
@@ -234,7 +356,7 @@ TEST_P(Booted, NothingEligibleWaitsForWork) {
   });
   EXPECT_EQ(0, vtdoit());
   th.join();
-  EXPECT_EQ(qw(gcb_ptr<WTTCB>(GCB_WTSELF)), tg->maintask);
+  EXPECT_EQ(gcb_ptr<WTTCB>(GCB_WTSELF), tg->maintask);
 }
 
 // The kernel's own tasks are built-in programs of the executable: a named
@@ -259,7 +381,7 @@ int tasks_named(const char *n8) {
 TEST_P(Booted, KernelTasksAreBuiltInProgramsOfTheExecutable) {
   WTTGCB *tg = vt_tgcb();
   struct { const char *name; word id; void (*fn)(word, word); } k[] = {
-      {"idletask", tg->idletask, vvtidle}, {"eventtsk", tg->eventtask, vvtevnt}};
+      {"idletask", vt_id(tg->idletask), vvtidle}, {"eventtsk", vt_id(tg->eventtask), vvtevnt}};
   for (auto &c : k) {
     PIDB *p = vvilkup(c.name);
     ASSERT_NE(nullptr, p) << c.name;
@@ -269,8 +391,8 @@ TEST_P(Booted, KernelTasksAreBuiltInProgramsOfTheExecutable) {
     ASSERT_EQ(1, uses_of(p));
     EXPECT_EQ(c.id, p->uses->owner);
     EXPECT_EQ((word)VI_KLOAD, p->uses->kind);
-    EXPECT_EQ(qw(p->uses), qp<WTTCB>(c.id)->image);
-    EXPECT_EQ(qw((void *)c.fn), qp<WTTCB>(c.id)->entry);
+    EXPECT_EQ(p->uses, qp<WTTCB>(c.id)->image);
+    EXPECT_EQ(c.fn, qp<WTTCB>(c.id)->entry);
     EXPECT_EQ(16384u, stack_word(p->uses));
   }
 }
@@ -300,8 +422,8 @@ TEST_P(Booted, ABuiltInProgramTaskHoldsItsUseUntilItIsDeleted) {
   ASSERT_EQ(1, uses_of(pa, a));
   ASSERT_EQ(1, uses_of(pb, b));
   WTTCB *ta = qp<WTTCB>(a), *tb = qp<WTTCB>(b);
-  EXPECT_EQ(qw(pa->uses), ta->image);
-  EXPECT_EQ(qw((void *)prog_returns), ta->entry);
+  EXPECT_EQ(pa->uses, ta->image);
+  EXPECT_EQ(prog_returns, ta->entry);
   EXPECT_EQ(0, memcmp(ta->name, "PROGA   ", 8));
   EXPECT_TRUE(ta->classflags & WTC_SYSTEM);
   EXPECT_EQ(4u, ta->priority);
@@ -310,8 +432,8 @@ TEST_P(Booted, ABuiltInProgramTaskHoldsItsUseUntilItIsDeleted) {
   EXPECT_EQ(16384u, stack_word(pa->uses));
   EXPECT_EQ(65536u, stack_word(pb->uses));
   if (GetParam() == WT_MODE_CONTEXTS) {
-    EXPECT_NE(0u, ta->stackblock);
-    EXPECT_NE(0u, tb->stackblock);
+    EXPECT_NE(nullptr, ta->stackblock);
+    EXPECT_NE(nullptr, tb->stackblock);
   }
   WTECB *l[2] = {&prog_started[0], &prog_started[1]};
   wtgwait(nullptr, 2, 2, l);
@@ -342,12 +464,12 @@ TEST_P(Booted, ARegisteredNameIsUsedAgainOnlyForItsOwnRoutine) {
   PIDB *p = vvilkup("idletask");
   ASSERT_NE(nullptr, p);
   word second = 0;
-  ASSERT_EQ(0, vtcrtsk(tg->maintask, "IDLETASK", vvtidle, 9, 32768, &second));
+  ASSERT_EQ(0, vtcrtsk(vt_id(tg->maintask), "IDLETASK", vvtidle, 9, 32768, &second));
   EXPECT_EQ(p, vvilkup("idletask"));
   EXPECT_EQ(2, uses_of(p));
   EXPECT_EQ(1, uses_of(p, second));
-  EXPECT_EQ(1, uses_of(p, tg->idletask));
-  EXPECT_EQ(qw((void *)vvtidle), qp<WTTCB>(second)->entry);
+  EXPECT_EQ(1, uses_of(p, vt_id(tg->idletask)));
+  EXPECT_EQ(vvtidle, qp<WTTCB>(second)->entry);
   EXPECT_EQ(2, tasks_named("IDLETASK"));
 
   word other = 7;
@@ -360,7 +482,7 @@ TEST_P(Booted, ARegisteredNameIsUsedAgainOnlyForItsOwnRoutine) {
   EXPECT_EQ(0, wtdelet(second, 0, 0));
   EXPECT_EQ(p, vvilkup("idletask"));
   EXPECT_EQ(1, uses_of(p));
-  EXPECT_EQ(1, uses_of(p, tg->idletask));
+  EXPECT_EQ(1, uses_of(p, vt_id(tg->idletask)));
   EXPECT_EQ(1, tasks_named("IDLETASK"));
 
   // A name another component registered under the executable stays its own.
@@ -412,7 +534,7 @@ TEST_P(ShutDown, LeavesOnlyMain) {
   EXPECT_EQ(before, ring_names());
   shutdown();
   EXPECT_EQ(std::vector<std::string>{"MAIN    "}, ring_names());
-  EXPECT_EQ(0u, wtchild(vt_tgcb()->maintask));
+  EXPECT_EQ(0u, wtchild(vt_id(vt_tgcb()->maintask)));
 }
 INSTANTIATE_TEST_SUITE_P(Modes, ShutDown, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {
@@ -437,7 +559,7 @@ TEST(GuardPage, OverflowIsCaught) {
         boot(WT_MODE_CONTEXTS);
         Task t;
         spawn(t, "DEEP", 5, [] {
-          volatile char *below = qp<char>(gcb_ptr<WTTCB>(GCB_WTSELF)->stackbase) - 1;
+          volatile char *below = gcb_ptr<WTTCB>(GCB_WTSELF)->stackbase - 1;
           *below = 1;
           note("not reached");
         });

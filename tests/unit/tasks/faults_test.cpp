@@ -155,16 +155,8 @@ TEST_P(Faults, FaultEndsOnlyTheTask) {
   EXPECT_EQ("before,before,before,before,before", joined());
 }
 
-// With tasks as threads the unit-test world in a dying child races its own
-// harness threads (about one run in ten ends 1 from a fault on the idle
-// task's thread); the whole-process cases fault_five_threads and
-// fault_task_threads show the process ending with tasks as threads.
-#define SKIP_ENDING_IN_THREAD_MODE() \
-  if (GetParam() == WT_MODE_THREADS) GTEST_SKIP() << "shown by the whole-process cases"
-
 // The fifth crash of the process ends it with 5.
 TEST_P(Faults, FifthFaultEndsTheProcessWith5) {
-  SKIP_ENDING_IN_THREAD_MODE();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   int mode = GetParam();
   EXPECT_EXIT(
@@ -185,7 +177,6 @@ TEST_P(Faults, FifthFaultEndsTheProcessWith5) {
 // A task that keeps faulting while its faults are handled: the seventh
 // nested fault ends the process with 1.
 TEST_P(Faults, SeventhNestedFaultEndsTheProcessWith1) {
-  SKIP_ENDING_IN_THREAD_MODE();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   int mode = GetParam();
   EXPECT_EXIT(

@@ -9,7 +9,7 @@ using namespace world;
 
 namespace {
 
-WTREB *cur() { return qp<WTREB>(gcb_ptr<WTTCB>(GCB_WTSELF)->curreb); }
+WTREB *cur() { return gcb_ptr<WTTCB>(GCB_WTSELF)->curreb; }
 
 void priorities() {
   Task a, b, c;
@@ -214,7 +214,7 @@ void delete_waiter() {
   });
   vtdoit();
   note("delete " + hex((word)wtdelet(w.id, 0, 0)));
-  word waiter = e.waiter;
+  word waiter = qw(e.waiter);
   note("waiter " + hex(waiter) + " clr " + hex((word)wtgclr(&e)));
   spawn(v, "V", 5, [] {
     WTECB *l[1] = {&e};
@@ -231,8 +231,8 @@ void cleanup_order() {
   Task t;
   spawn(t, "T", 5, [] {
     WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
-    wtetxr(1, qw((void *)(wt_exit_fn)[](word code, word) { note("exit1 " + hex(code)); }));
-    wtecxr(1, qw((void *)(wt_exit_fn)[](word code, word) { note("exit2 " + hex(code)); }));
+    wtetxr(1, [](word code, word) { note("exit1 " + hex(code)); });
+    wtecxr(1, [](word code, word) { note("exit2 " + hex(code)); });
     WTREB *r = nullptr, *c = nullptr;
     wtrcrt(1, cur(), "R", 1, 0, 0, 0, &r);
     wtrcrt(1, r, "RC", 2, 0, 0, 0, &c);
@@ -290,7 +290,7 @@ void two_deleters() {
 void never_started() {
   word id = 0;
   wtcreat(&id, "NEVER", 5, 1, 0);
-  qp<WTTCB>(id)->entry = qw((void *)(void (*)(word, word))[](word, word) { note("ran"); });
+  qp<WTTCB>(id)->entry = [](word, word) { note("ran"); };
   word info[11];
   int rc = wtdelet(id, 0, 0);
   note("delete " + hex((word)rc) + " info " + hex((word)wtinfo(id, info)));
@@ -325,6 +325,75 @@ void conditions() {
   htprmtxdel(m);
 }
 
+void condition_then_ecb_delete() {
+  // A task woken from a task condition keeps no trace of it: when it then
+  // waits on an ECB and is deleted, the deletion's wake-up leaves the
+  // condition's list alone, and a later waiter is signalled as usual.
+  static WTCOND c;
+  static word m;
+  static WTECB e;
+  memset(&e, 0, sizeof e);
+  vt_condition_init(&c);
+  htprmtxcrt(&m);
+  static Task w, s, v;
+  spawn(w, "W", 5, [] {
+    htprmtxlck(m);
+    vt_condition_wait(&c, m);
+    htprmtxulk(m);
+    note("W woken");
+    WTECB *l[1] = {&e};
+    wtgwait(nullptr, 1, 1, l);
+    note("W not reached");
+  });
+  spawn(s, "S", 6, [] { vt_condition_signal(&c); });
+  join({&s});
+  vtdoit();  // W reaches its ECB wait
+  note("delete " + hex((word)wtdelet(w.id, 0, 0)));
+  spawn(v, "V", 5, [] {
+    htprmtxlck(m);
+    vt_condition_wait(&c, m);
+    htprmtxulk(m);
+    note("V woken");
+  });
+  vtdoit();
+  vt_condition_signal(&c);
+  join({&w, &v});
+  htprmtxdel(m);
+}
+
+int holds_of_running_task() {
+  int n = 0;
+  WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
+  for (WTSHR *r = gcb_ptr<WTSHR>(GCB_SEMUSED); r; r = r->alllink)
+    if (r->count && r->holder == self) n++;
+  return n;
+}
+
+void semaphore_in_reb_pool() {
+  // A semaphore kept in the pool of the task's own run environment is held
+  // while the task is deleted: it is released before the environment's pools
+  // go, so no hold is left on storage that is gone when the exit routine 2
+  // runs (after the environments), and the task's other hold still is.
+  static WTSEM outside;
+  wtsini(&outside);
+  Task t;
+  spawn(t, "T", 5, [] {
+    WTREB *r = nullptr;
+    wtrcrt(1, cur(), "SEMREB", 6, 0, 0, 0, &r);
+    WTSEM *s = (WTSEM *)vmalloc_handler(r->pool, sizeof(WTSEM), WM_ZERO);
+    wtsini(s);
+    vtsgt(s, 0);
+    vtsgt(&outside, 0);
+    note("T holds " + std::to_string(holds_of_running_task()));
+    wtecxr(1, [](word, word) {
+      note("held after environments " + std::to_string(holds_of_running_task()));
+    });
+  });
+  join({&t});
+  note("outside " + hex((word)vtsgt(&outside, WTSEM_NOWAIT)));
+  vtsfr(&outside);
+}
+
 struct Scenario {
   const char *name;
   void (*run)();
@@ -354,6 +423,9 @@ const Scenario scenarios[] = {
     {"never_started", never_started, "delete 0 info 8000301e"},
     {"conditions", conditions,
      "W1 waits,W2 waits,W3 waits,signal,W1 woken,broadcast,W2 woken,W3 woken"},
+    {"semaphore_in_reb_pool", semaphore_in_reb_pool,
+     "T holds 2,held after environments 1,outside 3010"},
+    {"condition_then_ecb_delete", condition_then_ecb_delete, "W woken,delete 0,V woken"},
 };
 
 struct World : ::testing::TestWithParam<std::tuple<int, int>> {};

@@ -95,7 +95,15 @@ static zn_ops ops;
 static zn_handle handle;
 static VV_FIXED area;
 
+// A world is live from boot to shutdown. Booting over a live world would
+// lay the fixed blocks out again under the threads of its tasks, which in
+// thread mode go on running with a thread key of the old world (their task
+// block then reads as null), so a second boot ends the first world first.
+static bool live;
+
 void boot(int mode, bool without_argv0) {
+  if (live) shutdown();
+  live = true;
   static bool once = false;
   if (!once) {
     pthread_key_create(&keys[0], nullptr);
@@ -142,15 +150,19 @@ struct Body {
 static std::vector<Body *> bodies;  // a task deleted while it waits never returns from its body
 
 void shutdown() {
+  live = false;
   vtterm();
   vt_release_task_state();
   // The library objects of the task world live as long as the process; the
   // harness boots many worlds in one, so it gives them back here.
   WTTGCB *tg = vt_tgcb();
-  for (word *w : {&tg->xpool, &tg->xlock, &tg->stkblkpool}) {
-    if (*w) qp<zn_object>(*w)->destroy(qp<void>(*w));
-    *w = 0;
-  }
+  auto give_back = [](auto *&o) {
+    if (o) o->head.destroy(o);
+    o = nullptr;
+  };
+  give_back(tg->xpool);
+  give_back(tg->xlock);
+  give_back(tg->stkblkpool);
   for (Body *b : bodies) delete b;
   bodies.clear();
 }
@@ -162,12 +174,12 @@ word spawn(Task &t, const char *name, int priority, std::function<void()> fn, wo
   word id = 0;
   if (wtcreat(&id, name, (int)strlen(name), parent, 0) != 0) return 0;
   WTTCB *tcb = qp<WTTCB>(id);
-  tcb->entry = qw((void *)body_entry);
+  tcb->entry = body_entry;
   wtstpri(id, (word)priority);
   WTTCB *p = parent == 1 ? gcb_ptr<WTTCB>(GCB_WTSELF) : qp<WTTCB>(parent);
   Body *b = new Body{std::move(fn)};
   bodies.push_back(b);
-  wtmerge(id, nullptr, 0, nullptr, &t.end, qw(b), 0, qp<WTREB>(p->curreb));
+  wtmerge(id, nullptr, 0, nullptr, &t.end, qw(b), 0, p->curreb);
   t.id = id;
   return id;
 }

@@ -14,7 +14,8 @@ namespace world {
 
 // Boots a fresh world: fixed blocks, memory, the session tables, the image
 // manager (the executable as the first image), task manager start-up.
-// without_argv0: the process was started with no argument 0.
+// without_argv0: the process was started with no argument 0. A world still
+// live is shut down first.
 void boot(int mode, bool without_argv0 = false);
 // Ends it: vtterm, then the release of what ended.
 void shutdown();
