@@ -2,6 +2,6 @@
 // Entry point with the result its callers rely on until the subsystem is built.
 #include "codegen.h"
 
-extern "C" int hgopt_wgdebug(void *cb) {
+extern "C" wrcode hgopt_wgdebug(WYR_CALLBACK *cb) {
   return 0;
 }

@@ -2,6 +2,6 @@
 // Entry point with the result its callers rely on until the subsystem is built.
 #include "codegen.h"
 
-extern "C" int vgopt_codegen(void *cb) {
+extern "C" wrcode vgopt_codegen(WYR_CALLBACK *cb) {
   return 0;
 }

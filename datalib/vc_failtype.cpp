@@ -2,6 +2,6 @@
 // Entry point with the result its callers rely on until the subsystem is built.
 #include "datalib.h"
 
-extern "C" int vc_failtype(void *cb) {
+extern "C" wrcode vc_failtype(WYR_CALLBACK *cb) {
   return 0;
 }

@@ -2,6 +2,6 @@
 // Entry point with the result its callers rely on until the subsystem is built.
 #include "extio.h"
 
-extern "C" int hxopt_workperms(void *cb) {
+extern "C" wrcode hxopt_workperms(WYR_CALLBACK *cb) {
   return 0;
 }

@@ -2,6 +2,6 @@
 // Entry point with the result its callers rely on until the subsystem is built.
 #include "extio.h"
 
-extern "C" int vx_recfm(void *cb) {
+extern "C" wrcode vx_recfm(WYR_CALLBACK *cb) {
   return 0;
 }

@@ -17,7 +17,7 @@ extern "C" {
 int vginit(void);
 int vgterm(void);
 int hgexcept(void *record);
-int vgopt_codegen(void *cb);
-int hgopt_wgdebug(void *cb);
+wrcode vgopt_codegen(struct WYR_CALLBACK *cb);
+wrcode hgopt_wgdebug(struct WYR_CALLBACK *cb);
 }
 // ---- end of services of the code generator called by the core subsystems ----

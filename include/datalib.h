@@ -20,10 +20,10 @@ int wcrsrv(void *handle, void **buffer, word mode);
 int wcclose(void *handle, word flags);
 int vcsxrtn(void *routine);
 int vcgtwrk(char *buffer, int *length);
-int vc_setbufferpools(void *cb);
-int vc_wcdebug(void *cb);
-int vc_blksize(void *cb);
-int vc_failtype(void *cb);
-int vc_seqengine(void *cb);
+wrcode vc_setbufferpools(struct WYR_CALLBACK *cb);
+wrcode vc_wcdebug(struct WYR_CALLBACK *cb);
+wrcode vc_blksize(struct WYR_CALLBACK *cb);
+wrcode vc_failtype(struct WYR_CALLBACK *cb);
+wrcode vc_seqengine(struct WYR_CALLBACK *cb);
 }
 // ---- end of services of data libraries called by the core subsystems ----

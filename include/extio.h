@@ -47,10 +47,10 @@ int hx_split_path(const char *path, int len, char *dir, int *dlen, char *name, i
 int hx_pipe_open(void **handle, const char *cmd, int len, int mode);
 int hx_pipe_write(void *handle, const void *buf, int len, int *count);
 int hx_pipe_close(void *handle);
-int vx_lrecl(void *cb);
-int vx_recfm(void *cb);
-int hxopt_wxdebug(void *cb);
-int hxopt_lptype(void *cb);
-int hxopt_workperms(void *cb);
+wrcode vx_lrecl(struct WYR_CALLBACK *cb);
+wrcode vx_recfm(struct WYR_CALLBACK *cb);
+wrcode hxopt_wxdebug(struct WYR_CALLBACK *cb);
+wrcode hxopt_lptype(struct WYR_CALLBACK *cb);
+wrcode hxopt_workperms(struct WYR_CALLBACK *cb);
 }
 // ---- end of services of external file i/o called by the core subsystems ----

@@ -65,7 +65,7 @@ QEL_EXTERN_C char *haqelrt(void);
 QEL_EXTERN_C int hv_sysopen(const char *path, int flags, mode_t mode);
 QEL_EXTERN_C int habort(void);
 QEL_EXTERN_C int hainitbc(void);
-QEL_EXTERN_C int haignbg(word *callback_record);  // the nine-word option callback record
+QEL_EXTERN_C wrcode haignbg(struct WYR_CALLBACK *cb);  // notify routine of QELINFG
 QEL_EXTERN_C void hiterm(void);
 
 // VAGC word 9 (host state flags) and word 10 (flags).
@@ -514,7 +514,7 @@ void viterm(void);
 int vitterm(void *task);
 int virterm(void *reb);
 int virthf(int kind);
-int vio_loadmemsize(struct WYR_CALLBACK *cb);
+wrcode vio_loadmemsize(struct WYR_CALLBACK *cb);
 // Internals shared by the image files.
 int hiload(const char *path, PIDB *pidb, VI_INFO *(**entry)(word *, PIDB *));
 int hipurge(PIDB *pidb);

@@ -2,7 +2,7 @@
 // image memory, below 4 GB.
 #include "vi.h"
 
-int vio_loadmemsize(WYR_CALLBACK *c) {
+wrcode vio_loadmemsize(WYR_CALLBACK *c) {
   if (c->vlen != 0) return WYEBOPVL;  // the high word: 4 GB or more
   vi_gcb()->loadmemsize = c->value;
   return 0;

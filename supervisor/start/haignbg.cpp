@@ -4,13 +4,11 @@
 #include "supervisor.h"
 #include "options.h"
 
-enum : int { CB_VALUE = 5 };  // callback record word: the value (booleans 0 or 1)
-
-int haignbg(word *rec) {
+wrcode haignbg(WYR_CALLBACK *rec) {
   VAGC *vagc = va_agc();
   word *printv = gcb_ptr<word>(GCB_PRINTV);
   if (!rec || !vagc) return 0;
-  if (rec[CB_VALUE]) {
+  if (rec->value) {
     vagc->hostflags &= ~VAGC9_BACKGROUND;
     if (printv) printv[PRINTV_CONSOLE] = (word)(uintptr_t)&vvytocons;
   } else {

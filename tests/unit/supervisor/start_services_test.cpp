@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include "supervisor.h"
 #include "memory.h"
+#include "options.h"
 
 extern "C" int vvytocons(const char *format, ...);
 extern "C" int vvypslog(const char *format, ...);
@@ -63,13 +64,13 @@ TEST(Haignbg, SwitchesBackgroundFlagAndConsoleWriter) {
   vvlayout(area.get());
   word *saved = v_global_gcb_anchor;
   vvvsgcb(area->gcb);
-  word rec[9] = {0};
-  rec[5] = 0;
-  EXPECT_EQ(haignbg(rec), 0);
+  WYR_CALLBACK rec{};
+  rec.value = 0;
+  EXPECT_EQ(haignbg(&rec), 0);
   EXPECT_TRUE(area->vagc[VAGC_HOSTFLAGS] & VAGC9_BACKGROUND);
   EXPECT_EQ(area->printv[PRINTV_CONSOLE], (word)(uintptr_t)&vvypslog);
-  rec[5] = 1;
-  EXPECT_EQ(haignbg(rec), 0);
+  rec.value = 1;
+  EXPECT_EQ(haignbg(&rec), 0);
   EXPECT_FALSE(area->vagc[VAGC_HOSTFLAGS] & VAGC9_BACKGROUND);
   EXPECT_EQ(area->printv[PRINTV_CONSOLE], (word)(uintptr_t)&vvytocons);
   vvvsgcb(saved);
