@@ -44,9 +44,8 @@ static struct qi_mod task_mod = {0, 0, 0, {'q', 'e', 'l', 'x', 't', 'a', 's', 'k
 
 static void log_line(const char *text) { qi_log("%s", text); }
 
-static void logf_line(const char *format, ...) __attribute__((format(printf, 1, 2)));
 #include <stdarg.h>
-static void logf_line(const char *format, ...) {
+void logf_line(const char *format, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, format);

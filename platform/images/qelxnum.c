@@ -24,17 +24,6 @@ typedef int32_t (*conv_fn)(struct conv *);
 typedef int32_t (*put_fn)(double, void *, int32_t);
 typedef double (*get_fn)(const void *, int32_t);
 
-static void num_log(const char *format, ...) __attribute__((format(printf, 1, 2)));
-#include <stdarg.h>
-static void num_log(const char *format, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  qi_log("%s", buf);
-}
-
 static uint64_t bits_of(double v) { uint64_t b; memcpy(&b, &v, 8); return b; }
 
 /* Hexadecimal text to bytes; the count, or -1 for bad text or too much. */
@@ -77,7 +66,7 @@ static void hexline(const char *tag, int32_t rc, const unsigned char *p, int n) 
   char hex[80];
   for (int i = 0; i < n && i < 32; i++) snprintf(hex + 2 * i, 3, "%02X", p[i]);
   hex[2 * (n < 32 ? n : 32)] = 0;
-  num_log("%s: %08X %s", tag, (unsigned)rc, hex);
+  logf_line("%s: %08X %s", tag, (unsigned)rc, hex);
 }
 
 /* inf NAME W D DATA */
@@ -85,7 +74,7 @@ static void stmt_inf(char *rest) {
   char name[8] = "";
   int w = 0, d = 0, used = 0;
   if (sscanf(rest, "%7s %d %d %n", name, &w, &d, &used) < 3) {
-    num_log("inf: bad statement: %s", rest);
+    logf_line("inf: bad statement: %s", rest);
     return;
   }
   const char *data = rest + used;
@@ -96,7 +85,7 @@ static void stmt_inf(char *rest) {
   for (unsigned i = 0; i < sizeof forms / sizeof forms[0]; i++)
     if (strcmp(name, forms[i].name) == 0) slot = forms[i].slot;
   if (slot < 0) {
-    num_log("inf: unknown informat: %s", name);
+    logf_line("inf: unknown informat: %s", name);
     return;
   }
   uint64_t result = 0;
@@ -111,7 +100,7 @@ static void stmt_inf(char *rest) {
     if (slot != S_WZIFMN) {
       len = unhex(data, field, (int)sizeof field);
       if (len < 0) {
-        num_log("inf: bad data: %s", data);
+        logf_line("inf: bad data: %s", data);
         return;
       }
       src = field;
@@ -119,7 +108,7 @@ static void stmt_inf(char *rest) {
     struct conv cb = {w, d, src, len, &result, 0, 0};
     rc = QI_SVC(conv_fn, slot)(&cb);
   }
-  num_log("inf: %08X %016llX", (unsigned)rc, (unsigned long long)result);
+  logf_line("inf: %08X %016llX", (unsigned)rc, (unsigned long long)result);
 }
 
 /* cv FORM W FLAGS VALUE and rv FORM W FLAGS HEX */
@@ -128,7 +117,7 @@ static void stmt_cv_rv(int write, char *rest) {
   char form[8] = "", arg[128] = "";
   int w = 0, flags = 0;
   if (sscanf(rest, "%7s %d %d %127s", form, &w, &flags, arg) < 4 || w < 1 || w > 8) {
-    num_log("%s: bad statement: %s", tag, rest);
+    logf_line("%s: bad statement: %s", tag, rest);
     return;
   }
   static const struct { const char *name; int put, get; } forms[] = {
@@ -139,7 +128,7 @@ static void stmt_cv_rv(int write, char *rest) {
   for (unsigned i = 0; i < sizeof forms / sizeof forms[0]; i++)
     if (strcmp(form, forms[i].name) == 0) k = (int)i;
   if (k < 0) {
-    num_log("%s: unknown form: %s", tag, form);
+    logf_line("%s: unknown form: %s", tag, form);
     return;
   }
   unsigned char f[8] = {0};
@@ -149,7 +138,7 @@ static void stmt_cv_rv(int write, char *rest) {
       char *end;
       long long v = strtoll(arg, &end, 0);
       if (*end) {
-        num_log("cv: bad value: %s", arg);
+        logf_line("cv: bad value: %s", arg);
         return;
       }
       rc = QI_SVC(int32_t (*)(uint32_t, void *, int32_t), forms[k].put)((uint32_t)v, f, w);
@@ -158,7 +147,7 @@ static void stmt_cv_rv(int write, char *rest) {
     }
     uint64_t b;
     if (value_bits(arg, &b)) {
-      num_log("cv: bad value: %s", arg);
+      logf_line("cv: bad value: %s", arg);
       return;
     }
     double v = as_double(b);
@@ -174,13 +163,13 @@ static void stmt_cv_rv(int write, char *rest) {
     return;
   }
   if (unhex(arg, f, 8) != w) {
-    num_log("rv: bad data: %s", arg);
+    logf_line("rv: bad data: %s", arg);
     return;
   }
   if (forms[k].get == S_WZRTINT || forms[k].get == S_WZRTINU) {
     int32_t v = QI_SVC(int32_t (*)(const void *, int32_t), forms[k].get)(f, w);
-    if (forms[k].get == S_WZRTINT) num_log("rv: 00000000 %ld", (long)v);
-    else num_log("rv: 00000000 %lu", (unsigned long)(uint32_t)v);
+    if (forms[k].get == S_WZRTINT) logf_line("rv: 00000000 %ld", (long)v);
+    else logf_line("rv: 00000000 %lu", (unsigned long)(uint32_t)v);
     return;
   }
   double r = 0;
@@ -192,7 +181,7 @@ static void stmt_cv_rv(int write, char *rest) {
   } else {
     r = QI_SVC(get_fn, forms[k].get)(f, w);
   }
-  num_log("rv: %08X %016llX", (unsigned)rc, (unsigned long long)bits_of(r));
+  logf_line("rv: %08X %016llX", (unsigned)rc, (unsigned long long)bits_of(r));
 }
 
 int qx_num_statement(const char *verb, char *rest) {
