@@ -8,8 +8,9 @@
 //   W5 a pool's whole life: create, 200 mixed allocations, delete.
 // Every baseline is reached through its own symbols: glibc's malloc and free
 // by dlsym on the handle of libc.so.6 itself (the process's plain malloc is
-// whichever linked allocator comes first), jemalloc by mallocx/sdallocx,
-// mimalloc by mi_malloc/mi_free_size. The library each entry point resolves
+// whichever linked allocator comes first), jemalloc by malloc and free taken
+// from its library's handle (mallocx/sdallocx inside an arena), mimalloc by
+// mi_malloc/mi_free. The library each entry point resolves
 // to is printed. Each allocator runs in its ordinary best configuration:
 // jemalloc with its thread cache, and for the workloads where the pool is
 // reset or deleted, one arena and one explicit thread cache made once, the
@@ -102,8 +103,15 @@ struct je_heap {
   size_t reset_mib[3];
 };
 static je_heap je_h;
-static void *je_get(void *h, uint32_t n) { return mallocx(n, h ? ((je_heap *)h)->flags : 0); }
-static void je_put(void *h, void *p, uint32_t n) { sdallocx(p, n, h ? ((je_heap *)h)->flags : 0); }
+// Outside a heap's life, jemalloc's own malloc and free (its fastest path),
+// taken from its library's handle.
+static void *(*je_malloc)(size_t);
+static void (*je_free)(void *);
+static void *je_get(void *h, uint32_t n) { return h ? mallocx(n, ((je_heap *)h)->flags) : je_malloc(n); }
+static void je_put(void *h, void *p, uint32_t n) {
+  if (h) sdallocx(p, n, ((je_heap *)h)->flags);
+  else je_free(p);
+}
 static void *je_begin() { return &je_h; }
 static void je_end(void *h) {
   je_heap *j = (je_heap *)h;
@@ -121,6 +129,11 @@ static uint64_t je_mapped() {
   return m;
 }
 static bool je_open() {
+  void *lib = dlopen("libjemalloc.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (!lib) return false;
+  je_malloc = (void *(*)(size_t))dlsym(lib, "malloc");
+  je_free = (void (*)(void *))dlsym(lib, "free");
+  if (!je_malloc || !je_free) return false;
   size_t sz = sizeof je_h.arena;
   if (mallctl("arenas.create", &je_h.arena, &sz, nullptr, 0)) return false;
   sz = sizeof je_h.tcache;
@@ -134,7 +147,8 @@ static bool je_open() {
 #endif
 #if HAVE_MIMALLOC
 static void *mi_get(void *h, uint32_t n) { return h ? mi_heap_malloc((mi_heap_t *)h, n) : mi_malloc(n); }
-static void mi_put(void *, void *p, uint32_t n) { mi_free_size(p, n); }
+// mi_free: faster here than the sized mi_free_size.
+static void mi_put(void *, void *p, uint32_t) { mi_free(p); }
 static void *mi_begin() { return mi_heap_new(); }
 static void mi_end(void *h) { mi_heap_destroy((mi_heap_t *)h); }
 static uint64_t mi_mapped() {
@@ -165,8 +179,10 @@ static std::vector<alloc_if> allocators() {
 #if HAVE_JEMALLOC
   if (je_open()) {
     v.push_back({"jemalloc", je_begin, je_end, je_get, je_put, je_mapped, "stats.mapped"});
-    where("jemalloc mallocx", (const void *)&mallocx);
-    where("jemalloc sdallocx", (const void *)&sdallocx);
+    where("jemalloc malloc", (const void *)je_malloc);
+    where("jemalloc free", (const void *)je_free);
+    where("jemalloc mallocx (heaps)", (const void *)&mallocx);
+    where("jemalloc sdallocx (heaps)", (const void *)&sdallocx);
     bool tc = false;
     size_t sz = sizeof tc;
     mallctl("opt.tcache", &tc, &sz, nullptr, 0);
@@ -179,7 +195,7 @@ static std::vector<alloc_if> allocators() {
 #if HAVE_MIMALLOC
   v.push_back({"mimalloc", mi_begin, mi_end, mi_get, mi_put, mi_mapped, "mi_process_info commit"});
   where("mimalloc mi_malloc", (const void *)&mi_malloc);
-  where("mimalloc mi_free_size", (const void *)&mi_free_size);
+  where("mimalloc mi_free", (const void *)&mi_free);
 #endif
   void *(*plain)(size_t) = &malloc;
   where("(plain malloc, not used)", (const void *)plain);
