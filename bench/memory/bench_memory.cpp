@@ -376,6 +376,13 @@ int main() {
   WMPOOL *resident = (WMPOOL *)pool_make(1024, 8192, 0, 0);
   (void)resident;
   auto al = allocators();
+  printf("\nworkload:\n"
+         "  W1 400,000 frees and allocations of one size over a ring of 256 live blocks\n"
+         "  W2 400,000 replacements at random in a live set of 1,000 or 100,000 blocks,\n"
+         "     sizes log-uniform over 1-4,096 bytes; memory after one such pass\n"
+         "  W3 200 rounds of 1,000 allocations of one size, freed in reverse order\n"
+         "  W4 50 rounds of 10,000 allocations of 1-128 bytes (log-uniform), each then reset\n"
+         "  W5 2,000 lives of a heap: made, 200 allocations of 1-512 bytes, freed whole\n");
 
   // W2's workload, and its memory measured first, each allocator in a child
   // process of its own started from the same state.
@@ -515,7 +522,7 @@ int main() {
     row(name, interleaved(jobs, ops), al);
   }
 
-  // W4: bump allocation of 10,000 blocks of 8-128 bytes, then reset: the
+  // W4: bump allocation of 10,000 blocks of 1-128 bytes, then reset: the
   // nofree pool is reset, jemalloc's arena is reset, mimalloc's heap is
   // destroyed and made anew, glibc frees every block.
   {
