@@ -1,5 +1,8 @@
 // fmt against snprintf: the same log lines into 512-byte buffers, each
-// formatter with its own format string, measured in the same run.
+// formatter with its own format string, measured in the same run. Each line
+// is warmed up on both sides, then timed in interleaved rounds whose order
+// alternates (fmt first in even rounds, snprintf first in odd ones); the
+// figure of each side is its total over all rounds.
 #include <chrono>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,13 +33,17 @@ const Line kLines[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
-  int n = argc > 1 ? atoi(argv[1]) : 2000000;
+  int n = argc > 1 ? atoi(argv[1]) : 200000;
+  const int rounds = 10;
   char buf[512];
   const char *name = "WORK";
   const char *text = "NO MEMORY FOR FCB POOL";
+  printf("workload: %d lines of each kind x %d interleaved rounds after a warm-up, 512-byte buffer;\n"
+         "ratio = fmt / snprintf (below 1: fmt is faster); the baseline is glibc snprintf, the only one\n",
+         n, rounds);
   for (const Line &l : kLines) {
     int32_t ol = (int32_t)strlen(l.ours);
-    double a = seconds([&](int i) {
+    auto ours = [&](int i) {
       word args[3];
       if (l.kind == NOTE) {
         args[0] = (word)(uintptr_t)name;
@@ -50,17 +57,30 @@ int main(int argc, char **argv) {
         args[2] = (word)i / 17;
       }
       g_sink = fmt(buf, 511, l.ours, ol, args);
-    }, n);
-    double b = seconds([&](int i) {
+    };
+    auto theirs = [&](int i) {
       if (l.kind == FATAL)
         g_sink = snprintf(buf, 512, l.theirs, 0x80000805ul, name, text);
       else if (l.kind == FREE)
         g_sink = snprintf(buf, 512, l.theirs, (unsigned)i, 17u, (unsigned)i / 17);
       else
         g_sink = snprintf(buf, 512, l.theirs, name);
-    }, n);
-    printf("%-40s fmt %7.1f ns  snprintf %7.1f ns  ratio %.2f\n", l.label, a * 1e9 / n,
-           b * 1e9 / n, a / b);
+    };
+    seconds(ours, n);
+    seconds(theirs, n);
+    double a = 0, b = 0;
+    for (int r = 0; r < rounds; r++) {
+      if (r & 1) {
+        b += seconds(theirs, n);
+        a += seconds(ours, n);
+      } else {
+        a += seconds(ours, n);
+        b += seconds(theirs, n);
+      }
+    }
+    double ops = (double)n * rounds;
+    printf("%-40s fmt %7.1f ns  snprintf %7.1f ns  ratio %.2f\n", l.label, a * 1e9 / ops,
+           b * 1e9 / ops, a / b);
   }
   return 0;
 }

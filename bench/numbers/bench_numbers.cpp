@@ -111,6 +111,8 @@ int main(int argc, char **argv) {
     px[i] = (double)((uint64_t)rand() * (uint64_t)rand() % 1000000000000ull);
   }
   printf("workload: %zu values a round, %d rounds, traps on (invalid, zero divide, overflow)\n", n, rounds);
+  printf("ratio = glibc / ours (above 1: ours is faster); each row has one baseline, glibc's\n"
+         "snprintf or strtod, which is therefore the best baseline measured\n");
   char buf[400];
 
   Pair f = interleaved(

@@ -41,29 +41,42 @@ static double bare_contexts() {
 }
 
 // ---- Bare mutex and condition variables ----
+// Each side hands over as the task manager does: the turn is set under the
+// mutex, the mutex released, then the other side signalled. The second
+// thread is made and waiting before the clock starts.
 static double bare_threads() {
   pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t ca = PTHREAD_COND_INITIALIZER, cb = PTHREAD_COND_INITIALIZER;
-  int turn = 0;  // 0: A runs, 1: B runs
-  auto t0 = clk::now();
+  int turn = -1;  // -1: B not started, 0: A runs, 1: B runs
   std::thread b([&] {
     pthread_mutex_lock(&m);
+    turn = 0;
+    pthread_mutex_unlock(&m);
+    pthread_cond_signal(&ca);
     for (int i = 0; i < ROUNDS; i++) {
+      pthread_mutex_lock(&m);
       while (turn != 1) pthread_cond_wait(&cb, &m);
       turn = 0;
+      pthread_mutex_unlock(&m);
       pthread_cond_signal(&ca);
     }
-    pthread_mutex_unlock(&m);
   });
   pthread_mutex_lock(&m);
-  for (int i = 0; i < ROUNDS; i++) {
-    turn = 1;
-    pthread_cond_signal(&cb);
-    while (turn != 0) pthread_cond_wait(&ca, &m);
-  }
+  while (turn != 0) pthread_cond_wait(&ca, &m);
   pthread_mutex_unlock(&m);
+  auto t0 = clk::now();
+  for (int i = 0; i < ROUNDS; i++) {
+    pthread_mutex_lock(&m);
+    turn = 1;
+    pthread_mutex_unlock(&m);
+    pthread_cond_signal(&cb);
+    pthread_mutex_lock(&m);
+    while (turn != 0) pthread_cond_wait(&ca, &m);
+    pthread_mutex_unlock(&m);
+  }
+  double secs = std::chrono::duration<double>(clk::now() - t0).count();
   b.join();
-  return std::chrono::duration<double>(clk::now() - t0).count();
+  return secs;
 }
 
 // ---- The task manager ----
@@ -97,9 +110,14 @@ static double tasks(int mode) {
   return secs;
 }
 
-// The best of five alternating runs of each, so that a busy machine does not
-// decide the ratio.
+// One untimed warm-up run of each, then five rounds in which the four runs
+// take turns; the best run of each counts, so that a busy machine does not
+// decide the ratio. Each mode has one baseline, which is the best measured.
 int main() {
+  bare_contexts();
+  tasks(WT_MODE_CONTEXTS);
+  bare_threads();
+  tasks(WT_MODE_THREADS);
   double bc = 1e9, tc = 1e9, bt = 1e9, tt = 1e9;
   for (int i = 0; i < 5; i++) {
     bc = std::min(bc, bare_contexts());
@@ -107,11 +125,14 @@ int main() {
     bt = std::min(bt, bare_threads());
     tt = std::min(tt, tasks(WT_MODE_THREADS));
   }
-  printf("ping-pong, %d rounds (two hand-overs each), best of 5\n", ROUNDS);
-  printf("user contexts: bare swapcontext %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f\n",
+  printf("workload: ping-pong of two tasks, %d rounds (two hand-overs each); warm-up, then best of 5 interleaved runs\n",
+         ROUNDS);
+  printf("user contexts: bare swapcontext %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
+         " (best baseline: swapcontext, the only one)\n",
          bc / ROUNDS * 1e9, tc / ROUNDS * 1e9, tc / bc);
-  printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f\n",
+  printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
+         " (best baseline: condvars signalled after unlocking, the only one)\n",
          bt / ROUNDS * 1e9, tt / ROUNDS * 1e9, tt / bt);
-  printf("goal: ratio at most 1.30 in each mode\n");
+  printf("ratio = task manager / baseline (below 1: the task manager is faster); goal: at most 1.30 in each mode\n");
   return 0;
 }
