@@ -191,6 +191,9 @@ QEL_EXTERN_C wrcode wzosvar(const char *name, int32_t nlen, char *buf, int32_t s
 // vzosset (vtbl 49): sets the variable; WZEBDSTR for a name or value the
 // environment cannot hold, W_ENOMEM.
 QEL_EXTERN_C wrcode vzosset(const char *name, int32_t nlen, const char *value, int32_t vlen);
+// The utilities' end: every text vzosset keeps goes back to the system
+// pool, the variables keeping their values in copies of the host's own.
+QEL_EXTERN_C void vzosend(void);
 // wzoscmd: runs a host command; *status its exit status.
 QEL_EXTERN_C wrcode wzoscmd(const char *cmd, int32_t len, int32_t *status);
 // hz_expand_env (vtbl 47): a new zero-terminated copy with '!' and '$'

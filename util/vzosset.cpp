@@ -10,18 +10,11 @@
 // kept text over once more; a new value replaces the old text, which is
 // freed only after putenv holds the new one. Want of memory and a failed
 // putenv answer W_ENOMEM and leave the variable as it was.
-#include "util.h"
+#include "vzenv.h"
 #include "memory.h"
 #include <stdlib.h>
 
-namespace {
-struct VZ_ENVNODE {
-  char *text;        // NAME=value, zero-terminated, from the system pool
-  int32_t size;      // its allocated length
-  VZ_ENVNODE *next;
-};
-VZ_ENVNODE *envlist = nullptr;
-}  // namespace
+VZ_ENVNODE *vz_envlist = nullptr;
 
 extern "C" wrcode vzosset(const char *name, int32_t nlen, const char *value, int32_t vlen) {
   if (!name || nlen < 1 || nlen > 255 || vlen < 0 || vlen > 8191 || (vlen > 0 && !value))
@@ -39,7 +32,7 @@ extern "C" wrcode vzosset(const char *name, int32_t nlen, const char *value, int
   if (vlen) memcpy(text + nlen + 1, value, (size_t)vlen);
   text[size - 1] = 0;
 
-  VZ_ENVNODE *node = envlist, *last = nullptr;
+  VZ_ENVNODE *node = vz_envlist, *last = nullptr;
   for (; node; last = node, node = node->next)
     if (strncmp(node->text, text, (size_t)nlen + 1) == 0) break;
   if (node && strcmp(node->text, text) == 0) {
@@ -72,6 +65,6 @@ extern "C" wrcode vzosset(const char *name, int32_t nlen, const char *value, int
   if (last)
     last->next = node;
   else
-    envlist = node;
+    vz_envlist = node;
   return 0;
 }

@@ -152,6 +152,22 @@ TEST_F(Host, SetWithoutMemoryLeavesTheVariable) {
   }
 }
 
+TEST_F(Host, EndGivesTheTextsBackAndKeepsTheValues) {
+  ASSERT_EQ(vzosset("QELT_E1", 7, "one", 3), 0);
+  ASSERT_EQ(vzosset("QELT_E2", 7, "two", 3), 0);
+  ASSERT_EQ(vzosset("QELT_E3", 7, "three", 5), 0);
+  unsetenv("QELT_E3");  // no longer held by the environment: not brought back
+  ASSERT_FALSE(sys().live.empty());
+  vzosend();
+  EXPECT_TRUE(sys().live.empty()) << "every node and text went back to the pool";
+  EXPECT_STREQ(getenv("QELT_E1"), "one");
+  EXPECT_STREQ(getenv("QELT_E2"), "two");
+  EXPECT_EQ(getenv("QELT_E3"), nullptr);
+  // A new list starts empty: setting again makes one node and one text.
+  ASSERT_EQ(vzosset("QELT_E1", 7, "one", 3), 0);
+  EXPECT_EQ(sys().live.size(), 2u);
+}
+
 TEST_F(Host, ReadBackAndItsLimits) {
   ASSERT_EQ(vzosset("QELT_R", 6, "0123456789", 10), 0);
   char buf[16];
