@@ -127,6 +127,12 @@ static_assert(offsetof(VZ_GCB, tables) == 3 * 4 && offsetof(VZ_GCB, specmiss) ==
               offsetof(VZ_GCB, nodename) == 88 * 4);
 static_assert(sizeof(VZ_GCB) == 96 * 4);
 #define VZ_GCB_EYE "VZ_GCB  "
+// The utilities block, checked: null without a global control block and
+// until the utilities' set-up (vzinit) has written its eye-catcher.
+static inline VZ_GCB *vz_gcb() {
+  return v_global_gcb_anchor ? qel_block<VZ_GCB>(qp<void>(v_global_gcb_anchor[GCB_VZGCB]), VZ_GCB_EYE)
+                             : nullptr;
+}
 
 // Copies the five default tables into the given table area, points GCB
 // words 6, 7 and 8 at its upper-case, lower-case and class tables and, when
@@ -185,12 +191,42 @@ QEL_EXTERN_C wrcode wzosvar(const char *name, int32_t nlen, char *buf, int32_t s
 // vzosset (vtbl 49): sets the variable; WZEBDSTR for a name or value the
 // environment cannot hold, W_ENOMEM.
 QEL_EXTERN_C wrcode vzosset(const char *name, int32_t nlen, const char *value, int32_t vlen);
+// The utilities' end: every text vzosset keeps goes back to the system
+// pool, the variables keeping their values in copies of the host's own.
+QEL_EXTERN_C void vzosend(void);
 // wzoscmd: runs a host command; *status its exit status.
 QEL_EXTERN_C wrcode wzoscmd(const char *cmd, int32_t len, int32_t *status);
 // hz_expand_env (vtbl 47): a new zero-terminated copy with '!' and '$'
 // references expanded; freed with hz_expand_env_free (vtbl 48).
+// WZ_VARLONG when the expanded text does not fit into the 8,096 bytes of
+// the output work area, WZEWIDTH for an empty text, W_ENOMEM.
 QEL_EXTERN_C wrcode hz_expand_env(const char *text, int32_t len, char **out, int32_t *outlen);
 QEL_EXTERN_C void hz_expand_env_free(char *result);
+// Room of the expansion's output area and of a variable's value in it.
+enum : int32_t { HZ_EXPAND_ROOM = 8096, HZ_VALUE_ROOM = 1024 };
+// wzosinf (wtbl 313): a copy of the host-information block; 0.
+QEL_EXTERN_C wrcode wzosinf(VZ_HOSTINFO *out);
+// wzosenc (wtbl 396): the host's default encoding, 29 (ISO 8859-1); 0.
+QEL_EXTERN_C wrcode wzosenc(int32_t *encoding);
+// wzosrc (wtbl 314): sets the code the process ends with (VAGC word 5):
+// kinds 0 to 2 the kind, 3 to 5 b (the kind when b is 0), 6 b (a when b is
+// 0); another kind changes nothing. 0.
+QEL_EXTERN_C wrcode wzosrc(int32_t kind, int32_t a, int32_t b);
+// The login name of a user (the id in decimal when it has none), at most
+// HZ_UNAME_MAX bytes, zero-terminated into out (HZ_UNAME_MAX + 1 bytes of
+// room); its length.
+enum : int32_t { HZ_UNAME_MAX = 31 };
+QEL_EXTERN_C int32_t hzuname(uint32_t uid, char *out);
+// Fills the host-information block of the utilities block with the host's
+// values (utilities' set-up).
+QEL_EXTERN_C void hzinit(VZ_GCB *vz);
+// Sets the host-information defaults and points the block at its texts.
+QEL_EXTERN_C void vzhidflt(VZ_GCB *vz);
+// 2n upper-case hexadecimal digits of n bytes, high nibble first, no terminator.
+QEL_EXTERN_C void vzhex(const void *bytes, int32_t n, char *out);
+// vtbl 36: an image passed a string length of -1: the task's traceback,
+// an empty console line, and the process aborts.
+QEL_EXTERN_C void vvztrbk(void);
 // A task's host work areas at its end.
 QEL_EXTERN_C int hzclnwt(word seq);
 // Early set-up, set-up and end of the utilities; the transcoding tables' end.

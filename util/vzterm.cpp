@@ -1,4 +1,8 @@
-// Termination of the utilities: the UUID state goes back to its pool.
+// Termination of the utilities: the UUID state and the texts of the
+// environment list go back to their pools.
 #include "util.h"
 
-extern "C" void vzterm(void) { wzuutrm(); }
+extern "C" void vzterm(void) {
+  wzuutrm();
+  vzosend();
+}

@@ -46,7 +46,7 @@ vtbl:
         unavailable varecmp             /* 33 */
         unavailable vareexe             /* 34 */
         unavailable varefre             /* 35 */
-        unavailable vvztrbk             /* 36 */
+        .long   vvztrbk                 /* 36 */
         unavailable hvverfy             /* 37 */
         unavailable vuwbdm              /* 38 */
         .long   hx_expand_path          /* 39 */

@@ -324,8 +324,8 @@ wtbl:
         .long   wzifmzv                 /* 310 */
         .long   wzmisse                 /* 311 */
         .long   wzoscmd                 /* 312 */
-        unavailable wzosinf             /* 313 */
-        unavailable wzosrc              /* 314 */
+        .long   wzosinf                 /* 313 */
+        .long   wzosrc                  /* 314 */
         .long   0                       /* 315 */
         .long   wzosvar                 /* 316 */
         .long   wzredbl                 /* 317 */
@@ -407,7 +407,7 @@ wtbl:
         unavailable wcznopn             /* 393 */
         unavailable wczncls             /* 394 */
         unavailable wzgttskl            /* 395 */
-        unavailable wzosenc             /* 396 */
+        .long   wzosenc                 /* 396 */
         unavailable wztxlreg            /* 397 */
         unavailable vztxtr              /* 398 */
         .long   0                       /* 399 */

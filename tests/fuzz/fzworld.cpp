@@ -2,6 +2,7 @@
 #include "fzworld.h"
 #include "hyrint.h"
 #include "options.h"
+#include "util.h"
 #include "memory.h"
 #include "supervisor.h"
 #include "zn.h"
@@ -192,6 +193,8 @@ fz_outcome fz_configure(int argc, char **argv, void (*body)(void *), void *arg) 
 void fz_finish() {
   // A configuration step that ended early leaves its file list.
   hyr_free_files();
+  // The environment list's texts live in this world's system pool.
+  vzosend();
   for (const char *m : mirrored) {
     zn_char32 name[64];
     int n = zn_c32(name, 64, m);
