@@ -5,7 +5,8 @@
 
 namespace {
 // The one double operation of the fast road on the SSE2 unit: IEEE double
-// precision and range, round to nearest as the x87 unit's control word.
+// precision and range, rounding to nearest as both units are left by the
+// system, so the result is the x87 unit's at 53 bits for these operands.
 __attribute__((target("sse2"))) double vz_sse2_scale(double x, double p, bool div) {
   __m128d a = _mm_set_sd(x), b = _mm_set_sd(p);
   return _mm_cvtsd_f64(div ? _mm_div_sd(a, b) : _mm_mul_sd(a, b));
