@@ -19,6 +19,10 @@ inline constexpr uint16_t VZ_PC_MASK = 0x0300, VZ_PC53 = 0x0200, VZ_PC64 = 0x030
 // The smallest magnitude that rounds to infinity as a double: 2^1024 - 2^970.
 inline constexpr long double VZ_DBL_OVER = 0x1.fffffffffffffp+1023L + 0x1p+970L;
 
+// 10^0 to 10^9 as 32-bit integers, for joining digit groups.
+inline constexpr uint32_t vz_pow10u[10] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+
 // Significant decimal digits: the first 15 in hi, the next up to maxlo in
 // lo (nlo of them); the rest are counted in dropped. Leading zeros are
 // passed over.
@@ -56,6 +60,15 @@ static inline int vz_digits_add(vz_digits *a, int dig) {
 // became 0 leaves *out alone and answers WZWLSRNG. The magnitude is checked
 // before the value is stored, so the overflow trap never fires.
 QEL_EXTERN_C wrcode vzifscl(long double x, int32_t scale, int pc53, double *out);
+
+// A non-zero integer m below 2^53 times 10^scale (|scale| <= 22), signed,
+// into *out: one double-precision multiplication or division by the exact
+// double power, correctly rounded, so never out of range and never 0.
+// Scale 0 is the exact conversion. The SSE2 unit does the one operation
+// where the processor has it (its result is the same as the x87 unit's at
+// 53-bit precision); else the x87 unit, its precision changed only when it
+// is not 53 bits already.
+QEL_EXTERN_C void vzif53(uint64_t m, int32_t scale, bool neg, double *out);
 
 // A decimal value of the accumulator times 10^scale, signed, into *out:
 // the fast road for at most 15 digits and |scale| <= 22, else the 80-bit

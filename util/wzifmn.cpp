@@ -37,7 +37,7 @@ wrcode wzifmn(VZ_CONV *cb) {
     vz_store(out, mv);
     return 0;
   }
-  {
+  if (j == n || blank(p[j])) {
     int32_t k = j;
     while (k < n && blank(p[k])) k++;
     uint8_t up = vz_uptable()[p[i]];
@@ -49,22 +49,34 @@ wrcode wzifmn(VZ_CONV *cb) {
 
   bool neg = false;
   if (p[i] == '+' || p[i] == '-') neg = p[i++] == '-';
-  vz_digits a;
-  vz_digits_init(&a, 15);
-  int64_t scale = 0;
-  int32_t ndig = 0;
+  // Significant digits 1 to 9 gather in h1, 10 to 15 in h2, 16 to 24 in
+  // l1, 25 to 30 in l2: 32-bit steps, joined once at the end. Every digit
+  // after the point lowers the scale by one and every dropped digit raises
+  // it by one, which is the same as a kept digit or leading zero after the
+  // point lowering it and a dropped digit before the point raising it.
+  uint32_t h1 = 0, h2 = 0, l1 = 0, l2 = 0;
+  int32_t nsig = 0, dropped = 0, frac = 0, ndig = 0;
   bool point = false;
   for (; i < n; i++) {
-    uint8_t c = p[i];
-    if (c >= '0' && c <= '9') {
+    uint32_t dig = (uint32_t)p[i] - '0';
+    if (dig <= 9) {
       ndig++;
-      int kept = vz_digits_add(&a, c - '0');
-      if (point) {
-        if (kept || a.n == 0) scale--;  // a kept digit or a leading zero after the point
-      } else if (!kept && a.n > 0) {
-        scale++;  // a dropped digit before the point
+      frac += point;
+      if (nsig < 9) {
+        if (nsig == 0 && dig == 0) continue;  // a leading zero
+        h1 = h1 * 10 + dig;
+      } else if (nsig < 15) {
+        h2 = h2 * 10 + dig;
+      } else if (nsig < 24) {
+        l1 = l1 * 10 + dig;
+      } else if (nsig < 30) {
+        l2 = l2 * 10 + dig;
+      } else {
+        dropped++;
+        continue;
       }
-    } else if (c == '.') {
+      nsig++;
+    } else if (p[i] == '.') {
       if (point) return WZEBDSTR;
       point = true;
     } else {
@@ -72,6 +84,14 @@ wrcode wzifmn(VZ_CONV *cb) {
     }
   }
   if (ndig == 0) return WZEBDSTR;
+  vz_digits a;
+  a.n = nsig;
+  a.nlo = nsig > 15 ? nsig - 15 : 0;
+  a.dropped = dropped;
+  a.maxlo = 15;
+  a.hi = nsig > 9 ? (uint64_t)h1 * vz_pow10u[nsig < 15 ? nsig - 9 : 6] + h2 : h1;
+  a.lo = nsig > 24 ? (uint64_t)l1 * vz_pow10u[nsig - 24] + l2 : l1;
+  int64_t scale = (int64_t)dropped - frac;
   if (!point) scale -= cb->d;
   if (i < n && (p[i] == 'E' || p[i] == 'e' || p[i] == 'D' || p[i] == 'd')) {
     i++;
@@ -91,5 +111,9 @@ wrcode wzifmn(VZ_CONV *cb) {
   // Beyond these bounds every road gives the same answer.
   if (scale > 100000) scale = 100000;
   if (scale < -100000) scale = -100000;
+  if (nsig <= 15 && scale >= -22 && scale <= 22 && a.hi != 0) {
+    vzif53(a.hi, (int32_t)scale, neg, out);
+    return 0;
+  }
   return vzifdec(&a, (int32_t)scale, neg, out);
 }

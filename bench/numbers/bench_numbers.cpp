@@ -14,7 +14,8 @@
 //      (a decimal point in most), and of 16 to 30 digits, against strtod of
 //      the same text (copied to a terminated buffer, as strtod needs).
 //   R: packed decimal PD8.0 read back (wzifmpd), against strtod of the same
-//      digits as text.
+//      digits as text; R2: the same fields as PD8.2, against strtod of the
+//      digits with a point before the last two (both give the same values).
 // Rounds are interleaved after a warm-up (ours, theirs, theirs, ours, ...);
 // the figure of each side is its total time over all rounds.
 #include <chrono>
@@ -205,6 +206,45 @@ int main(int argc, char **argv) {
         }
       });
   report("R: wzifmpd PD8.0 vs strtod of the digits", n, rounds, b, "strtod");
+
+  // The same packed fields read as PD8.2, against strtod of the same digits
+  // with the point before the last two (at least one digit before it).
+  std::vector<char> pt2(n * 16);
+  for (size_t i = 0; i < n; ++i) {
+    const char *s = &pt[i * 16];
+    char *t = &pt2[i * 16];
+    int32_t k = (int32_t)strlen(s), z = k < 3 ? 3 - k : 0, m = 0;
+    for (int32_t j = 0; j < z; ++j) t[m++] = '0';
+    for (int32_t j = 0; j < k; ++j) {
+      if (m == k + z - 2) t[m++] = '.';
+      t[m++] = s[j];
+    }
+    t[m] = 0;
+  }
+  // Both sides must read the same values.
+  for (size_t i = 0; i < n; ++i) {
+    double x;
+    VZ_CONV cb{8, 2, &pd[i * 8], 8, &x, 0, 0};
+    if (wzifmpd(&cb) != 0 || vz_bits(x) != vz_bits(strtod(&pt2[i * 16], nullptr))) {
+      printf("R2: field %zu reads differently from \"%s\"\n", i, &pt2[i * 16]);
+      return 1;
+    }
+  }
+  Pair b2 = interleaved(
+      rounds,
+      [&] {
+        for (size_t i = 0; i < n; ++i) {
+          VZ_CONV cb{8, 2, &pd[i * 8], 8, &r, 0, 0};
+          g_sink = wzifmpd(&cb);
+        }
+      },
+      [&] {
+        for (size_t i = 0; i < n; ++i) {
+          r = strtod(&pt2[i * 16], nullptr);
+          g_sink = 0;
+        }
+      });
+  report("R2: wzifmpd PD8.2 vs strtod of the digits", n, rounds, b2, "strtod");
   fedisableexcept(FE_ALL_EXCEPT);
   return 0;
 }

@@ -125,6 +125,82 @@ TEST(Wzifmn, AgainstTheModel) {
   printf("corpus %d fields, %d differ from strtod\n", n, differ_strtod);
 }
 
+// The informats must not depend on the precision the x87 unit is left at
+// by its caller, and must give its control word back as they found it: the
+// model corpus and packed decimal fields read at 24, 53 and 64 bits give
+// the same bits as at the default. Packed fields of at most 14 digits with
+// at most 22 decimals are correctly rounded (one double operation), so
+// strtod of the same digits is their oracle.
+uint16_t x87_cw() {
+  uint16_t cw;
+  __asm__ __volatile__("fnstcw %0" : "=m"(cw) : : "memory");
+  return cw;
+}
+void x87_setcw(uint16_t cw) { __asm__ __volatile__("fldcw %0" : : "m"(cw) : "memory"); }
+
+TEST(Informats, EveryX87Precision) {
+  struct ModelCase { int d; std::string text; uint64_t bits; uint32_t rc; };
+  std::vector<ModelCase> corpus;
+  std::string cmd = std::string("python3 ") + NUMBERS_SRC_DIR "/wzifmn_model.py";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) GTEST_SKIP() << "python3 cannot be run";
+  char line[256];
+  while (fgets(line, sizeof line, p)) {
+    std::string s(line);
+    s.erase(s.find_last_not_of("\n") + 1);
+    size_t a = s.find('|'), b = s.find('|', a + 1), c = s.find('|', b + 1);
+    corpus.push_back({std::stoi(s.substr(0, a)), s.substr(a + 1, b - a - 1),
+                      std::stoull(s.substr(b + 1, c - b - 1), nullptr, 16),
+                      (uint32_t)std::stoul(s.substr(c + 1), nullptr, 16)});
+  }
+  if (pclose(p) != 0 && corpus.empty()) GTEST_SKIP() << "python3 is not available";
+  ASSERT_GT(corpus.size(), 2500u);
+
+  struct PackedCase { std::vector<uint8_t> field; int d; uint64_t bits; };
+  std::vector<PackedCase> packed;
+  srand(11);
+  for (int k = 0; k < 3000; k++) {
+    int w = 1 + k % 8, d = k % 23;
+    std::vector<uint8_t> f(w, 0);
+    std::string digits;
+    f[0] = rand() % 3 == 0 ? 0x80 : 0x00;
+    for (int i = 1; i < w; i++) {
+      int hi = rand() % 10, lo = rand() % 10;
+      f[i] = (uint8_t)(hi << 4 | lo);
+      digits += (char)('0' + hi);
+      digits += (char)('0' + lo);
+    }
+    std::string text = (f[0] == 0x80 ? "-" : "") + (digits.empty() ? "0" : digits) + "e-" + std::to_string(d);
+    volatile double v = strtod(text.c_str(), nullptr);
+    packed.push_back({f, d, vz_bits(v)});
+  }
+
+  const uint16_t normal = x87_cw();
+  for (uint16_t pc : {0x0000, 0x0200, 0x0300}) {
+    const uint16_t cw = (uint16_t)((normal & ~0x0300) | pc);
+    x87_setcw(cw);
+    for (const ModelCase &c : corpus) {
+      Result r = run(wzifmn, c.text.data(), (int32_t)c.text.size(), (int32_t)c.text.size(), c.d);
+      uint16_t after = x87_cw();
+      x87_setcw(normal);
+      EXPECT_EQ(r.bits, c.bits) << "precision " << pc << ": " << c.d << " " << c.text;
+      EXPECT_EQ(r.rc, c.rc) << "precision " << pc << ": " << c.d << " " << c.text;
+      EXPECT_EQ(after, cw) << c.text;
+      x87_setcw(cw);
+    }
+    for (const PackedCase &c : packed) {
+      Result r = run(wzifmpd, c.field.data(), (int32_t)c.field.size(), (int32_t)c.field.size(), c.d);
+      uint16_t after = x87_cw();
+      x87_setcw(normal);
+      EXPECT_EQ(r.rc, 0u);
+      EXPECT_EQ(r.bits, c.bits) << "precision " << pc << ": width " << c.field.size() << " d " << c.d;
+      EXPECT_EQ(after, cw);
+      x87_setcw(cw);
+    }
+    x87_setcw(normal);
+  }
+}
+
 struct FieldCase { const char *name; wrcode (*f)(VZ_CONV *); const char *hex; int w; int d; uint32_t rc; uint64_t bits; };
 
 TEST(BinaryAndDecimal, Table) {
