@@ -1,4 +1,4 @@
-// The scaling and rounding of the conversion-block formats.
+// The scaling, rounding and digits of the conversion-block formats.
 //
 // The x87 keeps 80 bits in its registers, so a product beyond the range of a
 // double overflows only when it is stored to a 64-bit double, and an
@@ -55,4 +55,14 @@ bool vz_fmfield(VZ_CONV *cb, int32_t maxw, vz_field *f, wrcode *rc) {
   f->cut = cb->w > cb->room;
   cb->written = f->n;
   return true;
+}
+
+wrcode vz_fmdigits(const vz_field &f, double x, vz_fpkind k, int32_t d, int32_t room, char *digits,
+                   int32_t *nd) {
+  if (k == VZ_INFINITE) return f.cut ? VZ_ENROOM : WZETOOBG;
+  double v;
+  if (vz_fmscale(x, d, &v)) return WZWLSRNG;
+  *nd = wzfmif(vz_roundmag(v), digits);
+  if (*nd > room) return f.cut ? VZ_ENROOM : WZETOOBG;
+  return W_RCOK;
 }

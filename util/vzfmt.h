@@ -28,6 +28,15 @@ double vz_roundmag(double x);
 
 // The length the format writes and the room result: n = min(w, room).
 struct vz_field { uint8_t *out; int32_t n; bool cut; };
+
+// The decimal digits of the rounded magnitude of x * 10^d (x not missing,
+// of kind k), for the decimal formats: W_RCOK with *nd digits in digits
+// (room for 320) when they are at most room. Otherwise the caller writes
+// its overflow form and answers the code given: WZWLSRNG when the scaling
+// overflowed, else VZ_ENROOM when the field was cut to the target's room,
+// WZETOOBG when it was not.
+wrcode vz_fmdigits(const vz_field &f, double x, vz_fpkind k, int32_t d, int32_t room, char *digits,
+                   int32_t *nd);
 // Checks the block and the width (1 to maxw), stores the length written.
 // False when the width is outside the range; the code is then in *rc.
 bool vz_fmfield(VZ_CONV *cb, int32_t maxw, vz_field *f, wrcode *rc);

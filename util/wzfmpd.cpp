@@ -26,21 +26,12 @@ extern "C" wrcode wzfmpd(VZ_CONV *cb) {
     return W_RCOK;
   }
   bool neg = vz_negative(x) && x != 0.0;
-  if (k == VZ_INFINITE) {
-    overflow_form(f, neg);
-    return f.cut ? VZ_ENROOM : WZETOOBG;
-  }
-  double v;
-  if (vz_fmscale(x, cb->d, &v)) {
-    overflow_form(f, neg);
-    return WZWLSRNG;
-  }
   char digits[320];
-  int32_t nd = wzfmif(vz_roundmag(v), digits);
-  int32_t room = 2 * (f.n - 1);
-  if (nd > room) {
+  int32_t nd = 0;
+  rc = vz_fmdigits(f, x, k, cb->d, 2 * (f.n - 1), digits, &nd);
+  if (rc != W_RCOK) {
     overflow_form(f, neg);
-    return f.cut ? VZ_ENROOM : WZETOOBG;
+    return rc;
   }
   f.out[0] = neg ? 0x80 : 0x00;
   memset(f.out + 1, 0, (size_t)(f.n - 1));

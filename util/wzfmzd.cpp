@@ -29,20 +29,12 @@ extern "C" wrcode wzfmzd(VZ_CONV *cb) {
     return W_RCOK;
   }
   bool neg = vz_negative(x) && x != 0.0;
-  if (k == VZ_INFINITE) {
-    overflow_form(f, neg);
-    return f.cut ? VZ_ENROOM : WZETOOBG;
-  }
-  double v;
-  if (vz_fmscale(x, cb->d, &v)) {
-    overflow_form(f, neg);
-    return WZWLSRNG;
-  }
   char digits[320];
-  int32_t nd = wzfmif(vz_roundmag(v), digits);
-  if (nd > f.n) {
+  int32_t nd = 0;
+  rc = vz_fmdigits(f, x, k, cb->d, f.n, digits, &nd);
+  if (rc != W_RCOK) {
     overflow_form(f, neg);
-    return f.cut ? VZ_ENROOM : WZETOOBG;
+    return rc;
   }
   memset(f.out, '0', (size_t)(f.n - nd));
   memcpy(f.out + f.n - nd, digits, (size_t)nd);
