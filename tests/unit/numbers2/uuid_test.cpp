@@ -8,39 +8,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "../checkpool.h"
 #include "util.h"
 #include "memory.h"
 #include "supervisor.h"
 #include "tasks.h"
 
 namespace {
-
-struct TestPool {
-  WMPOOL p{};
-  bool fail = false;
-  std::map<void *, uint32_t> live;
-  TestPool() {
-    p.alloc = [](WMPOOL *pool, uint32_t len, uint32_t flags) -> void * {
-      TestPool *t = (TestPool *)pool;
-      if (t->fail) return nullptr;
-      void *a = malloc(len);
-      memset(a, (flags & WM_ZERO) ? 0 : 0xA5, len);
-      t->live[a] = len;
-      return a;
-    };
-    p.free = [](WMPOOL *pool, void *addr, uint32_t len, uint32_t) {
-      TestPool *t = (TestPool *)pool;
-      auto it = t->live.find(addr);
-      ASSERT_NE(it, t->live.end()) << "free of a block this pool never gave";
-      EXPECT_EQ(it->second, len) << "free with another length than allocated";
-      free(addr);
-      t->live.erase(it);
-    };
-  }
-  ~TestPool() {
-    for (auto &b : live) free(b.first);
-  }
-};
 
 // The clock: t0 for the first `until` reads, then t1.
 double t0 = 0, t1 = 0;
@@ -265,7 +239,7 @@ TEST_F(Uuids, TheServicesCodeIsOnTheTasksList) {
 }
 
 TEST_F(Uuids, NoMemoryForTheState) {
-  pool.fail = true;
+  pool.failafter = 0;
   WZUUID u;
   EXPECT_EQ(0x80000803u, (uint32_t)wzuuicr(&u));
   EXPECT_EQ(0u, anchors[WZUU_ANCHOR]);

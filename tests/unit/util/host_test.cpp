@@ -11,37 +11,13 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include "../checkpool.h"
 #include "util.h"
 #include "memory.h"
 #include "supervisor.h"
 #include "options.h"
 
 namespace {
-
-struct TestPool {
-  WMPOOL p{};
-  int failafter = -1;  // allocations left before they fail; -1 never
-  std::map<void *, uint32_t> live;
-  TestPool() {
-    p.alloc = [](WMPOOL *pool, uint32_t len, uint32_t) -> void * {
-      TestPool *t = (TestPool *)pool;
-      if (t->failafter == 0) return nullptr;
-      if (t->failafter > 0) t->failafter--;
-      void *a = malloc(len);
-      memset(a, 0xA5, len);
-      t->live[a] = len;
-      return a;
-    };
-    p.free = [](WMPOOL *pool, void *addr, uint32_t len, uint32_t) {
-      TestPool *t = (TestPool *)pool;
-      auto it = t->live.find(addr);
-      ASSERT_NE(it, t->live.end()) << "free of a block this pool never gave";
-      EXPECT_EQ(it->second, len) << "free with another length than allocated";
-      free(addr);
-      t->live.erase(it);
-    };
-  }
-};
 
 class Host : public ::testing::Test {
  protected:
