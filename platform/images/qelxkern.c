@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include "image.h"
 #include "qelxnum.h"
+#include "qxsession.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -25,6 +26,7 @@ enum {
 static word *core_msg;
 
 static int run(char *stmt);
+static int kern_program(void);
 
 /* The task entry of the subtasks of "tasks": runs one statement. */
 static int task_entry(word arg1, word arg2) {
@@ -292,6 +294,14 @@ static int run(char *stmt) {
 static int kern_main(word arg1, word arg2) {
   (void)arg1;
   core_msg = arg2 ? (word *)(uintptr_t)*(word *)(uintptr_t)arg2 : NULL;
+  qx_session_install();
+  int rc = kern_program();
+  qx_session_remove();
+  return rc;
+}
+
+/* Runs the program file named by SYSIN. */
+static int kern_program(void) {
   int32_t len = 0;
   char *sysin = option_text("SYSIN", &len);
   if (!sysin || len == 0) {

@@ -1,0 +1,41 @@
+/* QELXKERN's session layer. At the start of the kernel task QELXKERN copies
+   the print vector, lets each statement family fill the slots it answers
+   (token services, request blocks, notices, NLS entries...) and, when one
+   was filled, installs the copy as the session's vector (wysxrtn 13). At
+   the end of the program it gives the routines back (wysxrtn -13), so that
+   no slot points into the image once it stops running statements.
+
+   A family adds its fill routine to the table below; the routine writes
+   the slots it answers into vec and returns 1 when it filled one. */
+#include "image.h"
+#include "qxsession.h"
+
+enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
+
+static word session_vec[QX_PV_SLOTS];
+static int installed;
+
+/* The families' fill routines, in the order they run. */
+static int (*const fills[])(word *vec) = {
+    0,
+};
+
+int qx_session_install(void) {
+  word *pv = (word *)(uintptr_t)qi_gcb[QI_GCB_PRINTV];
+  if (!pv) return 0;
+  for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = pv[s];
+  int any = 0;
+  for (int i = 0; fills[i]; i++) any |= fills[i](session_vec);
+  if (!any) return 0;
+  int rc = QI_SVC(int (*)(int32_t, const word *), S_WYSXRTN)(13, session_vec);
+  installed = rc == 0;
+  return rc;
+}
+
+void qx_session_remove(void) {
+  if (!installed) return;
+  installed = 0;
+  QI_SVC(int (*)(int32_t, const word *), S_WYSXRTN)(-13, 0);
+}
+
+int qx_session_active(void) { return installed; }
