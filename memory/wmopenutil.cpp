@@ -11,6 +11,9 @@ extern "C" wrcode wmopenutil(void *handle) {
   WMHD *h = wm_hd(handle);
   if (!h) return WMEBDHND;
   if (h->spill) return 0;
+  // Without the library hook's consent the file has no WORK member: its
+  // records beyond the fourth are refused.
+  if (wmf_libhook(h) != 0) return WMEBDBUF;
   wmf_name(h);
   WC_OPENREQ req;
   memset(&req, 0, sizeof req);
@@ -19,9 +22,6 @@ extern "C" wrcode wmopenutil(void *handle) {
   req.task = h->reb;
   req.pagesize = (word)h->recsize;
   wzxdevq(&req.datarep[0], 0);
-  // Without the library hook's consent the file has no WORK member: its
-  // records beyond the fourth are refused.
-  if (wmf_libhook(h) != 0) return WMEBDBUF;
   word limits[WCV_COUNT];
   int rc = wcvfout(&req, limits);
   if (rc) return rc;
