@@ -443,6 +443,7 @@ struct WMSTACK {
 static_assert(sizeof(WMSTACK) == 32 && offsetof(WMSTACK, extend) == 8 && offsetof(WMSTACK, chunk) == 24);
 enum : uint32_t { WMS_NOEND = 0x1u };  // extend: answer 0 instead of ending the task
 QEL_EXTERN_C void *wmsxtnd(void *stack, uint32_t n, uint32_t flags);
+QEL_EXTERN_C void *wmsgrow(void *stack, uint32_t n, uint32_t flags);  // wmsxtnd's new-segment road
 QEL_EXTERN_C void wmsshrk(void *stack, void *mark);
 QEL_EXTERN_C void *wmsgptr(void *stack);                                   // 120
 // ---- end of memory files and mark/release stacks ----
