@@ -24,8 +24,10 @@ typedef void *(*gptr_fn)(void *);
 typedef void *(*extend_fn)(void *, uint32_t, uint32_t);
 typedef void (*shrink_fn)(void *, void *);
 
-/* The library hook's answer: 0 sends memory files to the WORK library. */
-static int32_t hook_answer;
+/* The library hook's answer: 0 sends memory files to the WORK library.
+   Until a program sets it, the hook keeps them in memory, so that a program
+   runs the same whether or not another family installed the session. */
+static int32_t hook_answer = 1;
 
 static int32_t libhook(void *reb, void *nameblock) {
   (void)reb;

@@ -14,6 +14,7 @@
 #include "datalib.h"
 #include "options.h"
 #include "supervisor.h"
+#include "zn.h"
 #include "../../../memory/wmfile.h"
 
 using namespace world;
@@ -403,6 +404,50 @@ TEST_F(MFile, WithTheHookTheContractAnswersFailTheOpenLeavingNothing) {
   EXPECT_EQ(before, inuse());
   EXPECT_EQ("wcvfout", dbl::joined());
   EXPECT_EQ(nullptr, wmf_list(reb));
+}
+
+// The failure of a member service carries the WORK member's name block as
+// the insert of the code the caller records.
+int fake_nls;
+zn_converter fake_conv;
+zn_converter *fake_converter_create(zn_handle *, int, int) { return &fake_conv; }
+
+TEST_F(MFile, AMemberServiceFailureCarriesTheMemberNameBlock) {
+  zn_handle *zh = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
+  static zn_ops ops;
+  const zn_ops *saved = zh->ops;
+  ops = *saved;
+  ops.converter_create = fake_converter_create;
+  zh->ops = &ops;
+  zh->nls = &fake_nls;
+  ASSERT_EQ(0, wrinit());
+  hook(hook_zero);
+  static WTREB *r;
+  static std::string insert;
+  r = reb;
+  insert.clear();
+  Task t;
+  spawn(t, "OPENER", 5, [] {
+    void *h = nullptr;
+    int32_t rs = 0;
+    wrcode rc = wmopen(&h, &rs, 1, 0, r);
+    wradle(rc);
+    int32_t last = -1;
+    wrlstlt(&last);
+    for (int32_t i = 0; i <= last; i++) {
+      WR_ENTINFO *e = nullptr;
+      const void *a = nullptr;
+      int32_t n = 0;
+      if (wrgtlet(i, &e) == 0 && e && e->code == rc && wrgtsub(e, 0, &a, &n) == 0)
+        insert.assign((const char *)a, (size_t)n);
+    }
+  });
+  join({&t});
+  zh->ops = saved;
+  ASSERT_EQ(64u, insert.size());
+  EXPECT_EQ("WORK    ", insert.substr(0, 8));
+  EXPECT_EQ(std::string(32, ' '), insert.substr(22, 32));
+  EXPECT_EQ("UTILITY ", insert.substr(54, 8));
 }
 
 TEST_F(MFile, TheSpillRoadReservesReReadsAndAbandonsItsMember) {
