@@ -543,7 +543,7 @@ TEST_F(MFile, AByteStreamSpillsItsRecordFile) {
   EXPECT_EQ(0, dbl::live);
 }
 
-TEST_F(MFile, DeletingTheReebClosesItsFilesAndAbandonsTheirMembers) {
+TEST_F(MFile, DeletingTheRebClosesItsFilesAndAbandonsTheirMembers) {
   hook(hook_zero);
   dbl::reset(true);
   WMHD *h = open_records(1, 1024);
@@ -656,6 +656,21 @@ TEST_F(Stack, AnImpossibleRequestAnswersZeroWhenAsked) {
   EXPECT_EQ(nullptr, wmsxtnd(s, 0xFFFFFFF8u, WMS_NOEND));
   EXPECT_EQ(nullptr, s->cur);
   EXPECT_EQ(before, s->pool->inuse);
+}
+
+TEST_F(Stack, AnExtensionWithoutMemoryEndsTheOwningTask) {
+  Task t;
+  spawn(t, "STACKER", 5, [] {
+    WTTCB *self = gcb_ptr<WTTCB>(GCB_WTSELF);
+    WMSTACK *s = static_cast<WMSTACK *>(self->mrstack);
+    note(s ? "stack" : "no stack");
+    if (!s) return;
+    s->extend(s, 0xFFFFFFF0u, 0);
+    note("went on");
+  });
+  join({&t});
+  EXPECT_EQ("stack", joined());
+  EXPECT_EQ((word)W_ENOMEM, t.end.code);
 }
 
 }  // namespace
