@@ -119,6 +119,46 @@ word vg_size(uint16_t type);
 extern const uint16_t normal_cw, chop_nice_cw, noinv_cw;
 extern const double min_val, max_val;
 
+// ---- The operation table and the generation loop ----
+constexpr int VG_NOPS = 87;
+enum : int {
+  OP_OPID = 12, OP_STMTID = 13, OP_SMEAR = 14, OP_FUNC = 51, OP_TERM = 70, OP_PARM = 75, OP_IPARM = 76,
+  OP_MOV = 78,
+};
+typedef void (*vg_handler)(VGROOT *root, VGICODE *rec);
+struct VGIINFO {
+  vg_handler handler;
+  uint16_t obytes;           // 0, 4 (R), 8 (A, R), 12 (A, B, R)
+  uint16_t zero;
+  word flags;
+};
+extern const VGIINFO iinfo[VG_NOPS];
+extern const char opname[VG_NOPS][10];
+extern const int16_t icsizet[VG_NOPS][11];
+// The refusal of a stream or of its binding: the generator's own code.
+inline constexpr wrcode VG_EBAD = wrcode(0x80000809u);
+
+wrcode vvgcodegen(VGROOT *root);
+wrcode init_pinst(VGROOT *root, VGICODE *rec, VGOPND *a, VGOPND *b, VGOPND *r);
+wrcode init_operand(VGROOT *root, VGOPND *d, word mask, word dflt);
+void term_pinst(VGROOT *root, VGICODE *rec);
+void vvgprolog(VGROOT *root);
+void vvgpushem(VGROOT *root);
+void vvgnop(VGROOT *root, VGICODE *rec);
+void vvghostop(VGROOT *root, VGICODE *rec);
+void vvgnotused(VGROOT *root, VGICODE *rec);
+void vvgunbuilt(VGROOT *root, VGICODE *rec);
+void vvgopid(VGROOT *root, VGICODE *rec);
+void vvgterm(VGROOT *root, VGICODE *rec);
+void vvgret(VGROOT *root, VGICODE *rec);
+void vvgparm(VGROOT *root, VGICODE *rec);
+void vvgfunc(VGROOT *root, VGICODE *rec);
+void vvgmove(VGROOT *root, VGICODE *rec);
+// Open streams, so that the run-time entries refuse a root that is closed.
+void vg_root_opened(VGROOT *root);
+void vg_root_closed(VGROOT *root);
+int vg_root_is_open(const VGROOT *root);
+
 // ---- Code buffers and stream memory ----
 wrcode hggtmem(VGROOT *root);
 wrcode hgcginit(VGROOT *root);

@@ -2,7 +2,7 @@
 // fault ends the task.
 #include "vg.h"
 
-int32_t vvgdefexcept(int32_t kind, void *save, void *jmp, void *target, int32_t id, int32_t arg) {
+__attribute__((force_align_arg_pointer)) int32_t vvgdefexcept(int32_t kind, void *save, void *jmp, void *target, int32_t id, int32_t arg) {
   (void)kind, (void)save, (void)jmp, (void)target, (void)id, (void)arg;
   return -1;
 }

@@ -7,10 +7,51 @@
 // reads it: word 11 holds the debugging flags (0x400 initialised, 0x8 no
 // tracking), which the start-up clears before configuration.
 struct CGCB {
-  word w0[11];              // 0-10
-  word flags;               // 11
+  word w0[2];               // 0-1
+  word extra;               // 2: extra code bytes granted to every stream (256)
+  word w3;                  // 3
+  word entries[5];          // 4-8: vgexec, hggoto, hglink, vgstmt, hgstop
+  word w9;                  // 9
+  word w10;                 // 10: 0
+  word flags;               // 11: WGDEBUG flags, 0x400 initialised
 };
-static_assert(offsetof(CGCB, flags) == 11 * 4);
+static_assert(offsetof(CGCB, extra) == 2 * 4 && offsetof(CGCB, entries) == 4 * 4 &&
+              offsetof(CGCB, flags) == 11 * 4);
+enum : word {
+  CG_DIS = 0x1, CG_ICODE = 0x2, CG_PERF = 0x4, CG_NOTRACK = 0x8, CG_ICNT = 0x10, CG_V = 0x20,
+  CG_SIZE = 0x40, CG_TIME = 0x80, CG_DISALL = 0x100, CG_ALL = 0x200, CG_INIT = 0x400, CG_MMAP = 0x800,
+};
+// Open flags of a stream (codeparm word 3).
+enum : word {
+  WGEXCP = 0x1, WGMISS = 0x2, WGXGOTO = 0x4, WGXLINK = 0x8, WGLNKRET = 0x10, WGSTMTLC = 0x20,
+  WGOVFL = 0x40, WGXSTOP = 0x80, WGSTKENV = 0x100, WG_NOWAIT = 0x2000,
+};
+// Modifier flags of an ICODE record.
+enum : word {
+  WGANOMIS = 0x1, WGBNOMIS = 0x2, WGADEREF = 0x4, WGTRUNC = 0x8, WGNODESC = 0x10, WGAFIXED = 0x20,
+  WGBFIXED = 0x40, WGRFIXED = 0x80, WGRVARY = 0x100, WGALIT = 0x200, WGBLIT = 0x400, WGRLIT = 0x800,
+  WGAADDR = 0x1000, WGBDEREF = 0x2000, WGRDEREF = 0x4000, WGBADDR = 0x8000, WGRADDR = 0x10000,
+  WGRSTAR = 0x40000, WGCOLL = 0x100000, WGUPDAT = 0x200000, WGDECOLL = 0x400000, WGUNSIGNED = 0x800000,
+  WGRLITA = 0x2000000, WGNOPROM = 0x4000000, WGALITA = 0x8000000, WGDESCENDING = 0x20000000,
+  WG_CALLEEPOPS = 0x40000000,
+};
+// The string descriptor shared with the run-time routines.
+struct WGDESC {
+  int16_t max, cur;
+  uint8_t *ptr;
+};
+static_assert(sizeof(WGDESC) == 8);
+// Words of the caller's codeparm block.
+enum : int {
+  CP_ENTRY = 0, CP_ROOT = 1, CP_FLAGS = 3, CP_REB = 4, CP_REGLIST = 9, CP_W10 = 10, CP_VGEXEC = 11,
+  CP_HGGOTO = 12, CP_HGLINK = 13, CP_VGSTMT = 14, CP_HGSTOP = 15, CP_ICSIZET = 16, CP_W19 = 19,
+};
+// Words of the caller's bindparm block.
+enum : int {
+  BP_EXTERNALS = 1, BP_ADDRREQ = 2, BP_OBJECTS = 3, BP_RELATIVE = 4, BP_AREAS = 7, BP_NLISTS = 257,
+  BP_FILE = 258, BP_RECBYTES = 259, BP_COUNT = 261, BP_EXTRA = 262, BP_EXCRTN = 263, BP_EXCARG = 264,
+  BP_SEG0EXTRA = 267,
+};
 
 // ---- The stream: ICODE, operand descriptors, registers, code buffers, root ----
 
@@ -150,7 +191,9 @@ struct VGROOT {
   word notrack;              // CGCB word 11 AND 0x8 at open
   word datasize;
   word excmode;
-  // Not read by generated code: the host mappings that hold the code.
+  // Not read by generated code: the host mappings that hold the code, and
+  // the chain of open streams.
+  VGROOT *nextopen;
   uint8_t *codemap;          // the first code buffer's mapping
   word codemapsize;
 };
@@ -160,7 +203,22 @@ static_assert(offsetof(VGROOT, save) == 36 && offsetof(VGROOT, buf0) == 60 &&
 
 // ---- Services of the code generator called by the core subsystems ----
 extern "C" {
+// Module 29 (wghtbl): 1 vgterm, 2 vgopen, 3 vgbind, 4 vgclose.
+extern word wghtbl[];
 int vginit(void);
+wrcode vgopen(word *codeparm);
+wrcode vgbind(word *codeparm, word *bindparm);
+wrcode vgclose(word *codeparm);
+wrcode vgcgon(int32_t on);
+wrcode vgexec(word *codeparm, word unused, int32_t *result);
+wrcode vgstmt(word *codeparm, word *id);
+wrcode vgtterm(void);
+wrcode hggoto(word *codeparm, word address);
+wrcode hglink(word *codeparm, word address);
+wrcode hgstop(word *codeparm, int32_t code);
+int32_t vgsizof(word type);
+wrcode vgnexti(VGROOT *root, VGICODE **record);
+wrcode hgdelmiss(void);
 int vgterm(void);
 int hgexcept(void *record);
 wrcode vgopt_codegen(struct WYR_CALLBACK *cb);
