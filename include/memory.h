@@ -343,3 +343,106 @@ QEL_EXTERN_C void *vm_expcache(int cache, uint32_t flags);
 QEL_EXTERN_C wrcode hmidesc(word *range, int index);
 QEL_EXTERN_C void *hmgdesc(word *range, uint32_t pages, uint32_t guards);
 QEL_EXTERN_C int hmfdesc(void *addr, uint32_t pages);
+
+// ---- Memory files and mark/release stacks ----
+// A memory file keeps its first four records in memory buffers; later
+// records are pages of a "UTILITY " member of the WORK library (the spill
+// member). Record mode hands out record buffers; byte mode copies bytes
+// through a record file of its own.
+inline constexpr wrcode WMEBDPOS = wrcode(0x80001805u);  // bad position
+inline constexpr wrcode WMEBDBUF = wrcode(0x80001806u);  // bad slot, or no buffer to reuse
+inline constexpr wrcode WMEBDHND = wrcode(0x80001807u);  // not a memory-file handle
+inline constexpr wrcode W_WEOF = wrcode(2049);            // end of a memory file
+
+enum : uint32_t {
+  WMF_BYTES = 0x1u,       // mode: byte stream
+  WMF_RECFILE = 0x2u,     // mode of a byte stream's record file
+  WMB_REPOS = 0x1u,       // byte state: repositioned
+  WMB_REFETCH = 0x2u,     // byte state: the current buffer must be fetched again
+  WM_MEMRECS = 4u,        // records held in memory
+  WM_PV_LIBHOOK = 38,     // print-vector slot: the library hook (REB, member name block)
+};
+typedef int32_t (*wm_libhook_fn)(void *reb, void *nameblock);
+
+// A record buffer of a memory file.
+struct WMBC {
+  char eye[4];        // 0 "WMBC"
+  char *buf;          // 1 buffer (null until first use)
+  int32_t rec;        // 2 record held (0 free)
+  word inuse;         // 3 1 while handed to the caller
+  word flags;         // 4 bit 0 modified
+  WMBC *next, *prev;  // 5-6
+};
+static_assert(sizeof(WMBC) == 28);
+
+struct WCLF;
+struct WTREB;
+struct WMHD {
+  char eye[4];        // 0  "WMHD"
+  WMHD *next;         // 1  next memory file of the same REB
+  word mode;          // 2  WMF_BYTES; other bits kept as given
+  word bstate;        // 3  WMB_*
+  int32_t boffset;    // 4  byte offset in the current buffer
+  int32_t bpos;       // 5  byte position
+  int32_t blen;       // 6  byte length (highest position written or read)
+  int32_t nextrec;    // 7  next record number, from 1
+  int32_t nrecs;      // 8  highest record written
+  int32_t bufsize;    // 9  requested byte-buffer size (kept)
+  int32_t recsize;    // 10 record size in bytes
+  int32_t spillbufs;  // 11 page buffers reserved in the spill member
+  WCLF *spill;        // 12 spill member, null while nothing spilled
+  WMHD *recfile;      // 13 a byte stream's record file
+  char *curbuf;       // 14 byte stream: current buffer
+  int32_t currec;     // 15 and its record
+  WTREB *reb;         // 16
+  char name[64];      // 17-32 member name block (WC_MEMBER)
+  int32_t slots;      // 33 slot count
+  word *slotidx;      // 34 the spill page each slot holds (0 none)
+  WMBC *bcs;          // 35 buffer records
+  word nbc;           // 36 their number (4)
+  WMPOOL *recpool;    // 37 record-buffer pool (null before first use)
+};
+static_assert(sizeof(WMHD) == 38 * 4 && offsetof(WMHD, reb) == 64 && offsetof(WMHD, name) == 68 &&
+              offsetof(WMHD, slots) == 132 && offsetof(WMHD, recpool) == 148);
+
+static inline WMHD *wm_hd(const void *h) { return qel_block<WMHD>(h, "WMHD"); }
+
+QEL_EXTERN_C wrcode wmopen(void **handle, int32_t *recsize, int32_t slots, word mode, WTREB *reb); // 108
+QEL_EXTERN_C wrcode wmwrite(void *handle, void *buffer, int32_t count);   // 122
+QEL_EXTERN_C wrcode wmread(void *handle, void *buffer, int32_t count);    // 116
+QEL_EXTERN_C wrcode wmpoint(void *handle, int32_t position);              // 111
+QEL_EXTERN_C wrcode wmnote(void *handle, int32_t *position);              // 107
+QEL_EXTERN_C wrcode wmclose(void *handle);                                // 102
+QEL_EXTERN_C wrcode wmerc(void *handle, wrcode code);
+QEL_EXTERN_C wrcode wmselbuf(void *handle, int32_t slot, struct WCBC **buffer);
+QEL_EXTERN_C wrcode wmopenutil(void *handle);
+// The clean-up of resource slot 35: closes the REB's memory files, abandoning their spill members.
+QEL_EXTERN_C void vmfclean(WTREB *reb, word key);
+
+// Mark/release stack of a task. Images read the routine words of the
+// header and call them: extend (stack, n, flags) and shrink (stack, mark).
+struct WMSSEG {
+  WMSSEG *next;       // older segment
+  char *top;          // first free byte
+  int32_t left;       // bytes left
+  int32_t size;       // data size
+};
+static_assert(sizeof(WMSSEG) == 16);
+typedef void *(*wms_extend_fn)(void *stack, uint32_t n, uint32_t flags);
+typedef void (*wms_shrink_fn)(void *stack, void *mark);
+struct WMSTACK {
+  WMSSEG *cur;          // 0 current segment, null when none
+  word resv;            // 1
+  wms_extend_fn extend; // 2 wmsxtnd
+  wms_shrink_fn shrink; // 3 wmsshrk
+  void *task;           // 4 owning task as given (1 the running task)
+  WMPOOL *pool;         // 5 pool of the segments (the task's heap pool)
+  word chunk;           // 6 least size of a new segment
+  WMPOOL *pool2;        // 7 the pool again
+};
+static_assert(sizeof(WMSTACK) == 32 && offsetof(WMSTACK, extend) == 8 && offsetof(WMSTACK, chunk) == 24);
+enum : uint32_t { WMS_NOEND = 0x1u };  // extend: answer 0 instead of ending the task
+QEL_EXTERN_C void *wmsxtnd(void *stack, uint32_t n, uint32_t flags);
+QEL_EXTERN_C void wmsshrk(void *stack, void *mark);
+QEL_EXTERN_C void *wmsgptr(void *stack);                                   // 120
+// ---- end of memory files and mark/release stacks ----

@@ -554,6 +554,9 @@ void vacrash(void);
 // The object image's termination (module 326, slot 25), through its stub.
 int wobterm(void);
 int _wobterm_326_25(void);
+// The device query of the utilities image (module 2, slot 2), through its
+// stub: fills the word (the native data representation) for argument 0.
+int wzxdevq(void *word, int arg);
 }
 
 // The crash road of vacrash and vacrash_no_tb: with or without the traceback.

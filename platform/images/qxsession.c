@@ -6,9 +6,13 @@
    no slot points into the image once it stops running statements.
 
    A family adds its fill routine to the table below; the routine writes
-   the slots it answers into vec and returns 1 when it filled one. */
+   the slots it answers into vec and returns 1 when it filled one. A family
+   whose slots are wanted only by some programs fills them and returns 0;
+   its statements call qx_session_require, which installs the session then
+   (with every family's slots) when none was installed at the start. */
 #include "image.h"
 #include "qxsession.h"
+#include "qxmfile.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -17,20 +21,25 @@ static int installed;
 
 /* The families' fill routines, in the order they run. */
 static int (*const fills[])(word *vec) = {
+    qx_mfile_fill,
     0,
 };
 
-int qx_session_install(void) {
+static int install(int force) {
   word *pv = (word *)(uintptr_t)qi_gcb[QI_GCB_PRINTV];
   if (!pv) return 0;
   for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = pv[s];
-  int any = 0;
+  int any = force;
   for (int i = 0; fills[i]; i++) any |= fills[i](session_vec);
   if (!any) return 0;
   int rc = QI_SVC(int (*)(int32_t, const word *), S_WYSXRTN)(13, session_vec);
   installed = rc == 0;
   return rc;
 }
+
+int qx_session_install(void) { return install(0); }
+
+int qx_session_require(void) { return installed ? 0 : install(1); }
 
 void qx_session_remove(void) {
   if (!installed) return;

@@ -7,6 +7,9 @@
    the copy when one filled a slot. Answers wysxrtn's code, 0 when nothing
    was installed. */
 int qx_session_install(void);
+/* Installs the session now, with every family's slots, unless one is
+   installed already; answers wysxrtn's code (0 when already installed). */
+int qx_session_require(void);
 /* Gives the session's routines back, when installed. */
 void qx_session_remove(void);
 int qx_session_active(void);

@@ -113,27 +113,27 @@ wtbl:
         .long   0                       /* 99 */
         unavailable wmallom             /* 100 */
         unavailable vmchase             /* 101 */
-        unavailable wmclose             /* 102 */
+        .long   wmclose                 /* 102 */
         .long   0                       /* 103 */
         .long   wmglve                  /* 104 */
         .long   wminfo                  /* 105 */
         .long   wmmodel                 /* 106 */
-        unavailable wmnote              /* 107 */
-        unavailable wmopen              /* 108 */
+        .long   wmnote                  /* 107 */
+        .long   wmopen                  /* 108 */
         .long   wmopts                  /* 109 */
         .long   wmtpcf                  /* 110 */
-        unavailable wmpoint             /* 111 */
+        .long   wmpoint                 /* 111 */
         .long   wmtpc                   /* 112 */
         .long   wmpoold                 /* 113 */
         .long   wmpoolr                 /* 114 */
         unavailable wmpools             /* 115 */
-        unavailable wmread              /* 116 */
+        .long   wmread                  /* 116 */
         unavailable wmrealc             /* 117 */
         .long   wmrpc                   /* 118 */
         .long   wmrpcf                  /* 119 */
-        unavailable wmsgptr             /* 120 */
+        .long   wmsgptr                 /* 120 */
         unavailable wmsize              /* 121 */
-        unavailable wmwrite             /* 122 */
+        .long   wmwrite                 /* 122 */
         .long   wmgetdef                /* 123 */
         .long   wmsetdef                /* 124 */
         unavailable wmpinfo             /* 125 */
