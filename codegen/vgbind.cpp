@@ -162,12 +162,14 @@ extern "C" wrcode vgbind(word *codeparm, word *bindparm) {
   // 8-9: the data areas.
   uint8_t *at = data + s0->size + s2->size;
   root->datastart = qw(at);
+  for (int n = 3; n < root->segcount; n++) {
+    root->segs[n].base = at;
+    root->segs[n].fill = 0;
+    at += root->segs[n].size;
+  }
   VGSEG *strseg = nullptr;
   for (int n = 3; n < root->segcount; n++) {
     VGSEG *s = &root->segs[n];
-    s->base = at;
-    s->fill = 0;
-    at += s->size;
     if (s->kind == 0) continue;  // the descriptors of the string area before it
     word *area = s->area;
     if (s->kind == 4) {
