@@ -39,6 +39,10 @@ void vvgmove(VGROOT *root, VGICODE *rec) {
     vvgunbuilt(root, rec);
     return;
   }
+  if (R->kind != VG_KABS && R->kind != VG_KBASE) {
+    err(root, "result operand without an address");
+    return;
+  }
   VGOPND *flagged = schr(root, VG_FLAGS, A);
   word cond = root->regs[VG_FLAGS].cond;
   if (A->type == WG_DOUBLE) {
