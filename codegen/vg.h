@@ -154,10 +154,9 @@ void vvgret(VGROOT *root, VGICODE *rec);
 void vvgparm(VGROOT *root, VGICODE *rec);
 void vvgfunc(VGROOT *root, VGICODE *rec);
 void vvgmove(VGROOT *root, VGICODE *rec);
-// Open streams, so that the run-time entries refuse a root that is closed.
-void vg_root_opened(VGROOT *root);
-void vg_root_closed(VGROOT *root);
-int vg_root_is_open(const VGROOT *root);
+// The eye-catcher of an open stream: the run-time entries and binding refuse
+// a root that does not carry it (never opened, or closed).
+static inline int vg_root_is_open(const VGROOT *root) { return root && qel_eye_is(root->eye, "VG_ROOT ", 8); }
 
 // ---- Code buffers and stream memory ----
 wrcode hggtmem(VGROOT *root);

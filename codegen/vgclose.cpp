@@ -6,8 +6,8 @@
 
 extern "C" wrcode vgclose(word *codeparm) {
   VGROOT *root = codeparm ? qp<VGROOT>(codeparm[CP_ROOT]) : nullptr;
-  if (!root || !vg_root_is_open(root)) return 0;
-  vg_root_closed(root);
+  if (!vg_root_is_open(root)) return 0;
+  memset(root->eye, 0, sizeof root->eye);
   hgfrmem(root);
   vmfree_handler(root->reb->pool, root, sizeof(VGROOT), 0);
   return 0;

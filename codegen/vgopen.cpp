@@ -31,7 +31,7 @@ extern "C" wrcode vgopen(word *codeparm) {
   codeparm[CP_W10] = 0;
   codeparm[CP_ICSIZET] = qw(icsizet);
   codeparm[CP_W19] = 8;
-  vg_root_opened(root);
+  memcpy(root->eye, "VG_ROOT ", 8);
   if (root->dflags & CG_V) {
     vg_log(root, "WGOPEN on codeparm %8X", (unsigned)qw(root));
     char names[256];

@@ -191,9 +191,9 @@ struct VGROOT {
   word notrack;              // CGCB word 11 AND 0x8 at open
   word datasize;
   word excmode;
-  // Not read by generated code: the host mappings that hold the code, and
-  // the chain of open streams.
-  VGROOT *nextopen;
+  // Not read by generated code: the eye-catcher of an open stream (cleared
+  // at close) and the host mappings that hold the code.
+  char eye[8];               // "VG_ROOT "
   uint8_t *codemap;          // the first code buffer's mapping
   word codemapsize;
 };
