@@ -128,6 +128,31 @@ TEST_P(Run, AStreamWithoutStubsHasTheEndCodeAndTheEntryOnly) {
   s.run();  // runs off the end into the end code
 }
 
+TEST_P(Run, WithExceptionsTheResumeAndMissingValueStubsComeFirst) {
+  Stream s(reb, "", WGEXCP);
+  ASSERT_EQ(0, s.bound);
+  VGROOT *r = s.root();
+  auto le = [](const void *p) {
+    uint32_t a = (uint32_t)(uintptr_t)p;
+    return hex((uint8_t *)&a, 4);
+  };
+  // resume: fstp st(0); fld qword [save]; mov dword [exc], 0; jmp edi
+  EXPECT_EQ(hex(qp<uint8_t>(r->resume), 20),
+            "DD D8 DD 05 " + le(&r->save) + " C7 05 " + le(&r->excaddr) + " 00 00 00 00 FF E7");
+  // missing exit: fstp st(0); mov [exc], edi; the six pushes; call [routine]
+  std::string m = hex(qp<uint8_t>(r->missexit), 40);
+  std::string head = "DD D8 89 3D " + le(&r->excaddr) + " 6A 00 6A 00 68";
+  EXPECT_EQ(m.substr(0, head.size()), head);
+  EXPECT_NE(m.find("6A 05 FF 15 " + le(&r->excroutine) + " 83 C4 18 85 C0"), std::string::npos) << m;
+  EXPECT_GT(r->entry, r->missexit);
+  Stream plain(reb, "", WGMISS);
+  ASSERT_EQ(0, plain.bound);
+  EXPECT_EQ(0u, plain.root()->resume);
+  EXPECT_NE(plain.root()->missexit, plain.root()->term_entry);
+  EXPECT_EQ(1u, s.root()->excmode);
+  EXPECT_EQ(0u, plain.root()->excmode);
+}
+
 TEST_P(Run, TermWithLiteralsAndATestedCondition) {
   const char *text =
       "area A int 16\n"
