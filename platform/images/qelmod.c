@@ -1,7 +1,8 @@
 /* A stand-in image with one module and nothing to export on the main road:
    the string-services images of module 4 (QELWZSD, QELWZSU) and the
    supervisor extension images of modules 9 to 12 (QELVSUB, QELVTRE,
-   QELVMTH, QELVBLA). MODNAME is the module's name (8 characters, lower
+   QELVMTH, QELVBLA), and QELWGP, module 346, which the code generator
+   installs at its start. MODNAME is the module's name (8 characters, lower
    case), MODNUM its number. Called with (0, 0), the entry exports a vector
    whose slot 1 (the module's end) is the only routine. */
 #include "image.h"

@@ -10,6 +10,7 @@
 #include "image.h"
 #include "qelxnum.h"
 #include "qxsession.h"
+#include "qxcodegen.h"
 #include "qxmfile.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
@@ -282,6 +283,7 @@ static int run(char *stmt) {
     long n = strtol(rest, &p, 10);
     while (p && isspace((unsigned char)*p)) p++;
     run_tasks((int)n, p ? p : (char *)"");
+  } else if (qx_codegen(verb, rest)) {
   } else if (qx_num_statement(verb, rest)) {
   } else if (qx_numbers(verb, rest)) {
   } else if (qx_mfile(verb, rest)) {
