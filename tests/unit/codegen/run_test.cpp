@@ -370,7 +370,8 @@ TEST_P(Run, NestedRunsRestoreTheCurrentRootInReverse) {
   static word seen;
   in = &inner;
   struct local {
-    static int call(void) {
+    // Called from generated code, whose stack keeps only 4-byte alignment.
+    __attribute__((force_align_arg_pointer)) static int call(void) {
       int32_t r = 0;
       vgexec(in->codeparm, 0, &r);
       seen = vt_current()->cur_root;
