@@ -1,0 +1,12 @@
+// __wztxtr_mbcs_mbcs: the handle routine of two multi-byte encodings: the
+// transcoding image's conversion (module 21 slot 14) with the handle.
+#include "vztx.h"
+
+extern "C" wrcode __wztxtr_mbcs_mbcs(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen) {
+  wztx_cvt_fn cvt = (wztx_cvt_fn)(uintptr_t)vztx_modslot(WZTX_MOD, WZTX_S_CVT);
+  if (!cvt) {
+    *outlen = 0;
+    return WZENOTBL;
+  }
+  return cvt(h, in, inlen, out, outlen);
+}
