@@ -723,21 +723,32 @@ static inline word vztx_pvslot(int32_t slot) {
   word *pv = v_global_gcb_anchor ? gcb_ptr<word>(GCB_PRINTV) : nullptr;
   return pv ? pv[slot] : 0;
 }
-// A slot of a module's service vector (0 when the module has none).
-static inline word vztx_modslot(int32_t module, int32_t slot) {
+// Whether a module has a vector (its image installed, loaded or not): its
+// services are then called through their stubs, which load it on demand.
+static inline bool vztx_module(int32_t module) {
   word *vt = v_global_gcb_anchor ? gcb_ptr<word>(GCB_VECTORS) : nullptr;
-  if (!vt || !vt[module]) return 0;
-  return qp<word>(vt[module])[slot];
+  return vt && vt[module];
 }
-// Transcoding image (module 21) services the transcoder calls.
+// Transcoding image (module 21) services, called through their stubs:
+// slot 6 the number of an encoding name, 7 the short name of a number (kind 1,
+// name buffer, length in/out), 14 a multi-byte conversion with a handle, 23
+// the UTF forms to (direction 1) or from (0) 16-bit Unicode, 21 16-bit
+// Unicode to UTF-EBCDIC, 22 to the compressed form. The last three take the
+// address of the handle's length field, which the two encodings follow.
 enum : int32_t { WZTX_MOD = 21, WZTX_S_CEI = 6, WZTX_S_CNM = 7, WZTX_S_CVT = 14, WZTX_S_UTE = 21, WZTX_S_UCS = 22,
                  WZTX_S_UTF = 23 };
-typedef wrcode (*wztx_cnm_fn)(int32_t number, int32_t kind, char *name, int32_t *len);
-typedef wrcode (*wztx_cvt_fn)(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
-// direction (1: to 16-bit Unicode, 0: from it), input, length, output, room in/out, the handle's
-// length field (the from and to encodings follow it).
+QEL_EXTERN_C wrcode wztxcei(const char *name, int32_t len, int32_t *number);
+QEL_EXTERN_C wrcode wztxcnm(int32_t number, int32_t kind, char *name, int32_t *len);
+QEL_EXTERN_C wrcode vztxcvt(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+QEL_EXTERN_C wrcode vztxutf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen);
+QEL_EXTERN_C wrcode vztxute(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen);
+QEL_EXTERN_C wrcode vztxucs(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen);
 typedef wrcode (*wztx_utf_fn)(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen,
                               int32_t *hlen);
+// String-services image (module 4) services the transcoding calls.
+QEL_EXTERN_C int32_t wzsxeqv(int32_t a, int32_t b);
+QEL_EXTERN_C int32_t wzsxtrt(int32_t kind, uint8_t *table);
+QEL_EXTERN_C int32_t wzsxrlc(void);
 
 // The 32 Unicode values of Windows-1252 codes 0x80-0x9F, as high and low
 // bytes (a code without a character holds 0 and its own value).
@@ -782,3 +793,37 @@ QEL_EXTERN_C wrcode wztxget(int32_t kind, const uint8_t **table);               
 QEL_EXTERN_C wrcode wztxreg(int32_t kind, const uint8_t *table);                  // wtbl 335
 // The running task's current run environment (null outside the task world).
 QEL_EXTERN_C WTREB *vztxcenv(void);
+
+// ======================================================================
+// Kernel-side national-language routines
+// ======================================================================
+inline constexpr int32_t QK_NLOCALES = 92;
+inline constexpr wrcode QK_ENOLOCALE = wrcode(0x803FC2BCu);  // no locale with that number
+struct QK_LOCALE {
+  int32_t number;
+  char shortname[8];
+  int32_t shortlen;
+  char english[32];
+  int32_t englen;
+  zn_char32 name32[5];
+  int32_t name32len;
+};
+static_assert(sizeof(QK_LOCALE) == 76 && offsetof(QK_LOCALE, name32) == 52);
+QEL_EXTERN_C const QK_LOCALE localelist[QK_NLOCALES];
+// The kernel's name of a locale number (an address into localelist, 5 units).
+QEL_EXTERN_C wrcode znzlQELLCIDToZN(int32_t locale, const zn_char32 **name, int32_t *len);
+// 1 when two 32-bit strings of equal length are equal after the lower-case fold.
+QEL_EXTERN_C int32_t znzseqn(const zn_char32 *a, int32_t alen, const zn_char32 *b, int32_t blen);
+// The lower-case fold of one 32-bit character.
+QEL_EXTERN_C zn_char32 vzqkfold(zn_char32 c);
+QEL_EXTERN_C int32_t qkStrLen(const char *s);
+QEL_EXTERN_C int32_t qkStrTLen(const zn_char32 *s);
+QEL_EXTERN_C void qkMemTSet(zn_char32 *area, zn_char32 value, int32_t n);
+QEL_EXTERN_C void *qkMemDup(const void *area, int32_t n, zn_pool *pool);
+// The kernel library handle (GCB word 82), null before it is booted.
+static inline zn_handle *vztx_zn() { return v_global_gcb_anchor ? gcb_ptr<zn_handle>(GCB_ZNHANDLE) : nullptr; }
+// Releases a kernel object through its head (null accepted) and clears the pointer.
+template <class T> static inline void vztx_release_obj(T *&o) {
+  if (o && ((zn_object *)o)->destroy) ((zn_object *)o)->destroy(o);
+  o = nullptr;
+}

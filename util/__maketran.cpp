@@ -17,9 +17,8 @@ int32_t read_unic(int32_t e, uint8_t *r1, uint8_t *r2) {
   req.namelen = 8;
   char name[4];
   int32_t len = 4;
-  wztx_cnm_fn cnm = (wztx_cnm_fn)(uintptr_t)vztx_modslot(WZTX_MOD, WZTX_S_CNM);
   memset(name, ' ', 4);
-  if (!cnm || cnm(e, 1, name, &len) != 0) {
+  if (!vztx_module(WZTX_MOD) || wztxcnm(e, 1, name, &len) != 0) {
     const WZTX_EINFO *r = vztx_row(e);
     if (!r) return 1;
     memcpy(name, r->shortname.t, (size_t)(r->shortname.len < 4 ? r->shortname.len : 4));

@@ -3,10 +3,9 @@
 #include "vztx.h"
 
 extern "C" wrcode __wztxtr_mbcs_mbcs(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen) {
-  wztx_cvt_fn cvt = (wztx_cvt_fn)(uintptr_t)vztx_modslot(WZTX_MOD, WZTX_S_CVT);
-  if (!cvt) {
+  if (!vztx_module(WZTX_MOD)) {
     *outlen = 0;
     return WZENOTBL;
   }
-  return cvt(h, in, inlen, out, outlen);
+  return vztxcvt(h, in, inlen, out, outlen);
 }

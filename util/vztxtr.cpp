@@ -15,22 +15,20 @@ namespace {
 typedef uint16_t u16;
 
 wrcode via_cvt(WZTXHDL *h, int32_t from, int32_t to, const void *in, int32_t inlen, void *out, int32_t *outlen) {
-  wztx_cvt_fn cvt = (wztx_cvt_fn)(uintptr_t)vztx_modslot(WZTX_MOD, WZTX_S_CVT);
-  if (!cvt) {
+  if (!vztx_module(WZTX_MOD)) {
     *outlen = 0;
     return WZENOTBL;
   }
   WZTXHDL c = *h;
   c.from = from;
   c.to = to;
-  wrcode rc = cvt(&c, in, inlen, out, outlen);
+  wrcode rc = vztxcvt(&c, in, inlen, out, outlen);
   if (rc == WZETRUNC) h->length = c.length;
   return rc;
 }
 
-wrcode via_utf(int32_t slot, WZTXHDL *h, int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen) {
-  wztx_utf_fn f = (wztx_utf_fn)(uintptr_t)vztx_modslot(WZTX_MOD, slot);
-  if (!f) {
+wrcode via_utf(wztx_utf_fn f, WZTXHDL *h, int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen) {
+  if (!vztx_module(WZTX_MOD)) {
     *outlen = 0;
     return WZENOTBL;
   }
@@ -66,7 +64,7 @@ wrcode to_units(WZTXHDL *h, int32_t a, const uint8_t *s, int32_t inlen, u16 *u, 
     case 161:
     case 162: {
       int32_t room = 2 * inlen + 4;
-      wrcode rc = via_utf(WZTX_S_UTF, h, 1, s, inlen, u, &room);
+      wrcode rc = via_utf(vztxutf, h, 1, s, inlen, u, &room);
       *n = room;
       return rc;
     }
@@ -155,11 +153,11 @@ wrcode from_units(WZTXHDL *h, int32_t b, const u16 *u, int32_t nb, uint8_t *d, i
       return rc;
     }
     case WZTX_UTF8:
-      return via_utf(WZTX_S_UTF, h, 0, u, nb, d, outlen);
+      return via_utf(vztxutf, h, 0, u, nb, d, outlen);
     case 161:
-      return via_utf(WZTX_S_UTE, h, 0, u, nb, d, outlen);
+      return via_utf(vztxute, h, 0, u, nb, d, outlen);
     case 162:
-      return via_utf(WZTX_S_UCS, h, 0, u, nb, d, outlen);
+      return via_utf(vztxucs, h, 0, u, nb, d, outlen);
   }
   int32_t w = vztx_width(b);
   if (w > 0) return via_cvt(h, WZTX_UTF16LE, b, u, nb, d, outlen);

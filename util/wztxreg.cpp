@@ -5,8 +5,6 @@
 // utilities' early set-up) nothing can be changed: WZENONUM as well.
 #include "vztx.h"
 
-typedef int32_t (*vz_sxtrt_fn)(int32_t, uint8_t *);
-
 extern "C" wrcode wztxreg(int32_t kind, const uint8_t *table) {
   if (kind < 0 || kind >= VZT_COUNT) return WZENONUM;
   static const uint8_t *const dflt[VZT_COUNT] = {vz_convert_transport, vz_restore_transport, vz_upshift,
@@ -19,9 +17,8 @@ extern "C" wrcode wztxreg(int32_t kind, const uint8_t *table) {
     return 0;
   }
   if (kind >= VZT_UPPER && vzdbcs()) {
-    vz_sxtrt_fn f = (vz_sxtrt_fn)(uintptr_t)vztx_modslot(4, 68);
-    if (f) {
-      f(kind, t);
+    if (vztx_module(4)) {
+      wzsxtrt(kind, t);
       return 0;
     }
   }

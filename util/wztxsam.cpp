@@ -6,8 +6,6 @@
 #include "vztx.h"
 
 namespace {
-typedef int32_t (*vz_sxeqv_fn)(int32_t, int32_t);
-enum : int32_t { VZ_SX_EQV = 77 };
 
 bool ascii(const WZTX_EINFO *r) { return r && (r->flags & WZTX_FASCII); }
 bool ebcdic(const WZTX_EINFO *r) { return r && (r->flags & WZTX_FEBCDIC); }
@@ -28,8 +26,7 @@ extern "C" int32_t wztxsam(int32_t a, int32_t b) {
     if (b == 0) b = session;
     if (a == b) return 1;
     ra = vztx_row(a), rb = vztx_row(b);
-    vz_sxeqv_fn eqv = (vz_sxeqv_fn)(uintptr_t)vztx_modslot(4, VZ_SX_EQV);
-    if (eqv && eqv(a, b)) return 1;
+    if (vztx_module(4) && wzsxeqv(a, b)) return 1;
     int32_t wa = ra ? ra->widthclass : -1, wb = rb ? rb->widthclass : -1;
     if ((wide(wa) && mb(wb)) || (wide(wb) && mb(wa))) return 0;
     if (ascii(ra) && ascii(rb)) {

@@ -70,6 +70,15 @@ wrcode utf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outle
   return r == (size_t)-1 ? WZEBDSTR : wrcode(0);
 }
 
+// The short name of an encoding, as the transcoding image answers it.
+wrcode cnm(int32_t number, int32_t kind, char *name, int32_t *len) {
+  const WZTX_EINFO *r = vztxerow(wztx_einfo, number);
+  if (!r || kind != 1 || *len < 4) return WZENOTBL;
+  memcpy(name, r->shortname.t, 4);
+  *len = 4;
+  return 0;
+}
+
 class Tx : public ::testing::Test {
  protected:
   word gcb[GCB_WORDS] = {};
@@ -89,6 +98,7 @@ class Tx : public ::testing::Test {
     gcb[GCB_PRINTV] = qw(printv);
     vectors[WZTX_MOD] = qw(mod21);
     mod21[WZTX_S_UTF] = qw((void *)utf);
+    mod21[WZTX_S_CNM] = qw((void *)cnm);
     env.pool = &envpool.p;
     wztxini();
     g_catalog.clear();
@@ -199,7 +209,7 @@ TEST_F(Tx, SecondOpenIsServedFromTheCache) {
   // that lat2 holds.
   for (int c = 0; c < 256; c++) {
     int32_t code = vztx_ucode(u2e_cei[30], e2u_cei[29][c]);
-    if (code >= 0) EXPECT_EQ(code, h->table[c]) << c;
+    if (code >= 0) { EXPECT_EQ(code, h->table[c]) << c; }
   }
   wztxtrt(h);
   wztxtrt(h2);
@@ -300,7 +310,7 @@ TEST_F(Tx, EdgeCasesOfTheTranscoder) {
     Bytes out = conv(h, c.in, &rc, c.room);
     EXPECT_EQ(c.rc, rc) << c.from << "->" << c.to;
     EXPECT_EQ(c.out, out) << c.from << "->" << c.to;
-    if (c.need >= 0) EXPECT_EQ(c.need, h->length) << c.from << "->" << c.to;
+    if (c.need >= 0) { EXPECT_EQ(c.need, h->length) << c.from << "->" << c.to; }
     wztxtrt(h);
   }
 }
@@ -386,3 +396,21 @@ TEST_F(Tx, LiteralTranslatedCopy) {
 }
 
 }  // namespace
+
+// The stand-in transcoding image reads the block and handles at these places.
+#include "../../../platform/images/qxtxlayout.h"
+TEST(ImageLayout, TranscodingImageReadsTheSystemsLayout) {
+  EXPECT_EQ((size_t)QX_TX_EINFO, offsetof(WZTXGCB, einfo));
+  EXPECT_EQ((size_t)QX_TX_CACHESIZE, offsetof(WZTXGCB, cachesize));
+  EXPECT_EQ((size_t)QX_ER_SIZE, sizeof(WZTX_EINFO));
+  EXPECT_EQ((size_t)QX_ER_WIDTH, offsetof(WZTX_EINFO, widthclass));
+  EXPECT_EQ((size_t)QX_ER_SUBST, offsetof(WZTX_EINFO, subst));
+  EXPECT_EQ((size_t)QX_ER_SHORT, offsetof(WZTX_EINFO, shortname));
+  EXPECT_EQ((size_t)QX_ER_LONG, offsetof(WZTX_EINFO, longname));
+  EXPECT_EQ((size_t)QX_ER_LONGLEN, offsetof(WZTX_EINFO, longname.len));
+  EXPECT_EQ((size_t)QX_ER_IANA, offsetof(WZTX_EINFO, iana));
+  EXPECT_EQ((size_t)QX_ER_IANALEN, offsetof(WZTX_EINFO, iana.len));
+  EXPECT_EQ(offsetof(qx_hdl, length), offsetof(WZTXHDL, length));
+  EXPECT_EQ(offsetof(qx_hdl, to), offsetof(WZTXHDL, to));
+  EXPECT_EQ((int)QX_GCB_TXGCB, (int)GCB_TXGCB);
+}
