@@ -401,14 +401,14 @@ wtbl:
         .long   wztxcp2s            /* 387 */
         unavailable wzkilpid            /* 388 */
         unavailable wzfrabgt            /* 389 */
-        unavailable wztxssl             /* 390 */
-        unavailable wztxsss             /* 391 */
+        .long   wztxssl             /* 390 */
+        .long   wztxsss             /* 391 */
         .long   wztxlit             /* 392 */
         unavailable wcznopn             /* 393 */
         unavailable wczncls             /* 394 */
         unavailable wzgttskl            /* 395 */
         .long   wzosenc                 /* 396 */
-        unavailable wztxlreg            /* 397 */
+        .long   wztxlreg            /* 397 */
         .long   vztxtr              /* 398 */
         .long   0                       /* 399 */
         .long   0                       /* 400 */
