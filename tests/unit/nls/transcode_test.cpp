@@ -402,6 +402,9 @@ TEST_F(Tx, LiteralTranslatedCopy) {
 TEST(ImageLayout, TranscodingImageReadsTheSystemsLayout) {
   EXPECT_EQ((size_t)QX_TX_EINFO, offsetof(WZTXGCB, einfo));
   EXPECT_EQ((size_t)QX_TX_CACHESIZE, offsetof(WZTXGCB, cachesize));
+  EXPECT_EQ((size_t)QX_TX_LOADS, offsetof(WZTXGCB, catalogloads));
+  EXPECT_EQ((size_t)QX_TX_LOOKUPS, offsetof(WZTXGCB, cachelookups));
+  EXPECT_EQ((size_t)QX_TX_EURO, offsetof(WZTXGCB, euro));
   EXPECT_EQ((size_t)QX_ER_SIZE, sizeof(WZTX_EINFO));
   EXPECT_EQ((size_t)QX_ER_WIDTH, offsetof(WZTX_EINFO, widthclass));
   EXPECT_EQ((size_t)QX_ER_SUBST, offsetof(WZTX_EINFO, subst));
