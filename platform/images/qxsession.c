@@ -13,6 +13,7 @@
 #include "image.h"
 #include "qxsession.h"
 #include "qxmfile.h"
+#include "qxtranscode.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -22,6 +23,7 @@ static int installed;
 /* The families' fill routines, in the order they run. */
 static int (*const fills[])(word *vec) = {
     qx_mfile_fill,
+    qx_transcode_fill,
     0,
 };
 
