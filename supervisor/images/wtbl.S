@@ -227,8 +227,8 @@ wtbl:
         .long   wtstpri                 /* 213 */
         .long   wurdstr                 /* 214 */
         .long   0                       /* 215 */
-        unavailable vurrqst             /* 216 */
-        unavailable vursnd              /* 217 */
+        .long   vurrqst                 /* 216 */
+        .long   vursnd                  /* 217 */
         .long   0                       /* 218 */
         .long   0                       /* 219 */
         .long   0                       /* 220 */
@@ -286,7 +286,7 @@ wtbl:
         .long   wyrgttk                 /* 272 */
         .long   wyrst2d                 /* 273 */
         .long   wyrst2l                 /* 274 */
-        unavailable wystmt              /* 275 */
+        .long   wystmt                  /* 275 */
         .long   wysxrtn                 /* 276 */
         .long   wyrspin                 /* 277 */
         .long   wyrst26                 /* 278 */
