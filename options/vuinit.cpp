@@ -19,10 +19,21 @@ char *option_copy(const char *name) {
   return c;
 }
 
-bool option_on(const char *name) {
-  double v = 0;
-  return wyrnget(name, (int32_t)strlen(name), 0, 0, 0, &v, nullptr) == 0 && v != 0;
+}  // namespace
+
+bool vu_option_on(const char *name, bool dflt) {
+  char buf[16];
+  char *p = buf;
+  int32_t len = (int32_t)sizeof buf - 1;
+  if (wyrcget(name, (int32_t)strlen(name), 0, 0, 0, &p, &len, nullptr) != 0 || !p || len <= 0 ||
+      len >= (int32_t)sizeof buf)
+    return dflt;
+  if (p != buf) memcpy(buf, p, (size_t)len);
+  buf[len] = 0;
+  return strcmp(buf, "ON") == 0 || strcmp(buf, "YES") == 0 || strcmp(buf, "1") == 0;
 }
+
+namespace {
 
 void log26(const char *format, const char *arg) {
   yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH);
@@ -34,7 +45,7 @@ void log26(const char *format, const char *arg) {
 extern "C" int vuinit(void) {
   VUGCB *d = vu_gcb();
   if (!d) return W_ESYSER;
-  if (option_on("BDM")) {
+  if (vu_option_on("BDM", false)) {
     wrcode rc = vustbdm();
     if (rc != 0) {
       log26("%s", "Unable to get batch driver monitor executing");
@@ -47,7 +58,7 @@ extern "C" int vuinit(void) {
   static const char batch[] = "QELXADNL";
   char *dev = nullptr;
   char *sysin = option_copy("SYSIN");
-  if (option_on("DMSBATCH") && sysin) {
+  if (vu_option_on("DMSBATCH", false) && sysin) {
     dev = vu_dup(batch, sizeof batch - 1);
   } else {
     dev = option_copy("FSDEVICE");
@@ -98,7 +109,7 @@ extern "C" int vuinit(void) {
     tail = &w->next;
   }
   if (words) vu_free(words, (uint32_t)nw * sizeof(char *));
-  if (!option_on("DBCS")) d->dbcstype = vu_dup("none", 4);
+  if (!vu_option_on("DBCS", false)) d->dbcstype = vu_dup("none", 4);
   vurrqst_init();
   return 0;
 }

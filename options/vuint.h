@@ -13,3 +13,5 @@ void vu_free(void *p, uint32_t len);
 char *vu_dup(const char *s, uint32_t len);
 // Reads one character from standard input (1), at its end 0, on an error -1.
 int32_t vu_getc(char *c);
+// A switch option is on (its text "ON"); dflt when it cannot be read.
+bool vu_option_on(const char *name, bool dflt);

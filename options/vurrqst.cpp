@@ -18,11 +18,7 @@ bool cntlc_held() {
   return tg && tg->cntlcpend != 0;
 }
 
-bool terminal_on() {
-  double v = 1;
-  wrcode rc = wyrnget("TERMINAL", 8, 0, 0, 0, &v, nullptr);
-  return wrc_is_error((uint32_t)rc) || v != 0;
-}
+bool terminal_on() { return vu_option_on("TERMINAL", true); }
 
 bool background() {
   VAGC *a = vagc_area();

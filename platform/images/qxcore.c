@@ -162,7 +162,9 @@ static void do_display(void) {
   static const int mods[] = {8, 7, 5, 3};
   for (unsigned i = 0; names && i < sizeof mods / sizeof mods[0]; i++) {
     const char *n = names + 8 * mods[i];
-    if (n[0] && n[0] != ' ') logf_line("display: module %d %.8s", mods[i], n);
+    int l = 8;
+    while (l > 0 && (n[l - 1] == ' ' || n[l - 1] == 0)) l--;
+    if (l) logf_line("display: module %d %.*s", mods[i], l, n);
   }
   if (d[D_XARGC]) {
     char line[480];
