@@ -209,9 +209,11 @@ def run_pty(argv, exe, work, env, case, stdin):
     standard output and error ("pty: all": its standard input too; "pty:
     output": standard input is the case's stdin lines through a pipe). The
     case's script runs against the terminal: "expect: TEXT" waits for TEXT in
-    the output after the last match, "send: TEXT" types TEXT and a line feed,
+    the output after the last match, "send: TEXT" types TEXT and a line feed (escapes as for raw, \\x04 the
+    end-of-input character),
     "echo: on|off" checks the terminal's ECHO flag at that moment, "raw:
-    TEXT" checks that the output's bytes so far hold TEXT exactly (\\n, \\r,
+    TEXT" checks that the output so far (the terminal's CR before each LF
+    taken out) holds TEXT exactly (\\n, \\r,
     \\a and \\\\ as escapes). Returns (status, output, failures); the output
     has its CR LF pairs turned into LF, and None as status when qel did not
     end in time."""
@@ -254,6 +256,7 @@ def run_pty(argv, exe, work, env, case, stdin):
     for no, key, val in case['script']:
         if key == 'expect':
             want = val.encode()
+            seen = True
             while True:
                 at = bytes(out).find(want, mark)
                 if at >= 0:
@@ -261,19 +264,20 @@ def run_pty(argv, exe, work, env, case, stdin):
                     break
                 if time.monotonic() > deadline or (p.poll() is not None and not drain(0.05)):
                     failures.append('line %d: never saw %r' % (no, val))
+                    seen = False
                     break
                 drain(0.05)
-            if failures:
+            if not seen:
                 break
         elif key == 'send':
-            os.write(master, val.encode() + b'\n')
+            os.write(master, val.encode().decode('unicode_escape').encode('latin-1') + b'\n')
         elif key == 'echo':
             on = bool(termios.tcgetattr(slave)[3] & termios.ECHO)
             if on != (val.strip() == 'on'):
                 failures.append('line %d: terminal echo is %s' % (no, 'on' if on else 'off'))
         elif key == 'raw':
             want = val.encode().decode('unicode_escape').encode('latin-1')
-            if want not in bytes(out):
+            if want not in bytes(out).replace(b'\r\n', b'\n'):
                 failures.append('line %d: output does not hold %r' % (no, want))
     status = None
     while time.monotonic() < deadline:
@@ -371,6 +375,8 @@ def main():
         status, output, failures = run_pty([argv0] + case['run'], exe, work, env, case, stdin)
         if status is None:
             print('FAIL: qel did not end within %g seconds' % case['timeout'])
+            for f in failures:
+                print('  ' + f)
             print('--- terminal:\n' + output)
             return 1
         if not case['exit_any'] and status != case['exit']:
