@@ -8,12 +8,20 @@ extern "C" int ht_work_request(WTWORKRQ *rq) {
   WTTCB *me = ht_get_thread_tcb();
   if (!rq || !me) return -1;
   if (!tg->sg.work) {
-    if (vvtcwork() != 0) return -1;
+    // One requester makes the work task; others that come meanwhile only
+    // wait for it to publish its block.
+    static bool making = false;
+    bool mine = !making;
+    if (mine) {
+      if (vvtcwork() != 0) return -1;
+      making = true;
+    }
     for (int i = 0; i < 3; i++) {
       vtdoit();
       if (tg->sg.work) break;
       wttimer(500, 0, nullptr);
     }
+    if (mine) making = false;
     if (!tg->sg.work) return -1;
   }
   WTWORKCB *cb = tg->sg.work;
