@@ -29,17 +29,14 @@ bool say(const char *s, int32_t n) { return WriteTerm(s, n) == n; }
 bool say(const char *s) { return s ? say(s, (int32_t)strlen(s)) : true; }
 
 // The display image's requestor, with the running task's display-call
-// count (its hold count) raised around the call: deletions and task
-// signals wait until the count is back to 0, and are delivered then.
+// count (its hold count) raised around the call: a deletion requested
+// meanwhile is carried out when the count is back to 0, else pending task
+// signals are delivered then.
 wrcode dialog(VUGCB *d, int32_t kind, const char *text, const char *title, char *reply,
               int32_t *result, int32_t size) {
-  WTTCB *t = ht_get_thread_tcb();
-  if (t) t->hold++;
+  vt_hold();
   wrcode rc = (wrcode)d->request(kind, text, title, reply, result, size);
-  if (t && --t->hold <= 0) {
-    t->hold = 0;
-    wtpoll();
-  }
+  vt_unhold();
   return rc;
 }
 
