@@ -6,6 +6,7 @@
 // fits); answers the length copied, or -1 at the end of input or on an
 // error.
 #include "vuint.h"
+#include <string.h>
 
 extern "C" int32_t vu_get_reply(char *buf, int32_t size) {
   char line[VU_REPLY];
@@ -26,5 +27,7 @@ extern "C" int32_t vu_get_reply(char *buf, int32_t size) {
   int32_t k = n < size ? n : size;
   if (k > 0) memcpy(buf, line, (size_t)k);
   if (k < size) buf[k] = 0;
+  // The line may be a hidden reply: no copy of it stays on the stack.
+  explicit_bzero(line, sizeof line);
   return k;
 }

@@ -172,3 +172,29 @@ TEST(RequestLayout, LinesAndTotal) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session layer that takes over the registry (wysxrtn 9) empties the whole
+// pass list, not only its first node.
+TEST_F(Statements, RegistryTakeOverEmptiesThePassList) {
+  static YRGCB reg;
+  static WYR_DESC desc;
+  memset(&reg, 0, sizeof reg);
+  memset(&desc, 0, sizeof desc);
+  WYR_PNODE n3{}, n2{}, n1{};
+  n1.next = &n2;
+  n2.next = &n3;
+  desc.pass = &n1;
+  reg.desc = &desc;
+  gcb[GCB_YRGCB] = qw(&reg);
+  word vec[58];
+  memcpy(vec, printv, sizeof vec);
+  EXPECT_EQ(wysxrtn(9, vec), 0);
+  EXPECT_EQ(desc.pass, nullptr);
+  EXPECT_TRUE(reg.flags & YR_FDELEGATED);
+  EXPECT_EQ(wysxrtn(-9, vec), 0);
+  gcb[GCB_YRGCB] = 0;
+}
+
+}  // namespace
