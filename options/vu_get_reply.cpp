@@ -15,7 +15,10 @@ extern "C" int32_t vu_get_reply(char *buf, int32_t size) {
   for (;;) {
     char c;
     int32_t r = vu_getc(&c);
-    if (r < 0) return -1;
+    if (r < 0) {
+      explicit_bzero(line, sizeof line);
+      return -1;
+    }
     if (r == 0) {
       if (!any) return -1;
       break;
