@@ -4,6 +4,7 @@
    entry writes its call to the log. The requestor answers a selection with
    the first choice and a text request with the reply "motif"; a hidden
    request's reply is not shown. */
+#include <stdio.h>
 #include "image.h"
 
 enum { QI_GCB_DISPLAY = 25, D_REQUEST = 3, D_SOUND = 15, D_TERM = 17 };
@@ -23,7 +24,9 @@ static int32_t motif_request(int32_t kind, const char *text, const char *title, 
 }
 
 static int32_t motif_sound(int32_t a, int32_t b) {
-  qi_log("QELMOTIF: sound %d %d", a, b);
+  char line[64];
+  snprintf(line, sizeof line, "QELMOTIF: sound %d %d", (int)a, (int)b);
+  qi_log("%s", line);
   return 0;
 }
 
