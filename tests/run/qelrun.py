@@ -211,7 +211,8 @@ def run_pty(argv, exe, work, env, case, stdin):
     case's script runs against the terminal: "expect: TEXT" waits for TEXT in
     the output after the last match, "send: TEXT" types TEXT and a line feed (escapes as for raw, \\x04 the
     end-of-input character),
-    "echo: on|off" checks the terminal's ECHO flag at that moment, "raw:
+    "echo: on|off" checks the terminal's ECHO flag (given up to 2 seconds to
+    come, since a program switches it just after writing its question), "raw:
     TEXT" checks that the output so far (the terminal's CR before each LF
     taken out) holds TEXT exactly (\\n, \\r,
     \\a and \\\\ as escapes). Returns (status, output, failures); the output
@@ -272,8 +273,16 @@ def run_pty(argv, exe, work, env, case, stdin):
         elif key == 'send':
             os.write(master, val.encode().decode('unicode_escape').encode('latin-1') + b'\n')
         elif key == 'echo':
-            on = bool(termios.tcgetattr(slave)[3] & termios.ECHO)
-            if on != (val.strip() == 'on'):
+            # The program may switch the flag just after its text appears:
+            # the state is given a moment to come.
+            want_on = val.strip() == 'on'
+            until = min(deadline, time.monotonic() + 2.0)
+            while True:
+                on = bool(termios.tcgetattr(slave)[3] & termios.ECHO)
+                if on == want_on or time.monotonic() > until:
+                    break
+                drain(0.02)
+            if on != want_on:
                 failures.append('line %d: terminal echo is %s' % (no, 'on' if on else 'off'))
         elif key == 'raw':
             want = val.encode().decode('unicode_escape').encode('latin-1')
