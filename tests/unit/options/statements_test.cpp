@@ -5,6 +5,7 @@
 #include "options.h"
 #include "vuint.h"
 #include "checkpool.h"
+#include "tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,47 @@ TEST_F(Statements, RegistryTakeOverEmptiesThePassList) {
   EXPECT_TRUE(reg.flags & YR_FDELEGATED);
   EXPECT_EQ(wysxrtn(-9, vec), 0);
   gcb[GCB_YRGCB] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// While the task manager holds an emulated attention response, a selection
+// is answered with it: its letter's index, or 0x8000480E when the text has
+// no such choice; the reply is the response upper-cased.
+TEST_F(Statements, EmulatedAttentionAnswersSelections) {
+  static WTTGCB tg;
+  memset(&tg, 0, sizeof tg);
+  gcb[GCB_TGCB] = qw(&tg);
+  struct row {
+    word held;
+    char resp;
+    int32_t kind;
+    const char *text;
+    wrcode rc;
+    int32_t result;
+    char reply;
+  } rows[] = {
+      {1, 'n', 0, "#Continue?#Yyes#Nno", 0, 1, 'N'},
+      {1, 'Y', 0, "#Continue?#Yyes#Nno", 0, 0, 'Y'},
+      {1, 'x', 0, "#Continue?#Yyes#Nno", VU_EREQUEST, 0, 'X'},
+      {1, 'c', 0, "#no choice", VU_EREQUEST, 0, 'C'},
+      // Nothing held, no display block: line mode cannot ask.
+      {0, 'n', 0, "#Continue?#Yyes#Nno", VU_EREQUEST, -5, '?'},
+      {1, 'n', 7, "#Continue?#Yyes#Nno", VU_EREQUEST, -5, '?'},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.text + std::string(" ") + r.resp);
+    tg.cntlcpend = r.held;
+    tg.cntlcresp[0] = r.resp;
+    char reply[4] = {'?', 0, 0, 0};
+    int32_t result = -5;
+    EXPECT_EQ(vurrqst(r.kind, r.text, "title", reply, &result, 4), r.rc);
+    EXPECT_EQ(result, r.result);
+    EXPECT_EQ(reply[0], r.reply);
+  }
+  gcb[GCB_TGCB] = 0;
 }
 
 }  // namespace
