@@ -592,3 +592,176 @@ QEL_EXTERN_C WYR_COREMSG *vyr_create_core_msg(void);
 
 // ---- end of configuration ----
 
+
+// ---- Statements, option bags, display and user requests (options) ----
+//
+// A session layer hands the system the words of a statement through its
+// token services (print-vector slots 1 to 4): wystmt reads a debugging
+// statement with them, and the option-bag handlers read the keywords of a
+// file or library assignment. The display block (GCB word 25) is shared
+// with the display images; vurrqst asks the user through the display
+// image's requestor or in line mode.
+
+// Statement token as the token services give it.
+struct YS_TOKEN {
+  uint16_t kind;     // YS_T*
+  uint16_t len;
+  const char *text;  // not zero-terminated; a quoted token keeps its quotes
+  word mark;         // set to 1 by a handler on the token it refuses
+  word blanks;       // blanks that stood before the token
+};
+static_assert(sizeof(YS_TOKEN) == 16 && offsetof(YS_TOKEN, text) == 4 &&
+              offsetof(YS_TOKEN, mark) == 8);
+enum : uint16_t {
+  YS_TSPECIAL = 1,   // one of ";", "=", "(", ")", ","
+  YS_TNAME = 2,
+  YS_TQUOTED = 3,
+  YS_TNUMBER = 4,
+  YS_TEND = 0xFFBB,  // end of the statement's input
+};
+// The token services' print-vector slots and calling forms.
+enum : int { YP_STKNEXT = 1, YP_STKAFTER = 2, YP_STKQUOTED = 3, YP_STKNUMBER = 4 };
+typedef YS_TOKEN *(*ys_next_fn)(void *ctx);                             // 1: the next token, consumed
+typedef YS_TOKEN *(*ys_after_fn)(void *ctx, YS_TOKEN *prev, word zero); // 2: the token after prev
+                                                                        //    (null: the first), not consumed
+typedef int32_t (*ys_quoted_fn)(const YS_TOKEN *t, char *target);      // 3: the text without its quotes
+                                                                        //    (target null: only its length)
+typedef int32_t (*ys_number_fn)(const YS_TOKEN *t, double *out);       // 4: the value; 0 on success
+
+// Statement dispatcher (wtbl 275) and its table.
+inline constexpr wrcode YS_ENOTBUILT = wrcode(0x8000080Au);  // the handler is not built yet
+typedef wrcode (*ys_handler_fn)(int32_t count, char **words, char *text, int32_t textlen);
+struct YS_STMT {
+  const char *name;
+  word namelen;
+  ys_handler_fn handler;
+  word flags;        // YS_FTEXT, YS_FNOWORDS
+};
+static_assert(sizeof(YS_STMT) == 16);
+enum : word { YS_FTEXT = 1, YS_FNOWORDS = 2 };
+enum : int32_t { YS_NSTMTS = 5 };
+QEL_EXTERN_C const YS_STMT vystmt_handlers[YS_NSTMTS];
+QEL_EXTERN_C wrcode wystmt(void *tokctx);
+
+// Option bags: 24-byte records in tables sorted by name.
+struct WMPOOL;
+struct YB_RECORD;
+typedef wrcode (*yb_handler_fn)(YS_TOKEN *keyword, void *tokctx, const YB_RECORD *rec,
+                                word unused, WMPOOL *pool, int32_t *count, void *block);
+struct YB_RECORD {
+  const char *name;
+  word namelen;
+  word offset;            // of the field in the caller's option block
+  word param;             // maximum length, or the address of masks, a range, limits or choices
+  yb_handler_fn handler;
+  word owner;             // the table owner's second routine word
+};
+static_assert(sizeof(YB_RECORD) == 24);
+struct YB_CHOICE {
+  const char *text;       // zero-terminated; null ends the list
+  int32_t value;
+};
+struct YB_RANGE { int32_t min, max; };
+struct YB_LIMITS { int32_t maxlen, maxcount; };  // 0 length: no limit
+// List value node (16 bytes, from the caller's pool).
+struct YB_NODE {
+  YB_NODE *next;
+  char *value;            // zero-terminated copy (kind 3: the 8-byte double)
+  word len;
+  word kind;              // YB_K*
+};
+static_assert(sizeof(YB_NODE) == 16);
+enum : word { YB_KTEXT = 2, YB_KNUMBER = 3, YB_KQUOTED = 4 };
+inline constexpr wrcode YB_UNKNOWN = wrcode(23u);   // unknown keyword
+inline constexpr wrcode YB_BADVALUE = wrcode(24u);  // bad value
+QEL_EXTERN_C wrcode vabagopt_search(const char *name, int32_t len, const void *taba, int32_t sizea,
+                                    int32_t reca, const void *tabb, int32_t sizeb, int32_t recb,
+                                    const YB_RECORD **out);
+QEL_EXTERN_C wrcode vabagopt_dobool(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_dobooly(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_doflag(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_do_lflag(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_do2flags(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_donumeric(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_do_lnumeric(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_dointabbrev(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_dostring(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_dostring_ptr(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_doxor_choice(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_dochoice(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+QEL_EXTERN_C wrcode vabagopt_dolist(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+
+// Display block (GCB word 25), 44 words; the display images read and write
+// it, so the word numbers are an interface.
+struct VU_WORD { VU_WORD *next; char *word_; };  // an FSIMMOPT word
+typedef int32_t (*vu_request_fn)(int32_t kind, const char *text, const char *title, char *reply,
+                                 int32_t *result, int32_t size);
+typedef int32_t (*vu_sound_fn)(int32_t a, int32_t b);
+typedef void (*vu_term_fn)(void);
+struct VUGCB {
+  word w0, w1;
+  char **devices;          // 2  device names (upper case)
+  vu_request_fn request;   // 3  the display image's requestor
+  word w4, w5;
+  int32_t xargc;           // 6
+  char **xargv;            // 7  element 0 empty
+  char *xdisplay;          // 8  DISPLAY
+  char *dbcslang;          // 9
+  char *dbcstype;          // 10 "none" when DBCS is off
+  int32_t ndevices;        // 11
+  word w12, w13, w14;
+  vu_sound_fn sound;       // 15
+  word w16;
+  vu_term_fn term;         // 17
+  word w18_23[6];
+  int32_t emupipe[2];      // 24-25 terminal emulator: to its input, from its output
+  word w26;
+  int32_t emufd3;          // 27
+  char *fsdbtype;          // 28
+  char *fsimm;             // 29
+  VU_WORD *fsimmopt;       // 30
+  char *device;            // 31
+  word w32_35[4];
+  int32_t bdmpipe[2];      // 36-37 batch driver monitor
+  word w38, w39;
+  word termmode;           // 40 4 while a hidden reply is read
+  word indent;             // 41 choice indent: 6
+  char *prompt;            // 42 selection prompt
+  char *invalid;           // 43 invalid-reply text
+};
+static_assert(sizeof(VUGCB) == 44 * 4 && offsetof(VUGCB, request) == 3 * 4 &&
+              offsetof(VUGCB, xargc) == 6 * 4 && offsetof(VUGCB, ndevices) == 11 * 4 &&
+              offsetof(VUGCB, sound) == 15 * 4 && offsetof(VUGCB, term) == 17 * 4 &&
+              offsetof(VUGCB, emupipe) == 24 * 4 && offsetof(VUGCB, fsdbtype) == 28 * 4 &&
+              offsetof(VUGCB, device) == 31 * 4 && offsetof(VUGCB, bdmpipe) == 36 * 4 &&
+              offsetof(VUGCB, termmode) == 40 * 4 && offsetof(VUGCB, invalid) == 43 * 4);
+static inline VUGCB *vu_gcb() { return v_global_gcb_anchor ? gcb_ptr<VUGCB>(GCB_DISPLAY) : nullptr; }
+enum : word { VU_HIDDEN = 4, VU_INDENT = 6 };
+enum : int32_t {
+  VU_TOOLKIT_MAX = 5,       // characters after "QEL" in a toolkit image name
+  VU_MAXWORDS = 512,        // words legacy_vvargv splits at most
+};
+QEL_EXTERN_C int32_t vu_trans_option(char (*names)[8], int32_t *modules);
+QEL_EXTERN_C int32_t legacy_vvargv(const char *option, char ***words);
+QEL_EXTERN_C int32_t vuread(char *buf, int32_t len);
+QEL_EXTERN_C int32_t vursnd(int32_t a, int32_t b);                     // wtbl 217
+QEL_EXTERN_C int32_t vuwrite(const char *buf, int32_t len);
+QEL_EXTERN_C wrcode vustbdm(void);
+
+// User requests.
+inline constexpr wrcode VU_EREQUEST = wrcode(0x8000480Eu);  // the requestor's failure
+enum : int32_t {
+  VU_LINE = 61, VU_TOTAL = 1024, VU_CHOICES = 36, VU_REPLY = 80,
+  VU_MSGCOMP = 17, VU_MPROMPT = 110, VU_MINVALID = 111,
+};
+QEL_EXTERN_C wrcode vurrqst(int32_t kind, const char *text, const char *title, char *reply,
+                            int32_t *result, int32_t size);            // wtbl 216
+QEL_EXTERN_C void vurrqst_init(void);
+QEL_EXTERN_C int32_t vu_get_reply(char *buf, int32_t size);
+QEL_EXTERN_C wrcode vt_cntlc_req(int32_t kind, const char *text, const char *title, char *reply,
+                                 int32_t *result);
+QEL_EXTERN_C int32_t SetTermEcho(int32_t on);
+QEL_EXTERN_C int32_t WriteTerm(const char *buf, int32_t len);
+QEL_EXTERN_C int32_t ReadTerm(char *buf, int32_t len);
+
+// ---- end of statements, option bags, display and user requests ----

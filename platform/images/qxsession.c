@@ -14,6 +14,7 @@
 #include "qxsession.h"
 #include "qxmfile.h"
 #include "qxtranscode.h"
+#include "qxcore.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -24,6 +25,7 @@ static int installed;
 static int (*const fills[])(word *vec) = {
     qx_mfile_fill,
     qx_transcode_fill,
+    qx_core_fill,
     0,
 };
 

@@ -161,9 +161,9 @@ wtbl:
         .long   vtasync                 /* 147 */
         .long   vtsgtfr                 /* 148 */
         .long   wtforev                 /* 149 */
-        unavailable vtchgsl             /* 150 */
+        .long   vtchgsl                 /* 150 */
         .long   vtdoit                  /* 151 */
-        unavailable vtfdreg             /* 152 */
+        .long   vtfdreg                 /* 152 */
         unavailable vtinthd             /* 153 */
         unavailable vtintrt             /* 154 */
         .long   wtselfo                 /* 155 */
@@ -180,12 +180,12 @@ wtbl:
         .long   wtgpar                  /* 166 */
         .long   wtgpost                 /* 167 */
         .long   wtgterm                 /* 168 */
-        unavailable wtgtrap             /* 169 */
+        .long   wtgtrap                 /* 169 */
         .long   wtgtstl                 /* 170 */
         .long   wtgwait                 /* 171 */
         .long   vthstid                 /* 172 */
         .long   wtinfo                  /* 173 */
-        unavailable wtjoin              /* 174 */
+        .long   wtjoin                  /* 174 */
         .long   wtmerge                 /* 175 */
         unavailable wtqadd              /* 176 */
         unavailable wtqany              /* 177 */
@@ -198,7 +198,7 @@ wtbl:
         unavailable wtrecv              /* 184 */
         unavailable wtrecvr             /* 185 */
         unavailable wtreg               /* 186 */
-        unavailable wtresum             /* 187 */
+        .long   wtresum                 /* 187 */
         .long   wtrexit                 /* 188 */
         .long   wtrscln                 /* 189 */
         .long   wtrscrt                 /* 190 */
@@ -211,13 +211,13 @@ wtbl:
         .long   wtsiblng                /* 197 */
         .long   wtsignl                 /* 198 */
         .long   wtsini                  /* 199 */
-        unavailable wtsplit             /* 200 */
-        unavailable wtspop              /* 201 */
-        unavailable wtspush             /* 202 */
-        unavailable wtstrap             /* 203 */
-        unavailable wttimer             /* 204 */
-        unavailable wttinfo             /* 205 */
-        unavailable wttstat             /* 206 */
+        .long   wtsplit                 /* 200 */
+        .long   wtspop                  /* 201 */
+        .long   wtspush                 /* 202 */
+        .long   wtstrap                 /* 203 */
+        .long   wttimer                 /* 204 */
+        .long   wttinfo                 /* 205 */
+        .long   wttstat                 /* 206 */
         unavailable wtunreg             /* 207 */
         .long   wtrchld                 /* 208 */
         .long   wtrsib                  /* 209 */
@@ -227,8 +227,8 @@ wtbl:
         .long   wtstpri                 /* 213 */
         .long   wurdstr                 /* 214 */
         .long   0                       /* 215 */
-        unavailable vurrqst             /* 216 */
-        unavailable vursnd              /* 217 */
+        .long   vurrqst                 /* 216 */
+        .long   vursnd                  /* 217 */
         .long   0                       /* 218 */
         .long   0                       /* 219 */
         .long   0                       /* 220 */
@@ -286,7 +286,7 @@ wtbl:
         .long   wyrgttk                 /* 272 */
         .long   wyrst2d                 /* 273 */
         .long   wyrst2l                 /* 274 */
-        unavailable wystmt              /* 275 */
+        .long   wystmt                  /* 275 */
         .long   wysxrtn                 /* 276 */
         .long   wyrspin                 /* 277 */
         .long   wyrst26                 /* 278 */

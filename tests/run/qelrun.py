@@ -63,7 +63,7 @@ def check_expectation(path, no, op, arg):
 def parse(path, subst):
     case = {'run': [], 'env': {}, 'unset': [], 'prep': [], 'stdin': [], 'exit': None,
             'exit_any': False, 'timeout': 30.0, 'patch': [], 'checks': [], 'vehicles': 'contexts',
-            'argv0': None}
+            'argv0': None, 'pty': None, 'script': []}
     with open(path, encoding='utf-8') as f:
         for no, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -123,8 +123,20 @@ def parse(path, subst):
                 case['argv0'] = val
             elif key == 'timeout':
                 case['timeout'] = float(val)
+            elif key == 'pty':
+                if val.strip() not in ('all', 'output'):
+                    raise CaseError('%s:%d: pty is "all" or "output"' % (path, no))
+                case['pty'] = val.strip()
+            elif key in ('expect', 'send', 'echo', 'raw'):
+                if key == 'echo' and val.strip() not in ('on', 'off'):
+                    raise CaseError('%s:%d: echo is "on" or "off"' % (path, no))
+                case['script'].append((no, key, val))
             else:
                 raise CaseError('%s:%d: unknown key %r' % (path, no, key))
+    if case['script'] and not case['pty']:
+        raise CaseError('%s: expect, send, echo and raw need a "pty:" line' % path)
+    if case['pty'] == 'all' and case['stdin']:
+        raise CaseError('%s: with "pty: all" standard input is the terminal (use send)' % path)
     if case['exit'] is None and not case['exit_any']:
         raise CaseError('%s: no exit line (a case that expects no exit status says "exit: any")' % path)
     return case
@@ -190,6 +202,106 @@ def check(case, outputs, work):
             if len(lines) != int(arg):
                 failures.append('%s: %d lines, expected %s' % (where, len(lines), arg))
     return failures
+
+
+def run_pty(argv, exe, work, env, case, stdin):
+    """Runs qel on a pseudo-terminal that is its controlling terminal: its
+    standard output and error ("pty: all": its standard input too; "pty:
+    output": standard input is the case's stdin lines through a pipe). The
+    case's script runs against the terminal: "expect: TEXT" waits for TEXT in
+    the output after the last match, "send: TEXT" types TEXT and a line feed (escapes as for raw, \\x04 the
+    end-of-input character),
+    "echo: on|off" checks the terminal's ECHO flag (given up to 2 seconds to
+    come, since a program switches it just after writing its question), "raw:
+    TEXT" checks that the output so far (the terminal's CR before each LF
+    taken out) holds TEXT exactly (\\n, \\r,
+    \\a and \\\\ as escapes). Returns (status, output, failures); the output
+    has its CR LF pairs turned into LF, and None as status when qel did not
+    end in time."""
+    import fcntl
+    import pty
+    import select
+    import termios
+    import time
+    master, slave = pty.openpty()
+    rfd = wfd = None
+    if case['pty'] == 'output':
+        rfd, wfd = os.pipe()
+
+    def child_setup():
+        os.setsid()
+        fcntl.ioctl(1, termios.TIOCSCTTY, 0)
+
+    out = bytearray()
+    failures = []
+    deadline = time.monotonic() + case['timeout']
+
+    def drain(wait):
+        r, _, _ = select.select([master], [], [], wait)
+        if not r:
+            return False
+        try:
+            data = os.read(master, 4096)
+        except OSError:
+            return False
+        out.extend(data)
+        return bool(data)
+
+    p = subprocess.Popen(argv, executable=exe, cwd=work, env=env, stdin=rfd if rfd is not None else slave,
+                         stdout=slave, stderr=slave, preexec_fn=child_setup)
+    if rfd is not None:
+        os.close(rfd)
+        os.write(wfd, stdin.encode())
+        os.close(wfd)
+    mark = 0
+    for no, key, val in case['script']:
+        if key == 'expect':
+            want = val.encode()
+            seen = True
+            while True:
+                at = bytes(out).find(want, mark)
+                if at >= 0:
+                    mark = at + len(want)
+                    break
+                if time.monotonic() > deadline or (p.poll() is not None and not drain(0.05)):
+                    failures.append('line %d: never saw %r' % (no, val))
+                    seen = False
+                    break
+                drain(0.05)
+            if not seen:
+                break
+        elif key == 'send':
+            os.write(master, val.encode().decode('unicode_escape').encode('latin-1') + b'\n')
+        elif key == 'echo':
+            # The program may switch the flag just after its text appears:
+            # the state is given a moment to come.
+            want_on = val.strip() == 'on'
+            until = min(deadline, time.monotonic() + 2.0)
+            while True:
+                on = bool(termios.tcgetattr(slave)[3] & termios.ECHO)
+                if on == want_on or time.monotonic() > until:
+                    break
+                drain(0.02)
+            if on != want_on:
+                failures.append('line %d: terminal echo is %s' % (no, 'on' if on else 'off'))
+        elif key == 'raw':
+            want = val.encode().decode('unicode_escape').encode('latin-1')
+            if want not in bytes(out).replace(b'\r\n', b'\n'):
+                failures.append('line %d: output does not hold %r' % (no, want))
+    status = None
+    while time.monotonic() < deadline:
+        if p.poll() is not None:
+            while drain(0.05):
+                pass
+            status = p.returncode
+            break
+        drain(0.05)
+    if status is None:
+        p.kill()
+        p.wait()
+    os.close(slave)
+    os.close(master)
+    return status, bytes(out).decode('utf-8', 'replace').replace('\r\n', '\n'), failures
 
 
 def main():
@@ -267,6 +379,26 @@ def main():
         env.pop(k, None)
 
     stdin = ''.join(l + '\n' for l in case['stdin'])
+    if case['pty']:
+        argv0 = case['argv0'] if case['argv0'] is not None else exe
+        status, output, failures = run_pty([argv0] + case['run'], exe, work, env, case, stdin)
+        if status is None:
+            print('FAIL: qel did not end within %g seconds' % case['timeout'])
+            for f in failures:
+                print('  ' + f)
+            print('--- terminal:\n' + output)
+            return 1
+        if not case['exit_any'] and status != case['exit']:
+            failures.append('exit status %d, expected %d' % (status, case['exit']))
+        failures += check(case, {'stdout': output, 'stderr': ''}, work)
+        if failures:
+            print('FAIL: %s' % a.case)
+            for f in failures:
+                print('  ' + f)
+            print('--- exit status: %d' % status)
+            print('--- terminal:\n' + output)
+            return 1
+        return 0
     try:
         argv0 = case['argv0'] if case['argv0'] is not None else exe
         p = subprocess.run([argv0] + case['run'], executable=exe, cwd=work, env=env, input=stdin.encode(),

@@ -21,6 +21,24 @@ sys.stderr.write(os.environ.get('FAKE_STDERR', '').replace('\\\\n', '\\n'))
 sys.exit(int(os.environ.get('FAKE_EXIT', '0')))
 '''
 
+# A fake for the pty mode: asks for a line with echo off, then tells what it
+# read and whether its descriptors are terminals.
+FAKE_PTY = '''#!/usr/bin/env python3
+import os, sys, termios
+print('tty %d %d' % (os.isatty(0), os.isatty(1)), flush=True)
+fd = os.open('/dev/tty', os.O_RDWR)
+a = termios.tcgetattr(fd)
+a[3] &= ~termios.ECHO
+termios.tcsetattr(fd, termios.TCSANOW, a)
+sys.stdout.write('Name?\\n')
+sys.stdout.flush()
+line = sys.stdin.readline().rstrip('\\n')
+a[3] |= termios.ECHO
+termios.tcsetattr(fd, termios.TCSANOW, a)
+print('got=' + line, flush=True)
+sys.exit(3)
+'''
+
 WARNING = ("==4242==WARNING: ASan doesn't fully support makecontext/swapcontext functions "
            "and may produce false positives in some cases!")
 
@@ -37,11 +55,11 @@ class Runner(unittest.TestCase):
     def tearDown(self):
         self.tmp.cleanup()
 
-    def run_case(self, text, *flags):
+    def run_case(self, text, *flags, exe=None):
         case = os.path.join(self.dir, 't.case')
         with open(case, 'w') as f:
             f.write(textwrap.dedent(text))
-        p = subprocess.run([sys.executable, RUNNER, '--qel', self.fake, '--zn', self.dir,
+        p = subprocess.run([sys.executable, RUNNER, '--qel', exe or self.fake, '--zn', self.dir,
                             '--build', self.dir, '--images', self.dir, '--src', self.dir,
                             '--fixtures', self.dir, '--work', os.path.join(self.dir, 'work')]
                            + list(flags) + [case], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -116,6 +134,34 @@ class Runner(unittest.TestCase):
              'user contexts only'),
             ('an unknown vehicle is malformed', 'vehicles: threads\nexit: 0\n', [], 2, 'vehicles is'),
         ])
+
+    def test_pty(self):
+        fake = os.path.join(self.dir, 'fakepty')
+        with open(fake, 'w') as f:
+            f.write(FAKE_PTY)
+        os.chmod(fake, 0o755)
+        talk = 'pty: all\nexpect: Name?\necho: off\nsend: abc\nexpect: got=abc\necho: on\nexit: 3\n'
+        table = [
+            ('a dialogue', talk + 'stdout: tty 1 1\n', 0, None),
+            ('the output as written', talk + 'raw: \\nName?\\n\n', 0, None),
+            ('a text that never comes', 'pty: all\ntimeout: 2\nexpect: Nothing\nexit: 3\n', 1, 'never saw'),
+            ('echo that is off', 'pty: all\nexpect: Name?\necho: on\nsend: x\nexit: 3\n', 1,
+             'terminal echo is off'),
+            ('raw text not written', 'pty: all\nexpect: Name?\nraw: Name!\nsend: x\nexit: 3\n', 1,
+             'does not hold'),
+            ('a wrong status', 'pty: all\nexpect: Name?\nsend: x\nexit: 0\n', 1, 'exit status 3'),
+            ('input through a pipe', 'pty: output\nstdin: piped\nexit: 3\nstdout: tty 0 1\n'
+             'stdout: got=piped\n', 0, None),
+            ('a script needs a pty', 'expect: x\nexit: 0\n', 2, 'need a "pty:" line'),
+            ('a pty of no kind', 'pty: some\nexit: 0\n', 2, 'pty is'),
+            ('no stdin lines with pty all', 'pty: all\nstdin: x\nexit: 0\n', 2, 'standard input is'),
+        ]
+        for name, text, rc, says in table:
+            with self.subTest(name):
+                got, out = self.run_case(text, exe=fake)
+                self.assertEqual(got, rc, out)
+                if says:
+                    self.assertIn(says, out)
 
 
 if __name__ == '__main__':
