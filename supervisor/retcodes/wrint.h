@@ -65,3 +65,5 @@ wrcode wr_lookup(WR_ENTRY *list, int32_t i, WR_ENTINFO **out);
 
 // The session's output converter, for the return-code block (word 3).
 void *wr_session_outconv();
+// The session encoding that converter writes (the transcoding block's, else ISO 8859-1).
+int wr_session_encoding();
