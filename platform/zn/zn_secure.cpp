@@ -220,7 +220,8 @@ int sec_set_current(zn_extension *xx, zn_identity *id) {
 
 int sec_logon(zn_extension *xx, const zn_logon *req) {
   zn_secure *x = sec_of(xx);
-  if (!x || !req || !req->user || req->userlen <= 0 || !req->cred1 || req->cred1len < 0) return (int)ZN_BADARG;
+  if (!x || !req || !req->user || req->userlen <= 0 || req->cred1len < 0 || (!req->cred1 && req->cred1len))
+    return (int)ZN_BADARG;
   char full[SEC_NAME * 2];
   if (!to_utf8(req->user, req->userlen, full, sizeof full)) {
     zn_log("secure_logon [?] %08X", (unsigned)ZN_SEC_NOUSER);
@@ -247,7 +248,8 @@ int sec_logon(zn_extension *xx, const zn_logon *req) {
   if (!rc && (getpwnam_r(name, &pw, pwbuf, sizeof pwbuf, &pwp) != 0 || !pwp)) rc = ZN_SEC_NOUSER;
   if (!rc) {
     char password[1024 * 4 + 1];
-    if (!to_utf8(req->cred1, req->cred1len, password, sizeof password)) rc = ZN_SEC_BADCRED;
+    password[0] = 0;
+    if (req->cred1len && !to_utf8(req->cred1, req->cred1len, password, sizeof password)) rc = ZN_SEC_BADCRED;
     else rc = verify(pwp, password);
     explicit_bzero(password, sizeof password);
   }
