@@ -242,7 +242,10 @@ static_assert(offsetof(WTTCB, state) == 26 * 4 && offsetof(WTTCB, usage) == 33 *
               offsetof(WTTCB, lcb) == 138 * 4 && offsetof(WTTCB, modbytes) == 175 * 4 &&
               offsetof(WTTCB, host) == 306 * 4);
 static_assert(sizeof(WTTCB) == 434 * 4);
-enum : int { WT_LCB_WORKREQ = 0, WT_LCB_POOLS = 2, WT_LCB_EXTIO = 4 };
+// Local-block table entries: 0 the WORKTASK's current request, 2 the pool
+// list, 3 the return-code state (the task's return-code anchor), 4 the
+// external-I/O task block.
+enum : int { WT_LCB_WORKREQ = 0, WT_LCB_POOLS = 2, WT_LCB_RETCODES = 3, WT_LCB_EXTIO = 4 };
 
 // ---- Run environment block ----
 enum : int { WTR_SLOTS0 = 49, WTR_NARRAYS = 4, WTR_FIRSTSIZE = 25 };
