@@ -319,6 +319,7 @@ TEST_F(Journal, MethodsCalledFromSeveralLibraryThreadsAtOnce) {
   std::atomic<int> done{0};
   Writer w[THREADS];
   zn_event *ev[THREADS];
+  zn_thread *th[THREADS];
   for (int k = 0; k < THREADS; k++) {
     w[k] = {j, h, k, LINES, &done, 0};
     ev[k] = h->ops->event_create(h, nullptr, 0, "writer end");
@@ -327,9 +328,15 @@ TEST_F(Journal, MethodsCalledFromSeveralLibraryThreadsAtOnce) {
     at.arg = &w[k];
     at.exit_event = ev[k];
     at.stack_size = 262144;
-    ASSERT_NE(h->ops->thread_create(h, &at, 0, "writer"), nullptr);
+    th[k] = h->ops->thread_create(h, &at, 0, "writer");
+    ASSERT_NE(th[k], nullptr);
   }
-  for (int spins = 0; done.load() < THREADS && spins < 10000; spins++) usleep(1000);
+  zn_thread *waiter = (zn_thread *)h->default_wait;
+  for (int k = 0; k < THREADS; k++) {
+    void *objs[1] = {ev[k]};
+    int index = -1;
+    ASSERT_EQ(waiter->wait(waiter, 1, objs, &index, 1, 0), 0);
+  }
   ASSERT_EQ(done.load(), (int)THREADS);
   for (int k = 0; k < THREADS; k++) EXPECT_EQ(w[k].refused, W_ESYSER);
   ASSERT_EQ(dump(j), 0);
@@ -345,6 +352,7 @@ TEST_F(Journal, MethodsCalledFromSeveralLibraryThreadsAtOnce) {
   }
   wrjnlDestroy(j);
   for (auto *e : ev) e->head.destroy(e);
+  for (auto *t : th) t->head.destroy(t);
 }
 
 // A journal that cannot be made reports to the error journal: the library

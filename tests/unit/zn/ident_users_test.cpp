@@ -50,6 +50,9 @@ TEST(IdentUsers, LogOnAndPasswordCheckOfATestUser) {
           setenv("ZNPATH", QEL_ZN_DIR_PATH, 1);
           setenv("ZNTEST_LOG", log.c_str(), 1);
           unsetenv("ZNTEST_FAIL");
+          // As every whole-process run: a sanitizer build reports errors, not
+          // what the process leaves at its end.
+          if (!getenv("ASAN_OPTIONS")) setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0", 1);
           if (chdir(d.c_str()) != 0) _exit(98);
           execl(QEL_EXE, QEL_EXE, "-path", QEL_IMAGES, prog.c_str(), (char *)nullptr);
           _exit(99);

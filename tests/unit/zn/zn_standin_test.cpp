@@ -901,6 +901,7 @@ struct Creator {
   zn_handle *h;
   RecJournal *jr;
   bool pool_null, lock_null, ext_null;
+  zn_extension *ext;
 };
 void creator_entry(void *arg) {
   Creator *c = (Creator *)arg;
@@ -908,7 +909,8 @@ void creator_entry(void *arg) {
   c->pool_null = c->h->ops->pool_create(c->h, &req, &c->jr->j, "p") == nullptr;
   c->lock_null = c->h->ops->lock_create_journal(c->h, nullptr, &c->jr->j) == nullptr;
   zn_char32 n[16];
-  c->ext_null = c->h->ops->extension_load(c->h, n, zn_c32(n, 16, "znsecure"), &c->jr->j) == nullptr;
+  c->ext = c->h->ops->extension_load(c->h, n, zn_c32(n, 16, "znsecure"), &c->jr->j);
+  c->ext_null = c->ext == nullptr;
 }
 }  // namespace
 
@@ -917,7 +919,7 @@ TEST_F(Zn, CreationsReportTheirFailureToTheJournalFromLibraryThreads) {
   ASSERT_NE(boot(), nullptr);
   RecJournal jr;
   jr.j.method[ZN_JNL_STS2JNL - 2] = rec_status;
-  Creator c{h, &jr, false, false, false};
+  Creator c{h, &jr, false, false, false, nullptr};
   zn_event *ev = ops->event_create(h, nullptr, 0, "end");
   zn_thread_attrs at{};
   at.entry = creator_entry;
@@ -939,6 +941,7 @@ TEST_F(Zn, CreationsReportTheirFailureToTheJournalFromLibraryThreads) {
   // Without a journal a failure is only a null.
   zn_pool_request req{0, 0, 0};
   EXPECT_EQ(ops->pool_create(h, &req, nullptr, "p"), nullptr);
+  if (c.ext) c.ext->head.destroy(c.ext);
   t->head.destroy(t);
   ev->head.destroy(ev);
 }
