@@ -16,6 +16,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+extern char **environ;
+
 static volatile sig_atomic_t ha_pipe_ignored;
 
 // In every child of a fork: SIGPIPE takes its default action again when
@@ -47,6 +49,7 @@ extern "C" int hapopen(const char *command) {
   // Everything the child needs is ready before the fork.
   const char *shell = getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
+  char *argv[4] = {(char *)shell, (char *)"-c", (char *)command, nullptr};
   int fd[2];
   if (pipe2(fd, O_CLOEXEC) != 0) return -1;
   pid_t pid = fork();
@@ -64,7 +67,7 @@ extern "C" int hapopen(const char *command) {
       fcntl(0, F_SETFD, 0);
     }
     ha_child_default();
-    execl(shell, shell, "-c", command, (char *)nullptr);
+    execve(shell, argv, environ);
     _exit(127);
   }
   close(fd[0]);
