@@ -600,3 +600,102 @@ int wqhstop(void);
 }
 
 // ---- end of diagnostic traces and communications ----
+
+// ---- Status journal bridge and supervisor utilities ----
+// A status journal of the supervisor ("nevo", in a kernel-library pool of
+// its own): the kernel library writes lines into it through its method
+// table; the lines can be passed to another journal, copied to a tee, and
+// turned into entries of the running task's return-code list.
+enum : int { WRJNL_MAXTEXT = 1024 };  // characters of a line's text
+struct WRJNL_LINE {
+  WRJNL_LINE *next;                  // 0
+  wrcode status;                     // 1
+  int32_t severity;                  // 2
+  int32_t length;                    // 3: characters of the text
+  zn_char32 text[WRJNL_MAXTEXT + 1]; // 4-1028: the text and its terminating zero
+};
+static_assert(sizeof(WRJNL_LINE) == 4116);
+
+struct NEVO;
+typedef wrcode (*wrjnl_dump_fn)(NEVO *j, wrcode *code);
+struct NEVO {
+  char eye[4];                       // 0 "nevo"
+  zn_char32 *name;                   // 1 a copy of the caller's name, or null
+  zn_jnl_fn method[10];              // 2-11 Destroy ... Config (method k at word k)
+  word spare[2];                     // 12-13
+  char eye2[4];                      // 14 "ffff"
+  wrjnl_dump_fn dump;                // 15 wrjnlDumpToList
+  WR_GCB *wr;                        // 16 the return-code block
+  zn_handle *zn;                     // 17 the library handle
+  zn_registry *msgreg;               // 18 the message registry (return-code block word 4)
+  word regid;                        // 19 identity with the registration registry
+  word registered;                   // 20 1 while registered
+  zn_pool *pool;                     // 21 the journal's pool
+  zn_lock *lock;                     // 22
+  WRJNL_LINE *first, *last;          // 23-24 pending lines
+  NEVO *dest;                        // 25 where pending lines are passed to, or null
+  NEVO *tee;                         // 26 where every new line is copied to, or null
+};
+static_assert(offsetof(NEVO, method) == 8 && offsetof(NEVO, eye2) == 56 && offsetof(NEVO, wr) == 64 &&
+              offsetof(NEVO, regid) == 76 && offsetof(NEVO, pool) == 84 && offsetof(NEVO, first) == 92 &&
+              offsetof(NEVO, tee) == 104 && sizeof(NEVO) == 27 * 4);
+static_assert(offsetof(NEVO, eye) == offsetof(zn_journal, tag) && offsetof(NEVO, method) == offsetof(zn_journal, method));
+// The checked view of a journal handed to a method: null unless both eye-catchers are there.
+static inline NEVO *wr_journal(const void *p) {
+  NEVO *j = qel_block<NEVO>(p, "nevo");
+  return j && !memcmp(j->eye2, "ffff", 4) ? j : nullptr;
+}
+inline constexpr wrcode WRJNL_NOTJNL = wrcode(0x803FC00Cu);  // not a journal (the library's bad argument)
+// Codes of the dump into the return-code list.
+inline constexpr wrcode WRJNL_MEASURE = wrcode(0x80002022u);  // the text cannot be measured in the session encoding
+inline constexpr wrcode WRJNL_ROOM = wrcode(0x80002011u);     // the converted text does not fit
+inline constexpr wrcode WRJNL_BADCHAR = wrcode(0x80002025u);  // a character the session encoding does not hold
+inline constexpr wrcode WRJNL_BADDATA = wrcode(0x80002006u);  // the conversion failed
+
+// One row of the return-code name table.
+struct VV_RC_CODE {
+  const char *name;
+  word namelen;  // at most 8
+  wrcode code;
+};
+static_assert(sizeof(VV_RC_CODE) == 12);
+
+// The socket facility (extension anchor 5 of GCB word 13), set by the socket image.
+enum : int { VA_ANCHOR_SOCKET = 5 };
+struct VQSOCKET {
+  void (*idle)(void);  // 0 the idle routine, or null
+};
+
+extern "C" {
+// Status journals.
+NEVO *wrjnlc(NEVO *errjnl, const zn_char32 *name);                     // 409
+int wrjnlDestroy(NEVO *j);
+int wrjnlFlush(NEVO *j);
+int wrjnlMessageToBuf(NEVO *j, zn_char32 *buf, int room, int *len, const zn_char32 *msg, int msglen,
+                      const word *args);
+int wrjnlMessageToJnl(NEVO *j, int severity, const zn_char32 *msg, int msglen, const word *args);
+int wrjnlStatusToBuf(NEVO *j, zn_char32 *buf, int room, int *len, int status, const word *args);
+int wrjnlStatusToJnl(NEVO *j, int severity, int status, const word *args);
+int wrjnlConcat(NEVO *j, ...);
+int wrjnlTee(NEVO *j, NEVO *tee, NEVO **old);
+int wrjnlHasData(NEVO *j);
+int wrjnlConfig(NEVO *j, int flags, int unused, NEVO *dest);
+wrcode wrjnlDumpToList(NEVO *j, wrcode *code);
+// Forwarders: method 4, 5, 6 or 7 of any journal, with the caller's
+// arguments and the address of the rest of the argument list.
+int znlMessageToBuf(zn_journal *j, zn_char32 *buf, int room, int *len, const zn_char32 *msg, int msglen, ...);
+int znlMessageToJnl(zn_journal *j, int severity, const zn_char32 *msg, int msglen, ...);
+int znlStatusToBuf(zn_journal *j, zn_char32 *buf, int room, int *len, int status, ...);
+int znlStatusToJnl(zn_journal *j, int severity, int status, ...);
+
+// Supervisor utilities.
+extern const VV_RC_CODE vv_rc_codes[];
+int sizeof_vv_rc_codes(void);
+int vvvalid(const char *name, int32_t len, const char *extra);
+int vvvalid_lower(const char *name, int32_t len, const char *extra);
+wrcode hvverfy(const char *user, const char *password);                // vtbl 37
+int hapopen(const char *command);
+int hartrcs(void);
+void hartrcf(void);
+}
+// ---- end of status journal bridge and supervisor utilities ----

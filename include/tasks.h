@@ -242,7 +242,10 @@ static_assert(offsetof(WTTCB, state) == 26 * 4 && offsetof(WTTCB, usage) == 33 *
               offsetof(WTTCB, lcb) == 138 * 4 && offsetof(WTTCB, modbytes) == 175 * 4 &&
               offsetof(WTTCB, host) == 306 * 4);
 static_assert(sizeof(WTTCB) == 434 * 4);
-enum : int { WT_LCB_WORKREQ = 0, WT_LCB_POOLS = 2, WT_LCB_EXTIO = 4 };
+// Local-block table entries: 0 the WORKTASK's current request, 2 the pool
+// list, 3 the return-code state (the task's return-code anchor), 4 the
+// external-I/O task block.
+enum : int { WT_LCB_WORKREQ = 0, WT_LCB_POOLS = 2, WT_LCB_RETCODES = 3, WT_LCB_EXTIO = 4 };
 
 // ---- Run environment block ----
 enum : int { WTR_SLOTS0 = 49, WTR_NARRAYS = 4, WTR_FIRSTSIZE = 25 };
@@ -692,3 +695,22 @@ int vterror(wrcode code, const char *module, const char *text, const char *prefi
 
 }
 
+
+// ---- Task identities and permission checks ----
+inline constexpr wrcode WTENOIDS = wrcode(0x80003035u);  // no identity service
+inline constexpr wrcode WTELOGON = wrcode(0x80003037u);  // the log-on was refused (user or credentials)
+inline constexpr wrcode WTENOIDN = wrcode(0x8000302Bu);  // no identity (none governs, or the log-on failed)
+extern "C" {
+wrcode wtidhst(zn_identity **out, const char *user, int32_t userlen, const char *cred1, int32_t cred1len,
+               const char *cred2, int32_t cred2len);                     // wtbl 347, 348
+wrcode wtidget(WTREB *reb, word unused, zn_identity **out);              // wtbl 345, 346
+wrcode wtidtgt(word task, zn_identity **out);                            // wtbl 349, 350
+wrcode wtidtst(word task, zn_identity *id);                              // wtbl 351, 352
+wrcode wtidadd(WTREB *reb, zn_identity *id);                             // wtbl 343, 344
+wrcode wtidfre(zn_identity *id);                                         // wtbl 341, 342
+// File access (1 read, 2 write, 4 append, 8 update) for the identity that
+// governs a task (its id) or a run environment; 0 allowed.
+int htchauth(const char *path, int32_t len, int access, word owner);
+int htexperm(const char *path, int32_t len, int access, zn_identity *id, int mode);
+}
+// ---- end of task identities ----

@@ -179,6 +179,86 @@ struct zn_registry {
 static_assert(offsetof(zn_registry, format_message) == 16 && offsetof(zn_registry, configure) == 28 &&
               sizeof(zn_registry) == 44);
 
+// ---- Status journals ----
+// A status journal is the caller's object: the library writes lines into it
+// through its method table (words 2-11), numbered by their word, from any of
+// its threads. The library pins only these words.
+struct zn_journal;
+typedef int (*zn_jnl_fn)(zn_journal *j, ...);
+enum : int {
+  ZN_JNL_DESTROY = 2, ZN_JNL_FLUSH = 3, ZN_JNL_MSG2BUF = 4, ZN_JNL_MSG2JNL = 5,
+  ZN_JNL_STS2BUF = 6, ZN_JNL_STS2JNL = 7, ZN_JNL_CONCAT = 8, ZN_JNL_TEE = 9,
+  ZN_JNL_HASDATA = 10, ZN_JNL_CONFIG = 11,
+};
+struct zn_journal {
+  char tag[4];               // word 0: the journal's own eye-catcher
+  const zn_char32 *name;     // word 1
+  zn_jnl_fn method[10];      // words 2-11: method k at word k (method[k - 2])
+};
+static_assert(sizeof(zn_journal) == 48);
+// The methods' arguments, each taking the journal first:
+//   Destroy (), Flush (), HasData (): 0/1,
+//   MessageToBuf (zn_char32 *buf, int room, int *len, const zn_char32 *msg, int msglen, const word *args),
+//   MessageToJnl (int severity, const zn_char32 *msg, int msglen, const word *args),
+//   StatusToBuf (zn_char32 *buf, int room, int *len, int status, const word *args),
+//   StatusToJnl (int severity, int status, const word *args),
+//   Concat (...), Tee (zn_journal *tee, zn_journal **old), Config (int flags, int unused, zn_journal *dest).
+// args points at the words of the inserts that the text's directives take
+// in order. A severity with ZN_SEV_TEXT passes a line already formatted: the
+// args of StatusToJnl then point at {text, length in characters}.
+enum : int { ZN_SEV_TEXT = 0x100, ZN_SEV_MASK = 0xFF };
+enum : int { ZN_JNL_CFG_DEST = 0x20000 };
+inline constexpr wrcode ZN_JNL_TOOLONG = wrcode(0x803FC0C8u);  // a message of more than 1,024 characters
+inline constexpr wrcode ZN_JNL_MESSAGE = wrcode(0x803FC0CDu);  // the status of a message line
+// The registries' operations (words of zn_registry):
+//   format_message (word 4) (r, zn_char32 *buf, int room, int *len, const zn_char32 *fmt, int fmtlen, const word *args)
+//   format_status  (word 6) (r, zn_char32 *buf, int room, int *len, int status, const word *args)
+// write at most room - 1 characters and a terminating zero (a longer text is
+// cut) and answer 0; the directives are %d %u %x %X (a word, with an optional
+// 0 and width), %c (a character), %s (a zero-terminated text of 32-bit
+// characters), %a (a zero-terminated byte text), %T (two words: a text of
+// 32-bit characters and its length) and %%.
+//   op8 register (r, zn_journal *j, word *id), op9 lookup (r, word id, zn_journal **j),
+//   op10 release (r, word id): 0, or ZN_NOTFOUND for an identity not registered.
+enum : int { ZN_REG_REGISTER = 8, ZN_REG_LOOKUP = 9, ZN_REG_RELEASE = 10 };
+
+// ---- The security extension "znsecure" ----
+struct zn_extension;
+// An identity: an object of the extension; word 2 releases the reference.
+struct zn_identity {
+  zn_object head;
+};
+// A log-on request: texts of 32-bit characters, lengths in characters; the
+// user may carry a domain ("DOMAIN\\user" or "DOMAIN/user").
+struct zn_logon {
+  const zn_char32 *user;
+  int32_t userlen;
+  const zn_char32 *cred1;
+  int32_t cred1len;
+  const zn_char32 *cred2;  // null when not given
+  int32_t cred2len;
+};
+static_assert(sizeof(zn_logon) == 24);
+// The extension's operation table (zn_extension word 5). Identities given
+// back through an out word are new references the caller releases.
+struct zn_secure_ops {
+  int (*add_ref)(zn_extension *x, zn_identity *id, zn_identity **out);  // 0 or ZN_NOMEM
+  int (*current)(zn_extension *x, zn_identity **out);                 // the current identity
+  int (*revert)(zn_extension *x);                                     // back to the process identity
+  int (*set_current)(zn_extension *x, zn_identity *id);
+  int (*logon)(zn_extension *x, const zn_logon *req);  // 0: the user's identity is current
+  // Access bits: 1 read, 2 write, 4 append, 8 update; 0 allowed.
+  int (*check)(zn_extension *x, zn_identity *id, const char *path, int32_t len, int access, int mode);
+  int (*process)(zn_extension *x, zn_identity **out);  // the process identity
+};
+// Log-on refusals.
+inline constexpr wrcode ZN_SEC_NOUSER = wrcode(0x80BFD00Au);    // no such user
+inline constexpr wrcode ZN_SEC_BADCRED = wrcode(0x80BFD00Bu);   // the credentials do not match
+inline constexpr wrcode ZN_SEC_LOCKED = wrcode(0x80BFD047u);    // the account is locked or expired
+inline constexpr wrcode ZN_SEC_DOMAIN = wrcode(0x80BFD001u);    // a domain the provider does not serve
+inline constexpr wrcode ZN_SEC_DENIED = wrcode(0x80BFD013u);    // access refused
+inline constexpr wrcode ZN_SEC_NOENT = wrcode(0x80BFD012u);     // no such file
+
 // A file of the file-system extension: its third word is a record whose
 // word 0 is the descriptor.
 struct zn_file {
@@ -278,6 +358,9 @@ struct zn_ops {
   // negative status for an encoding the library does not know.
   zn_object *(*locale_create)(zn_handle *h, const zn_char32 *name, int len);
   int (*nls_needs_conversion)(zn_handle *h, int from, int to);
+  // A lock whose creation failure is reported to a status journal (null:
+  // none) as ZN_NOMEM with severity 4, as pool_create reports to its journal.
+  zn_lock *(*lock_create_journal)(zn_handle *h, const void *attrs, struct zn_journal *journal);
 };
 
 // The library's memory descriptor: flags, two counters, two high-water marks.

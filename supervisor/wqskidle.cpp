@@ -1,5 +1,10 @@
-// wqskidle: ends the socket image's idle routine at shut-down. No idle
-// routine is started in this system, so there is nothing to end.
+// wqskidle: at shut-down, the socket facility's idle routine, when the
+// socket image has set its facility (extension anchor 5) and offers one.
 #include "supervisor.h"
 
-extern "C" void wqskidle(void) {}
+extern "C" void wqskidle(void) {
+  if (!v_global_gcb_anchor) return;
+  word *anchors = gcb_ptr<word>(GCB_EXTANCH);
+  VQSOCKET *s = anchors ? qp<VQSOCKET>(anchors[VA_ANCHOR_SOCKET]) : nullptr;
+  if (s && s->idle) s->idle();
+}

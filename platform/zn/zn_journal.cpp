@@ -1,9 +1,11 @@
 // Journal registries of the stand-in kernel library. The system makes two:
 // the message registry and the registry of its journals. A registry keeps
-// its attributes and its configuration; its other operations (formatting of
-// messages and statuses, registration of journals) are not offered yet and
-// answer ZN_NOOP from their words.
+// its attributes and its configuration, formats messages (word 4) and
+// statuses (word 6) into 32-bit-character buffers, and registers journals
+// (words 8-10). Operations 3 and 5 answer ZN_NOOP. Creations of the library
+// that are given a status journal report their failure to it here.
 #include "zn_private.h"
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,6 +18,9 @@ struct zn_reg_impl {
   word attrs[REG_MAX_ATTR_BYTES / 4];
   int configured;
   int config[2];              // the last configure's (a, b)
+  struct regent { word id; zn_journal *j; } *ents;  // registered journals
+  int nents, room;
+  word nextid;
 };
 
 static const char REG_TAG[4] = {'Z', 'N', 'R', 'G'};
@@ -26,6 +31,236 @@ static zn_reg_impl *reg_of(zn_registry *r) {
 
 static int reg_noop(zn_registry *r, ...) {
   return reg_of(r) ? (int)ZN_NOOP : (int)ZN_BADARG;
+}
+
+// ---- Formatting ----
+// A writer into a 32-bit-character buffer of room characters, the last one
+// kept for the terminating zero; what does not fit is cut.
+struct zn_fmt_out {
+  zn_char32 *buf;
+  int room, len;
+  void put(zn_char32 c) {
+    if (len < room - 1) buf[len++] = c;
+  }
+};
+
+static void fmt_number(zn_fmt_out &o, uint32_t v, int base, bool upper, bool sign, int width, bool zero) {
+  char tmp[16];
+  int n = 0;
+  bool neg = sign && (int32_t)v < 0;
+  uint32_t u = neg ? 0u - v : v;
+  const char *dig = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  do {
+    tmp[n++] = dig[u % (uint32_t)base];
+    u /= (uint32_t)base;
+  } while (u);
+  int total = n + (neg ? 1 : 0);
+  if (!zero) for (; total < width; total++) o.put(' ');
+  if (neg) o.put('-');
+  if (zero) for (; total < width; total++) o.put('0');
+  while (n) o.put((unsigned char)tmp[--n]);
+}
+
+// Formats fmt (fmtlen characters, or up to its zero when negative) with the
+// insert words of args. A directive that needs an insert when args is null
+// writes nothing.
+static void fmt_text(zn_fmt_out &o, const zn_char32 *fmt, int fmtlen, const word *args) {
+  if (!fmt) return;
+  if (fmtlen < 0) for (fmtlen = 0; fmt[fmtlen]; fmtlen++) {}
+  int k = 0;
+  for (int i = 0; i < fmtlen; i++) {
+    zn_char32 c = fmt[i];
+    if (c != '%' || i + 1 >= fmtlen) {
+      o.put(c);
+      continue;
+    }
+    int j = i + 1;
+    bool zero = false;
+    int width = 0;
+    if (fmt[j] == '0') zero = true, j++;
+    while (j < fmtlen && fmt[j] >= '0' && fmt[j] <= '9' && width < 64) width = width * 10 + (int)(fmt[j++] - '0');
+    if (j >= fmtlen) break;
+    zn_char32 d = fmt[j];
+    i = j;
+    if (d == '%') {
+      o.put('%');
+      continue;
+    }
+    if (!args) continue;
+    switch (d) {
+      case 'd': fmt_number(o, args[k++], 10, false, true, width, zero); break;
+      case 'u': fmt_number(o, args[k++], 10, false, false, width, zero); break;
+      case 'x': fmt_number(o, args[k++], 16, false, false, width, zero); break;
+      case 'X': fmt_number(o, args[k++], 16, true, false, width, zero); break;
+      case 'c': o.put(args[k++]); break;
+      case 's': {
+        const zn_char32 *t = (const zn_char32 *)(uintptr_t)args[k++];
+        for (; t && *t; t++) o.put(*t);
+        break;
+      }
+      case 'a': {
+        const unsigned char *t = (const unsigned char *)(uintptr_t)args[k++];
+        for (; t && *t; t++) o.put(*t);
+        break;
+      }
+      case 'T': {
+        const zn_char32 *t = (const zn_char32 *)(uintptr_t)args[k++];
+        int n = (int)args[k++];
+        for (int m = 0; t && m < n; m++) o.put(t[m]);
+        break;
+      }
+      default: o.put('%'); o.put(d); break;
+    }
+  }
+}
+
+static void fmt_ascii(zn_fmt_out &o, const char *fmt, const word *args) {
+  zn_char32 tmp[128];
+  int n = 0;
+  while (fmt[n] && n < 127) tmp[n] = (unsigned char)fmt[n], n++;
+  fmt_text(o, tmp, n, args);
+}
+
+// The texts of the library's own statuses; any other status is shown by its number.
+static const struct { uint32_t status; const char *text; } reg_status_texts[] = {
+  {0x803FC002u, "The kernel library is out of memory."},
+  {0x803FC004u, "The operation is not supported by this object."},
+  {0x803FC009u, "The service is not available."},
+  {0x803FC00Bu, "The value was not found."},
+  {0x803FC00Cu, "An argument is not valid."},
+  {0x803FC0C8u, "The message is longer than 1024 characters."},
+  {0x803FE807u, "The conversion target is too small."},
+  {0x803FE808u, "A character could not be converted."},
+};
+
+static int reg_format_message(zn_registry *rr, ...) {
+  zn_reg_impl *r = reg_of(rr);
+  if (!r) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, rr);
+  zn_char32 *buf = va_arg(ap, zn_char32 *);
+  int room = va_arg(ap, int);
+  int *len = va_arg(ap, int *);
+  const zn_char32 *fmt = va_arg(ap, const zn_char32 *);
+  int fmtlen = va_arg(ap, int);
+  const word *args = va_arg(ap, const word *);
+  va_end(ap);
+  if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
+  if (!buf || room < 1) return (int)ZN_BADARG;
+  zn_fmt_out o{buf, room, 0};
+  fmt_text(o, fmt, fmtlen, args);
+  buf[o.len] = 0;
+  if (len) *len = o.len;
+  return 0;
+}
+
+static int reg_format_status(zn_registry *rr, ...) {
+  zn_reg_impl *r = reg_of(rr);
+  if (!r) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, rr);
+  zn_char32 *buf = va_arg(ap, zn_char32 *);
+  int room = va_arg(ap, int);
+  int *len = va_arg(ap, int *);
+  uint32_t status = va_arg(ap, uint32_t);
+  const word *args = va_arg(ap, const word *);
+  va_end(ap);
+  if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
+  if (!buf || room < 1) return (int)ZN_BADARG;
+  zn_fmt_out o{buf, room, 0};
+  const char *text = nullptr;
+  for (const auto &t : reg_status_texts)
+    if (t.status == status) text = t.text;
+  if (text) fmt_ascii(o, text, args);
+  else {
+    word w[1] = {status};
+    fmt_ascii(o, "Status %08X.", w);
+  }
+  buf[o.len] = 0;
+  if (len) *len = o.len;
+  return 0;
+}
+
+// ---- Registration ----
+static int reg_register(zn_registry *rr, ...) {
+  zn_reg_impl *r = reg_of(rr);
+  if (!r) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, rr);
+  zn_journal *j = va_arg(ap, zn_journal *);
+  word *id = va_arg(ap, word *);
+  va_end(ap);
+  if (!j || !id) return (int)ZN_BADARG;
+  if (zn_hook_fail("registry_register")) return (int)ZN_NOMEM;
+  zn_handle_impl *h = zn_impl(r->pub.head.handle);
+  pthread_mutex_lock(&h->lock);
+  if (r->nents == r->room) {
+    int nroom = r->room ? 2 * r->room : 8;
+    void *n = realloc(r->ents, (size_t)nroom * sizeof *r->ents);
+    if (!n) {
+      pthread_mutex_unlock(&h->lock);
+      return (int)ZN_NOMEM;
+    }
+    r->ents = (zn_reg_impl::regent *)n;
+    r->room = nroom;
+  }
+  *id = ++r->nextid;
+  r->ents[r->nents++] = {*id, j};
+  pthread_mutex_unlock(&h->lock);
+  return 0;
+}
+
+static int reg_lookup(zn_registry *rr, ...) {
+  zn_reg_impl *r = reg_of(rr);
+  if (!r) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, rr);
+  word id = va_arg(ap, word);
+  zn_journal **out = va_arg(ap, zn_journal **);
+  va_end(ap);
+  zn_handle_impl *h = zn_impl(r->pub.head.handle);
+  int rc = (int)ZN_NOTFOUND;
+  pthread_mutex_lock(&h->lock);
+  for (int i = 0; i < r->nents; i++)
+    if (r->ents[i].id == id) {
+      if (out) *out = r->ents[i].j;
+      rc = 0;
+    }
+  pthread_mutex_unlock(&h->lock);
+  return rc;
+}
+
+static int reg_release(zn_registry *rr, ...) {
+  zn_reg_impl *r = reg_of(rr);
+  if (!r) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, rr);
+  word id = va_arg(ap, word);
+  va_end(ap);
+  zn_handle_impl *h = zn_impl(r->pub.head.handle);
+  int rc = (int)ZN_NOTFOUND;
+  pthread_mutex_lock(&h->lock);
+  for (int i = 0; i < r->nents; i++)
+    if (r->ents[i].id == id) {
+      r->ents[i] = r->ents[--r->nents];
+      rc = 0;
+      break;
+    }
+  pthread_mutex_unlock(&h->lock);
+  return rc;
+}
+
+// ---- Failures reported to a caller's journal ----
+void zn_journal_report(void *journal, uint32_t status) {
+  zn_journal *j = (zn_journal *)journal;
+  if (!j || !j->method[ZN_JNL_STS2JNL - 2]) return;
+  j->method[ZN_JNL_STS2JNL - 2](j, 4, (int)status, (const word *)nullptr);
+}
+
+zn_lock *zn_lock_create_journal(zn_handle *h, const void *attrs, zn_journal *journal) {
+  zn_lock *l = zn_lock_create(h, attrs, "journal lock");
+  if (!l) zn_journal_report(journal, (uint32_t)ZN_NOMEM);
+  return l;
 }
 
 static int reg_configure(zn_registry *rr, int a, int b) {
@@ -49,6 +284,7 @@ static void reg_free(zn_reg_impl *r) {
   if (r->next) r->next->prev = r->prev;
   pthread_mutex_unlock(&h->lock);
   memset(r->pub.head.tag, 0, 4);
+  free(r->ents);
   free(r);
 }
 
@@ -68,8 +304,12 @@ zn_registry *zn_registry_create(zn_handle *hh, const void *attrs, uint32_t attr_
   memcpy(r->pub.head.tag, REG_TAG, 4);
   r->pub.head.handle = hh;
   r->pub.head.destroy = reg_destroy;
-  r->pub.op3 = r->pub.format_message = r->pub.op5 = r->pub.format_status = reg_noop;
-  r->pub.op8 = r->pub.op9 = r->pub.op10 = reg_noop;
+  r->pub.op3 = r->pub.op5 = reg_noop;
+  r->pub.format_message = reg_format_message;
+  r->pub.format_status = reg_format_status;
+  r->pub.op8 = reg_register;
+  r->pub.op9 = reg_lookup;
+  r->pub.op10 = reg_release;
   r->pub.configure = reg_configure;
   r->attr_bytes = attr_bytes;
   if (attr_bytes) memcpy(r->attrs, attrs, attr_bytes);

@@ -253,10 +253,17 @@ static int pool_destroy(void *obj) {
 }
 
 zn_pool *zn_pool_create(zn_handle *hh, const zn_pool_request *req, void *journal, const char *name) {
-  if (!hh || zn_hook_fail("pool_create")) return nullptr;
+  if (!hh) return nullptr;
+  if (zn_hook_fail("pool_create")) {
+    zn_journal_report(journal, (uint32_t)ZN_NOMEM);
+    return nullptr;
+  }
   zn_handle_impl *h = zn_impl(hh);
   zn_pool_impl *p = (zn_pool_impl *)calloc(1, sizeof(zn_pool_impl));
-  if (!p) return nullptr;
+  if (!p) {
+    zn_journal_report(journal, (uint32_t)ZN_NOMEM);
+    return nullptr;
+  }
   memcpy(p->pub.head.tag, POOL_TAG, 4);
   p->pub.head.handle = hh;
   p->pub.head.destroy = pool_destroy;
@@ -275,7 +282,11 @@ zn_pool *zn_pool_create(zn_handle *hh, const zn_pool_request *req, void *journal
   memcpy(p->name, n, len);
   if (!(attrs & ZN_POOL_UNSAFE)) {
     p->pub.lock = zn_lock_create(hh, nullptr, p->name);
-    if (!p->pub.lock) { free(p); return nullptr; }
+    if (!p->pub.lock) {
+      free(p);
+      zn_journal_report(journal, (uint32_t)ZN_NOMEM);
+      return nullptr;
+    }
   }
   pthread_mutex_lock(&h->lock);
   p->next = h->pools;
@@ -283,7 +294,6 @@ zn_pool *zn_pool_create(zn_handle *hh, const zn_pool_request *req, void *journal
   h->memdesc.counters[0]++;
   h->memdesc.counters[1]++;
   pthread_mutex_unlock(&h->lock);
-  (void)journal;
   return &p->pub;
 }
 

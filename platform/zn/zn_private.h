@@ -107,6 +107,12 @@ ZN_HIDDEN int zn_nls_measure(zn_handle *h, int kind, int encoding, const void *t
 ZN_HIDDEN zn_object *zn_locale_create(zn_handle *h, const zn_char32 *name, int len);
 ZN_HIDDEN int zn_nls_needs_conversion(zn_handle *h, int from, int to);
 ZN_HIDDEN zn_registry *zn_registry_create(zn_handle *h, const void *attrs, uint32_t attr_bytes);
+ZN_HIDDEN zn_lock *zn_lock_create_journal(zn_handle *h, const void *attrs, zn_journal *journal);
+// Reports a failure of a creation to the caller's status journal (null:
+// none): its StatusToJnl with severity 4.
+ZN_HIDDEN void zn_journal_report(void *journal, uint32_t status);
+// The security extension "znsecure" (zn_secure.cpp): a new object, or null.
+ZN_HIDDEN zn_extension *zn_secure_load(zn_handle *h);
 
 // Reads the typed value "name" (ASCII) for the library's own use.
 ZN_HIDDEN int zn_config_set_ascii(zn_handle_impl *h, const char *name, int type, const void *value, uint32_t size);

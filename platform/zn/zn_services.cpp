@@ -4,8 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
-// Extensions are found by name; none is built yet, so every name answers
-// null. The test hook name of an extension is "ext:" and its name.
+// Extensions are found by name: "znsecure" is built (zn_secure.cpp); every
+// other name answers null. The test hook name of an extension is "ext:" and
+// its name. A load that fails is reported to the caller's journal.
 zn_extension *zn_extension_load(zn_handle *hh, const zn_char32 *name, int len, void *journal) {
   if (!hh || !name) return nullptr;
   char ascii[64];
@@ -14,10 +15,14 @@ zn_extension *zn_extension_load(zn_handle *hh, const zn_char32 *name, int len, v
   memcpy(ascii, "ext:", 4);
   for (n = 0; n < len && n < 58; n++) ascii[4 + n] = name[n] < 128 ? (char)name[n] : '?';
   ascii[4 + n] = 0;
-  zn_hook_fail(ascii);
-  zn_log("extension_load [%s]", ascii + 4);
-  (void)journal;
-  return nullptr;
+  bool fail = zn_hook_fail(ascii);
+  zn_log("extension_load [%s]%s", ascii + 4, fail ? " refused" : "");
+  zn_extension *x = nullptr;
+  if (!fail && strcmp(ascii + 4, "znsecure") == 0) {
+    x = zn_secure_load(hh);
+    if (!x) zn_journal_report(journal, (uint32_t)ZN_NOMEM);
+  }
+  return x;
 }
 
 zn_memdesc *zn_memory_descriptor(zn_handle *hh) {

@@ -40,6 +40,7 @@ const zn_ops zn_ops_table = {
   zn_registry_create,
   zn_locale_create,
   zn_nls_needs_conversion,
+  zn_lock_create_journal,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores

@@ -47,7 +47,7 @@ vtbl:
         unavailable vareexe             /* 34 */
         unavailable varefre             /* 35 */
         .long   vvztrbk                 /* 36 */
-        unavailable hvverfy             /* 37 */
+        .long   hvverfy                 /* 37 */
         unavailable vuwbdm              /* 38 */
         .long   hx_expand_path          /* 39 */
         .long   vcgtwrk                 /* 40 */

@@ -352,18 +352,18 @@ wtbl:
         .long   wzrmchr                 /* 338 */
         unavailable wteevnt             /* 339 */
         unavailable wteevnt             /* 340 */
-        unavailable wtidfre             /* 341 */
-        unavailable wtidfre             /* 342 */
-        unavailable wtidadd             /* 343 */
-        unavailable wtidadd             /* 344 */
-        unavailable wtidget             /* 345 */
-        unavailable wtidget             /* 346 */
-        unavailable wtidhst             /* 347 */
-        unavailable wtidhst             /* 348 */
-        unavailable wtidtgt             /* 349 */
-        unavailable wtidtgt             /* 350 */
-        unavailable wtidtst             /* 351 */
-        unavailable wtidtst             /* 352 */
+        .long   wtidfre                 /* 341 */
+        .long   wtidfre                 /* 342 */
+        .long   wtidadd                 /* 343 */
+        .long   wtidadd                 /* 344 */
+        .long   wtidget                 /* 345 */
+        .long   wtidget                 /* 346 */
+        .long   wtidhst                 /* 347 */
+        .long   wtidhst                 /* 348 */
+        .long   wtidtgt                 /* 349 */
+        .long   wtidtgt                 /* 350 */
+        .long   wtidtst                 /* 351 */
+        .long   wtidtst                 /* 352 */
         .long   vtihttp                 /* 353 */
         unavailable wxmkdir             /* 354 */
         unavailable wxremov             /* 355 */
@@ -420,7 +420,7 @@ wtbl:
         unavailable wtsetpc             /* 406 */
         .long   wyrn6gf                 /* 407 */
         .long   wyrn6st                 /* 408 */
-        unavailable wrjnlc              /* 409 */
+        .long   wrjnlc                  /* 409 */
         .size   wtbl, .-wtbl
         .if     (. - wtbl) != 4 * (3 + 410)
         .error  "wtbl must hold its three header words and slots 0 to 409"

@@ -7,8 +7,8 @@
 #include "memory.h"
 
 // The local-block table entry of a task block that holds its return-code
-// state (the task's anchor for the return codes).
-enum : int { WR_LCB_RETCODES = 3 };
+// state (the task's anchor for the return codes), as the task manager lists it.
+enum : int { WR_LCB_RETCODES = WT_LCB_RETCODES };
 
 static inline word &wr_anchor(WTTCB *t) { return t->lcb[WR_LCB_RETCODES]; }
 static inline WR_TASK *wr_state(WTTCB *t) { return t ? qp<WR_TASK>(wr_anchor(t)) : nullptr; }
@@ -65,3 +65,5 @@ wrcode wr_lookup(WR_ENTRY *list, int32_t i, WR_ENTINFO **out);
 
 // The session's output converter, for the return-code block (word 3).
 void *wr_session_outconv();
+// The session encoding that converter writes (the transcoding block's, else ISO 8859-1).
+int wr_session_encoding();

@@ -12,7 +12,11 @@
 void *wr_session_outconv() {
   zn_handle *h = v_global_gcb_anchor ? qp<zn_handle>(gcb_word(GCB_ZNHANDLE)) : nullptr;
   if (!h || !h->ops || !h->ops->converter_create) return nullptr;
+  return h->ops->converter_create(h, ZN_ENC_CHAR32, wr_session_encoding());
+}
+
+// The session encoding of the transcoding block, once one is set.
+int wr_session_encoding() {
   WZTXGCB *b = vztx_gcb();
-  int session = b && b->sessionset && b->session ? b->session : ZN_ENC_LATIN1;
-  return h->ops->converter_create(h, ZN_ENC_CHAR32, session);
+  return b && b->sessionset && b->session ? b->session : ZN_ENC_LATIN1;
 }

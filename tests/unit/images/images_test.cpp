@@ -143,7 +143,7 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
     const char *note;  // nullptr: already named
   } const cases[] = {
       {0, 3, "NOTE:  SERVICE vatrace IS NOT AVAILABLE."},
-      {0, 409, "NOTE:  SERVICE wrjnlc IS NOT AVAILABLE."},
+      {0, 406, "NOTE:  SERVICE wtsetpc IS NOT AVAILABLE."},
       {0, 339, "NOTE:  SERVICE wteevnt IS NOT AVAILABLE."},
       {0, 340, nullptr},
       {1, 17, "NOTE:  SERVICE vmsnap IS NOT AVAILABLE."},

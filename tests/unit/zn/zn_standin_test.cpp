@@ -2,6 +2,7 @@
 // booted through "znBoot", reached only through the handle and its objects.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <stdarg.h>
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -382,10 +383,15 @@ TEST_F(Zn, ThreadKeysArePerThread) {
 TEST_F(Zn, ServicesAnswerAsTheirCallersExpect) {
   ASSERT_NE(boot(), nullptr);
   zn_char32 n[16];
-  for (const char *ext : {"znelm", "znsecure", "znedavc", "nosuch"}) {
+  for (const char *ext : {"znelm", "znedavc", "nosuch"}) {
     int len = zn_c32(n, 16, ext);
     EXPECT_EQ(ops->extension_load(h, n, len, nullptr), nullptr) << ext;
   }
+  // The security extension is built: an object with its operation table.
+  zn_extension *sec = ops->extension_load(h, n, zn_c32(n, 16, "znsecure"), nullptr);
+  ASSERT_NE(sec, nullptr);
+  EXPECT_NE(sec->ops, nullptr);
+  EXPECT_EQ(sec->head.destroy(sec), 0);
   EXPECT_EQ(ops->child_status(h, 1234, 0), 0);
   EXPECT_EQ((uint32_t)ops->child_cancel(h, 1234), ZN_NOOP);
   EXPECT_EQ(ops->child_unknown_notify(h, [](int, int) {}), 0);
@@ -649,8 +655,31 @@ TEST_F(Zn, RegistriesAreCreatedConfiguredAndDestroyed) {
   EXPECT_EQ(r2->configure(r2, 0, 1), 0);
   const word *w = (const word *)r1;
   EXPECT_EQ(w[7], (word)(uintptr_t)r1->configure) << "configure is operation 7";
-  EXPECT_EQ((uint32_t)r1->format_message(r1), ZN_NOOP);
-  EXPECT_EQ((uint32_t)r1->format_status(r1), ZN_NOOP);
+  EXPECT_EQ((uint32_t)r1->op3(r1), ZN_NOOP);
+  EXPECT_EQ((uint32_t)r1->op5(r1), ZN_NOOP);
+  // Formatting into a buffer of 32-bit characters, cut to its room.
+  zn_char32 fmt[] = {'a', '%', 'd', '-', '%', '0', '4', 'x', 0};
+  word args[2] = {(word)-12, 0xab};
+  zn_char32 buf[16];
+  int len = -1;
+  ASSERT_EQ(r1->format_message(r1, buf, 16, &len, fmt, 8, args), 0);
+  EXPECT_EQ(len, 9);
+  EXPECT_EQ(std::u32string((const char32_t *)buf, 9), U"a-12-00ab");
+  EXPECT_EQ(buf[9], 0u);
+  ASSERT_EQ(r1->format_message(r1, buf, 4, &len, fmt, 8, args), 0);
+  EXPECT_EQ(len, 3) << "room 4 holds three characters and the zero";
+  ASSERT_EQ(r1->format_status(r1, buf, 16, &len, 0x00000042u, nullptr), 0);
+  EXPECT_EQ(std::u32string((const char32_t *)buf, (size_t)len), U"Status 00000042");
+  // Registration of journals: an identity, found until it is released.
+  zn_journal jn{};
+  word id = 0;
+  zn_journal *found = nullptr;
+  ASSERT_EQ(r2->op8(r2, &jn, &id), 0);
+  EXPECT_EQ(r2->op9(r2, id, &found), 0);
+  EXPECT_EQ(found, &jn);
+  EXPECT_EQ(r2->op10(r2, id), 0);
+  EXPECT_EQ((uint32_t)r2->op9(r2, id, &found), ZN_NOTFOUND);
+  EXPECT_EQ((uint32_t)r2->op10(r2, id), ZN_NOTFOUND);
   zn_registry fake{};
   EXPECT_EQ((uint32_t)r1->configure(&fake, 0, 1), ZN_BADARG);
   zn_destroy_fn destroy = r1->head.destroy;
@@ -883,3 +912,71 @@ TEST_F(ZnSig, HandOverGivesAnAltStackAndConfigureTakesTheCatchersBack) {
 }
 
 }  // namespace
+
+// ---- failures reported to a caller's journal ----
+
+namespace {
+struct RecJournal {
+  zn_journal j{};
+  std::atomic<int> reports{0};
+  std::atomic<int> last_status{0}, last_severity{0};
+};
+RecJournal *rec_of(zn_journal *j) { return (RecJournal *)j; }
+int rec_status(zn_journal *j, ...) {
+  va_list ap;
+  va_start(ap, j);
+  int sev = va_arg(ap, int), st = va_arg(ap, int);
+  va_end(ap);
+  rec_of(j)->last_severity = sev;
+  rec_of(j)->last_status = st;
+  rec_of(j)->reports++;
+  return 0;
+}
+struct Creator {
+  zn_handle *h;
+  RecJournal *jr;
+  bool pool_null, lock_null, ext_null;
+  zn_extension *ext;
+};
+void creator_entry(void *arg) {
+  Creator *c = (Creator *)arg;
+  zn_pool_request req{0, 0, 0};
+  c->pool_null = c->h->ops->pool_create(c->h, &req, &c->jr->j, "p") == nullptr;
+  c->lock_null = c->h->ops->lock_create_journal(c->h, nullptr, &c->jr->j) == nullptr;
+  zn_char32 n[16];
+  c->ext = c->h->ops->extension_load(c->h, n, zn_c32(n, 16, "znsecure"), &c->jr->j);
+  c->ext_null = c->ext == nullptr;
+}
+}  // namespace
+
+TEST_F(Zn, CreationsReportTheirFailureToTheJournalFromLibraryThreads) {
+  EnvVar fail("ZNTEST_FAIL", "pool_create,lock_create,secure_identity");
+  ASSERT_NE(boot(), nullptr);
+  RecJournal jr;
+  jr.j.method[ZN_JNL_STS2JNL - 2] = rec_status;
+  Creator c{h, &jr, false, false, false, nullptr};
+  zn_event *ev = ops->event_create(h, nullptr, 0, "end");
+  zn_thread_attrs at{};
+  at.entry = creator_entry;
+  at.arg = &c;
+  at.exit_event = ev;
+  at.stack_size = 262144;
+  zn_thread *t = ops->thread_create(h, &at, 0, "creator");
+  ASSERT_NE(t, nullptr);
+  void *objs[1] = {ev};
+  int index = -1;
+  zn_thread *w = (zn_thread *)h->default_wait;
+  ASSERT_EQ(w->wait(w, 1, objs, &index, 1, 0), 0);
+  EXPECT_TRUE(c.pool_null);
+  EXPECT_TRUE(c.lock_null);
+  EXPECT_FALSE(c.ext_null) << "the extension itself loads";
+  EXPECT_EQ(jr.reports.load(), 2);
+  EXPECT_EQ((uint32_t)jr.last_status.load(), (uint32_t)ZN_NOMEM);
+  EXPECT_EQ(jr.last_severity.load(), 4);
+  // Without a journal a failure is only a null.
+  zn_pool_request req{0, 0, 0};
+  EXPECT_EQ(ops->pool_create(h, &req, nullptr, "p"), nullptr);
+  if (c.ext) c.ext->head.destroy(c.ext);
+  t->head.destroy(t);
+  ev->head.destroy(ev);
+}
