@@ -15,6 +15,10 @@
 inline constexpr wrcode VM_ENEVER = wrcode(0x80000805u);
 
 // Debug switch bits read by the core (the full set belongs to the keyword parser).
+// The reclaim hooks a shortage of pages runs: message queues, images, the
+// message library and return codes.
+enum : uint32_t { VM_RECLAIM_MASK = 0x5Cu };
+
 enum : uint32_t { VMD_FILL = 0x1u, VMD_SCANFREES = 0x1000u };
 
 // Message numbers of component 14 used by the bad-free reports.
@@ -53,6 +57,9 @@ void vmfree_purify(WMPOOL *, void *, uint32_t, uint32_t);
 void *vmalloc_wmheap(WMPOOL *, uint32_t, uint32_t);
 void vmfree_wmheap(WMPOOL *, void *, uint32_t, uint32_t);
 void merge_kibbles(WMPOOL *pool);
+void vm_kibbles_recut(WMPOOL *pool);
+void vm_kibble_push(WMPOOL *pool, int k, char *a);
+void vm_kibbles_to_chain(WMPOOL *pool, uint32_t limit, bool bybytes);
 
 // The special strategies (kernel pools, native pools, the debugging allocator),
 // the crash dump, the keyword parser and the memory thief.
@@ -65,8 +72,6 @@ void wmpoold_znm(WMPOOL *pool);
 void wmpoolr_znm(WMPOOL *pool);
 void vvmcrash(WMPOOL *pool);
 wrcode vmoparse(const char *text, uint32_t len);
-uint32_t vmflush(uint32_t flags);
-uint32_t vmflush_pool(WMPOOL *pool);
 
 // Quota.
 uint32_t vm_get_quota(uint32_t n);
@@ -117,6 +122,7 @@ void vm_release_puddles(WMPOOL *pool, WMPLIST *plist);
 // Free chain internals exposed to the layers above it.
 uint32_t vm_chain_bytes(word chain);
 uint32_t vm_chain_count(word chain);
+uint32_t vm_chain_largest(word chain);
 bool vm_chain_check(word chain);
 void vm_chain_drop(word *chain);  // empties a chain, giving back its directory
 void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, char *a, uint32_t l),
