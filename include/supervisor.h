@@ -630,4 +630,8 @@ uint32_t varthnc(uint32_t kind, uint32_t mask, va_retry_fn retry, void *arg);
 uint32_t vartsm(uint32_t request);
 int vartuse(void);
 }
+// The stages of the dialogue, with the routine that asks the user (vartsm
+// for vartcor).
+typedef uint32_t (*va_ask_fn)(uint32_t request);
+uint32_t va_dialogue(uint32_t kind, va_retry_fn retry, void *arg, va_ask_fn ask);
 // ---- end of reclaim hooks and the out-of-resources dialogue ----

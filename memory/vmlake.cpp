@@ -280,13 +280,16 @@ extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags
     n = nk->length;
     nk->free = 0;
     push_head(nk, true);
+    vm_trace_lake(o, (int32_t)nk->length, VMT_NEWLAKE);
     *lake = nk;
     if (flags) *flags = VM_KNOWNZERO;
     if (got) *got = n;
     return nk->base;
   }
   fl = fin;
+  uint32_t mapped = nk->length;
   a = merge_into(o, nk, n, &fl, lake);
+  vm_trace_lake(o, (int32_t)mapped, a ? VMT_MERGED : VMT_NEWLAKE);
   if (!a) {
     VMPOND *p = nk->pond;
     a = nk->base;
@@ -330,6 +333,7 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
       }
       unlink_lake(k, consumed);
       release_locked(o, k->length);
+      vm_trace_lake(o, -(int32_t)k->length, VMT_UNMAPPED);
       vm_cput(c_lake(o), k);
       return;
     }
@@ -400,5 +404,8 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     }
   }
   release_locked(o, unmapped);
-  if (unmapped) settle(k);
+  if (unmapped) {
+    vm_trace_lake(o, -(int32_t)unmapped, VMT_TRIMMED);
+    settle(k);
+  }
 }

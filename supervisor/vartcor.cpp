@@ -6,7 +6,7 @@
 #include "supervisor.h"
 #include "tasks.h"
 
-extern "C" uint32_t vartcor(uint32_t kind, va_retry_fn retry, void *arg) {
+uint32_t va_dialogue(uint32_t kind, va_retry_fn retry, void *arg, va_ask_fn vartsm) {
   uint32_t k = kind & 0x3Fu;
   if (!vartuse() || !k) return 0;
   if (!retry) {
@@ -37,4 +37,8 @@ extern "C" uint32_t vartcor(uint32_t kind, va_retry_fn retry, void *arg) {
     if (!res && t && t->hold > 0 && t->sigcount > 0) return 1;
   }
   return res;
+}
+
+extern "C" uint32_t vartcor(uint32_t kind, va_retry_fn retry, void *arg) {
+  return va_dialogue(kind, retry, arg, ::vartsm);
 }
