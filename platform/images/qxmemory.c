@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include "image.h"
 #include "qxmemory.h"
 #include "qxsession.h"
@@ -163,6 +164,17 @@ static void mem_statement(char *rest) {
         pool, &addr, &len, (int32_t)b, (int32_t)c, 0, 0);
     if (rc == 0) blocks[a].addr = addr, blocks[a].len = len, blocks[a].pool = pool;
     logf_line("mem allom %lu: %08X %u", a, (unsigned)rc, (unsigned)len);
+  } else if (strcmp(sub, "aslimit") == 0 && k >= 1) {
+    /* The address space limited to what the process maps now plus A bytes,
+       so that a later mapping really fails. */
+    unsigned long pages = 0;
+    FILE *f = fopen("/proc/self/statm", "r");
+    if (f && fscanf(f, "%lu", &pages) != 1) pages = 0;
+    if (f) fclose(f);
+    struct rlimit rl;
+    rl.rlim_cur = rl.rlim_max = (rlim_t)pages * 4096u + a;
+    int rc = pages ? setrlimit(RLIMIT_AS, &rl) : -1;
+    logf_line("mem aslimit: %s", rc == 0 ? "set" : "refused");
   } else if (strcmp(sub, "pagesize") == 0) {
     logf_line("mem pagesize: %u", (unsigned)QI_SVC(word (*)(void), S_WMPGSIZ)());
   } else {
