@@ -97,6 +97,7 @@ void vm_allocation_failure(uint32_t length, uint32_t flags);
 void vm_console(const char *text);
 void vm_badfree(WMPOOL *pool, int32_t msg);
 bool vm_in_puddle(WMPOOL *pool, const char *addr);
+void vm_puddle_gone(void);  // a puddle went back: forgets vm_in_puddle's last find
 
 // Locks.
 void vm_plock_slow(WMPOOL *pool);

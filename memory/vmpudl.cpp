@@ -85,6 +85,7 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
 // Gives a puddle back to its lake; the caller has taken it off the pool's list.
 static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
   VM_GCB *g = vm_g();
+  vm_puddle_gone();
   VM_UNPOISON(pud->addr, pud->length);
   if (g->dbgsw & VMD_FILL) fill(pud->addr, pud->length);
   bool ts = pool->cacheset != 0;

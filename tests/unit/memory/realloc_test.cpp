@@ -286,7 +286,9 @@ TEST_F(Realloc, MemsizeCallback) {
     EXPECT_EQ(c.rc, call_cb(vmo_size, c.in, &back)) << c.in;
     EXPECT_EQ(c.size, g()->memsize) << c.in;
     EXPECT_EQ(c.size, vm_harness::memlimit) << c.in;
-    if (c.rc) EXPECT_EQ((int64_t)c.size, back) << c.in;
+    if (c.rc) {
+      EXPECT_EQ((int64_t)c.size, back) << c.in;
+    }
   }
 }
 
