@@ -184,6 +184,20 @@ TEST_F(Realloc, PoolInformationAndSizes) {
 
 // ---- Flushing ----
 
+// The in-pool check remembers its last puddle only until a puddle goes back.
+TEST_F(Realloc, InPoolCheckForgetsPuddlesGivenBack) {
+  WMPOOL *p = make(1024, 65536, 0), *q = make(1024, 65536, 0);
+  char *big = (char *)vmalloc_handler(p, 60000, 0);
+  ASSERT_TRUE(vm_in_puddle(p, big + 100));
+  EXPECT_TRUE(vm_in_puddle(p, big + 200));  // the remembered puddle
+  EXPECT_FALSE(vm_in_puddle(q, big + 200));  // another pool
+  vmfree_handler(p, big, 60000, 0);
+  ASSERT_EQ(W_RCOK, vmflush_pool(p));
+  EXPECT_FALSE(vm_in_puddle(p, big + 200));
+  EXPECT_EQ(0, wmpoold(p));
+  EXPECT_EQ(0, wmpoold(q));
+}
+
 TEST_F(Realloc, FlushGivesBackFreePuddlesButNeverTheInitialOne) {
   WMPOOL *p = make(4096, 65536, 0);
   word inuse0 = vm_harness::meminuse;
