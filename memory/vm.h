@@ -75,7 +75,7 @@ wrcode vmoparse(const char *text, uint32_t len);
 
 // Memory tracer records (nothing while the kernel library's tracing is off).
 enum : word { VMT_NEWLAKE = 0, VMT_MERGED = 1, VMT_UNMAPPED = 2, VMT_TRIMMED = 3 };
-void vm_trace_pool(WMPOOL *pool);
+void vm_trace_pool(WMPOOL *pool, WMPLIST *plist);
 void vm_trace_pool_end(WMPOOL *pool);
 void vm_trace_puddle(WMPOOL *pool, int32_t bytes);
 void vm_trace_lake(uint32_t ocean, int32_t bytes, word event);

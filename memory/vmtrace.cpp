@@ -8,6 +8,7 @@
 // 3 trimmed). The first lake event reports every existing lake first.
 #include "vm.h"
 #include "zn.h"
+#include "tasks.h"
 
 namespace {
 enum : uint8_t { K_POOL = 0x20, K_PUDDLE = 0xC0, K_LAKE = 0xE0 };
@@ -45,12 +46,31 @@ void lake_record(zn_handle *h, uint32_t ocean, int32_t bytes, word event) {
 }
 }  // namespace
 
-extern "C" void vm_trace_pool(WMPOOL *p) {
+namespace {
+// The task whose block holds the pool list, when it is a live task's own.
+WTTCB *list_task(WMPLIST *pl) {
+  uintptr_t at = (uintptr_t)pl - offsetof(WTTCB, poollist);
+  WTTCB *t = v_global_gcb_anchor && gcb_word(GCB_TGCB) ? vt_tcb((word)at) : nullptr;
+  return t && (WMPLIST *)t->poollist == pl ? t : nullptr;
+}
+}  // namespace
+
+extern "C" void vm_trace_pool(WMPOOL *p, WMPLIST *pl) {
   zn_handle *h = handle();
   if (!h || p->tracer || !(flags(h) & ZN_MTR_POOLS) || !h->ops->memtrace_register) return;
   word r[ZN_MTR_RECORD / 4];
   record(r, K_POOL);
-  if (WMPLIST *pl = vm_pool_plist(p)) memcpy(&r[6], pl + 1, 8);
+  // The owner's name: a task's full name, or the words after a REB's pool
+  // list (its full name there).
+  WTTCB *t = pl && !(pl->mark & WMPL_REBMARK) ? list_task(pl) : nullptr;
+  if (t) {
+    const char *n = t->fullname ? t->fullname : t->name;
+    size_t len = t->fullname ? strnlen(n, 8) : 8;
+    memset(&r[6], ' ', 8);
+    memcpy(&r[6], n, len);
+  } else if (pl) {
+    memcpy(&r[6], pl + 1, 8);
+  }
   p->tracer = h->ops->memtrace_register(h, r);
 }
 
@@ -63,7 +83,7 @@ extern "C" void vm_trace_pool_end(WMPOOL *p) {
 extern "C" void vm_trace_puddle(WMPOOL *p, int32_t bytes) {
   zn_handle *h = handle();
   if (!h || !(flags(h) & ZN_MTR_POOLS)) return;
-  vm_trace_pool(p);
+  if (!p->tracer) vm_trace_pool(p, vm_pool_plist(p));
   word r[ZN_MTR_RECORD / 4];
   record(r, K_PUDDLE);
   r[2] = (word)bytes;
