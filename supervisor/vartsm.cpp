@@ -24,7 +24,17 @@ extern "C" uint32_t vartsm(uint32_t request) {
   wtesupr();
   vtdoit();
   WTTGCB *g = vt_tgcb();
-  while (g && g->mask == WT_MASK_SUPPRESS) vtdoit();
+  while (g && g->mask == WT_MASK_SUPPRESS) {
+    // Still posted and no task waiting on it once the asker runs again:
+    // no display task is there to answer (a system task asking would else
+    // wait for ever). The request is taken back and answered 0.
+    if (e->posted && !e->waiter) {
+      wtgclr(e);
+      wtdsupr();
+      return 0;
+    }
+    vtdoit();
+  }
   if (b->status == (word)WTSABORT) {
     VAGC *a = va_agc();
     if (a) a->norecover = 1;

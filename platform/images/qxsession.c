@@ -14,6 +14,7 @@
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
 static word session_vec[QX_PV_SLOTS];
+static word before_vec[QX_PV_SLOTS]; /* the print vector before the fills */
 static int installed;
 
 /* The families' fill routines, in the order they run. */
@@ -25,7 +26,7 @@ static int (*const fills[])(word *vec) = {
 int qx_session_install(void) {
   word *pv = (word *)(uintptr_t)qi_gcb[QI_GCB_PRINTV];
   if (!pv) return 0;
-  for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = pv[s];
+  for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = before_vec[s] = pv[s];
   int any = 0;
   for (int i = 0; fills[i]; i++) any |= fills[i](session_vec);
   if (!any) return 0;
@@ -39,7 +40,7 @@ int qx_session_refill(void) {
   if (!pv) return 0;
   word before[QX_PV_SLOTS];
   if (!installed)
-    for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = pv[s];
+    for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = before_vec[s] = pv[s];
   for (int s = 0; s < QX_PV_SLOTS; s++) before[s] = session_vec[s];
   int any = 0;
   for (int i = 0; fills[i]; i++) any |= fills[i](session_vec);
@@ -57,6 +58,11 @@ int qx_session_refill(void) {
 void qx_session_remove(void) {
   if (!installed) return;
   installed = 0;
+  /* The slots the fills set go back to what they held before, where the
+     print vector still holds the session's value. */
+  word *pv = (word *)(uintptr_t)qi_gcb[QI_GCB_PRINTV];
+  for (int s = 0; pv && s < QX_PV_SLOTS; s++)
+    if (session_vec[s] != before_vec[s] && pv[s] == session_vec[s]) pv[s] = before_vec[s];
   QI_SVC(int (*)(int32_t, const word *), S_WYSXRTN)(-13, 0);
 }
 
