@@ -20,15 +20,17 @@ extern "C" uint32_t vartsm(uint32_t request) {
   b->status = 0;
   WTECB *e = (WTECB *)b->ecb;
   if (e->posted) return 0;  // a request is pending
+  bool waited = e->waiter != nullptr;  // a display task waits for requests
   wtgpost(e, WTWNORSC);
   wtesupr();
   vtdoit();
   WTTGCB *g = vt_tgcb();
   while (g && g->mask == WT_MASK_SUPPRESS) {
-    // Still posted and no task waiting on it once the asker runs again:
-    // no display task is there to answer (a system task asking would else
-    // wait for ever). The request is taken back and answered 0.
-    if (e->posted && !e->waiter) {
+    // No task was waiting for the request, and none has taken it once the
+    // asker runs again: no display task is there to answer (a system task
+    // asking would else wait for ever). The request is taken back and
+    // answered 0.
+    if (!waited && e->posted && !e->waiter) {
       wtgclr(e);
       wtdsupr();
       return 0;

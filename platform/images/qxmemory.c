@@ -22,7 +22,7 @@ enum {
   S_VINAME = 75, S_WILOADV = 85, S_WMALLOM = 100, S_WMTPC = 112, S_WMPOOLD = 113, S_WMPOOLS = 115,
   S_WMREALC = 117, S_WMSIZE = 121, S_WMPINFO = 125, S_WTCREAT = 158, S_WTDSUPR = 160,
   S_WTGCLR = 164, S_WTGWAIT = 171, S_WTMERGE = 175, S_WTSTPRI = 213, S_WMPGSIZ = 360,
-  S_WMRLMEM = 378,
+  S_WMRLMEM = 378, S_VTDOIT = 151,
 };
 enum { QI_GCB_HEAP = 19, PV_DISPLAY = 25, NBLOCKS = 16, NPOOLS = 9, WTWNORSC = 0x300A };
 
@@ -91,6 +91,9 @@ static int start_display(void) {
   static word endecb[5];
   rc = QI_SVC(int (*)(word, void *, word, void *, void *, word, word, void *), S_WTMERGE)(
       id, use, 0, NULL, endecb, 0, 0, reb_of_self());
+  /* The display task, more urgent than this one, runs up to its wait for
+     requests before the program goes on. */
+  if (rc == 0) QI_SVC(int (*)(void), S_VTDOIT)();
   return rc;
 }
 
