@@ -79,6 +79,7 @@ bool first_puddle(WMPOOL *p, uint32_t flags, WMPLIST *plist) {
 // A creation that fails gives the block back with the deleted pair in its
 // entry words and counts the request in the task's deficit.
 wrcode give_up(WMPOOL *p, uint32_t isa, uint32_t flags) {
+  vm_trace_pool_end(p);
   if (p->debug) vmpoold_debug(p);
   if (p->mutex) htprmtxdel(p->mutex);
   p->mutex = 0;
@@ -140,6 +141,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
   p->isa = vm_round(isa, VM_DEFMINPUDL);
   p->osa = vm_round(osa, VM_DEFMINPUDL);
   if (becomes_debugging(g, p)) vmpoolc_debug(p);
+  vm_trace_pool(p, plist);
   if (p->isa && !special && !first_puddle(p, flags, plist)) return give_up(p, isa, flags);
   link_pool(g, p, plist);
   *out = p;

@@ -14,6 +14,7 @@
 #include "qxmfile.h"
 #include "qxcore.h"
 #include "qxident.h"
+#include "qxmemory.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -293,6 +294,7 @@ static int run(char *stmt) {
   } else if (qx_transcode(verb, rest)) {
   } else if (qx_core(verb, rest)) {
   } else if (qx_ident(verb, rest)) {
+  } else if (qx_memory(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;

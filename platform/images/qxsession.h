@@ -10,6 +10,10 @@ int qx_session_install(void);
 /* Installs the session now, with every family's slots, unless one is
    installed already; answers wysxrtn's code (0 when already installed). */
 int qx_session_require(void);
+/* For a family that starts its layer while the program runs: runs the fill
+   routines again and installs the session, or, when it is installed,
+   writes the slots they changed into the print vector. */
+int qx_session_refill(void);
 /* Gives the session's routines back, when installed. */
 void qx_session_remove(void);
 int qx_session_active(void);

@@ -113,6 +113,10 @@ ZN_HIDDEN zn_lock *zn_lock_create_journal(zn_handle *h, const void *attrs, zn_jo
 ZN_HIDDEN void zn_journal_report(void *journal, uint32_t status);
 // The security extension "znsecure" (zn_secure.cpp): a new object, or null.
 ZN_HIDDEN zn_extension *zn_secure_load(zn_handle *h);
+ZN_HIDDEN const uint8_t *zn_memtrace_flags(zn_handle *h);
+ZN_HIDDEN word zn_memtrace_register(zn_handle *h, const void *record);
+ZN_HIDDEN int zn_memtrace_unregister(zn_handle *h, word handle);
+ZN_HIDDEN int zn_memtrace_write(zn_handle *h, word handle, const void *record);
 
 // Reads the typed value "name" (ASCII) for the library's own use.
 ZN_HIDDEN int zn_config_set_ascii(zn_handle_impl *h, const char *name, int type, const void *value, uint32_t size);

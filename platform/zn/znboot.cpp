@@ -41,6 +41,10 @@ const zn_ops zn_ops_table = {
   zn_locale_create,
   zn_nls_needs_conversion,
   zn_lock_create_journal,
+  zn_memtrace_flags,
+  zn_memtrace_register,
+  zn_memtrace_unregister,
+  zn_memtrace_write,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores

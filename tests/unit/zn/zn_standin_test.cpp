@@ -979,4 +979,43 @@ TEST_F(Zn, CreationsReportTheirFailureToTheJournalFromLibraryThreads) {
   if (c.ext) c.ext->head.destroy(c.ext);
   t->head.destroy(t);
   ev->head.destroy(ev);
+// The memory tracer: the flag byte from the environment, handles from 1 on,
+// and one text line a record in the trace file.
+TEST_F(Zn, MemoryTracerRecordsToItsFile) {
+  char path[] = "/tmp/zn_memtrace_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EnvVar f("ZNTEST_MEMTRACE", "3");
+  EnvVar file("ZNTEST_MEMTRACE_FILE", path);
+  zn_handle *h = boot();
+  ASSERT_NE(h, nullptr);
+  const uint8_t *flags = h->ops->memtrace_flags(h);
+  ASSERT_NE(flags, nullptr);
+  EXPECT_EQ(3, *flags);
+  word rec[ZN_MTR_RECORD / 4] = {1};
+  ((uint8_t *)rec)[5] = 0x20;
+  rec[6] = 0x41424344;
+  word id = h->ops->memtrace_register(h, rec);
+  EXPECT_GE(id, 1u);
+  ((uint8_t *)rec)[5] = 0xE0;
+  rec[2] = 1;
+  rec[4] = 0xFFF00000u;
+  rec[6] = 2;
+  EXPECT_EQ(0, h->ops->memtrace_write(h, 0, rec));
+  EXPECT_EQ(0, h->ops->memtrace_unregister(h, id));
+  EXPECT_NE(0, h->ops->memtrace_unregister(h, 0));
+  FILE *in = fopen(path, "r");
+  ASSERT_NE(in, nullptr);
+  char l1[128] = "", l2[128] = "", l3[128] = "";
+  ASSERT_TRUE(fgets(l1, sizeof l1, in) && fgets(l2, sizeof l2, in) && fgets(l3, sizeof l3, in));
+  fclose(in);
+  unlink(path);
+  char want[128];
+  snprintf(want, sizeof want, "register %u 20: 00000000 00000000 00000000 00000000 41424344 00000000\n",
+           (unsigned)id);
+  EXPECT_STREQ(want, l1);
+  EXPECT_STREQ("record 0 E0: 00000001 00000000 FFF00000 00000000 00000002 00000000\n", l2);
+  snprintf(want, sizeof want, "unregister %u\n", (unsigned)id);
+  EXPECT_STREQ(want, l3);
 }
