@@ -979,6 +979,8 @@ TEST_F(Zn, CreationsReportTheirFailureToTheJournalFromLibraryThreads) {
   if (c.ext) c.ext->head.destroy(c.ext);
   t->head.destroy(t);
   ev->head.destroy(ev);
+}
+
 // The memory tracer: the flag byte from the environment, handles from 1 on,
 // and one text line a record in the trace file.
 TEST_F(Zn, MemoryTracerRecordsToItsFile) {
