@@ -68,9 +68,18 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
     return (int)WXEBDPNM;
   }
 
-  // The paths: one, or a parenthesised list.
+  // The paths: one, or a parenthesised list; either may be quoted as a
+  // whole (a doubled quote inside standing for one).
   const char *s = path + s0;
   int len = pathlen - s0;
+  char whole[2048];
+  if (len >= 2 && (s[0] == '\'' || s[0] == '"') && s[len - 1] == s[0]) {
+    int k = 0, j = 0, n = 0;
+    if ((n = next_item(s, len, k, whole, (int)sizeof whole)) >= 0 && k == len) {
+      for (j = 0; j < n && whole[j] == ' '; j++) {}
+      if (j < n && whole[j] == '(') s = whole + j, len = n - j;
+    }
+  }
   bool list = s[0] == '(';
   if (list) {
     if (s[len - 1] != ')') return (int)WXEBDPNM;
@@ -143,7 +152,7 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
   f->paths = paths;
   f->npaths = count;
   f->pathbytes = bytes;
-  f->flags = blank ? VXF_GENERATED : 0;
+  f->flags = blank ? (word)VXF_GENERATED : 0u;
   f->reb = reb;
   if (blank) memcpy(fileref, name, 8);
   return 0;

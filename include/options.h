@@ -254,7 +254,7 @@ QEL_EXTERN_C int32_t wkgblk(WKFILE *file, int32_t block, uint8_t *out);
 QEL_EXTERN_C wrcode wk_transcode(WKLANG *lb, const char *text, int32_t len, int32_t fileenc,
                                  char *out, int32_t *outlen, int32_t session);
 QEL_EXTERN_C int wkrthf(int32_t hook, WKLANG *lb);
-// The language block of a run environment or of its nearest parent, or null.
+// The opened language block of a run environment or of its nearest parent, or null.
 QEL_EXTERN_C WKLANG *wk_find(WTREB *reb);
 // The session encoding of the transcoding block (ISO 8859-1 before one is set).
 QEL_EXTERN_C int32_t wk_session(void);

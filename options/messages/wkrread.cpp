@@ -72,6 +72,23 @@ wrcode failed(wrcode rc, int32_t comp, int32_t num, int32_t *len, bool nomem) {
   return rc;
 }
 
+// Upper-cases a text through the session table, all but its conversions:
+// they are the formatter's, where case has a meaning of its own ("%d" is
+// decimal, "%D" hexadecimal).
+void upcase(char *t, int32_t n) {
+  const uint8_t *up = gcb_ptr<const uint8_t>(GCB_UPCASE);
+  if (!up) return;
+  for (int32_t i = 0; i < n; i++) {
+    if (t[i] != '%') {
+      t[i] = (char)up[(uint8_t)t[i]];
+      continue;
+    }
+    // Skip the conversion: flags, width and precision, then its letter.
+    i++;
+    while (i < n && (t[i] == '*' || t[i] == '.' || (t[i] >= '0' && t[i] <= '9'))) i++;
+  }
+}
+
 // The text of a held library into out (room bytes); its length in *len.
 wrcode read_text(WKLANG *lb, int32_t comp, int32_t num, char *out, int32_t room, int32_t *len,
                  WTREB *reb) {
@@ -174,11 +191,7 @@ extern "C" wrcode wkrread(int32_t comp, int32_t num, char **text, int32_t *len, 
   if (locked) vtsfr(&lb->sem);
   if (t && --t->hold == 0) wtpoll();
   if (rc != 0) return failed(rc, comp, num, len, false);
-  if (lb->upcase) {
-    const uint8_t *up = gcb_ptr<const uint8_t>(GCB_UPCASE);
-    if (up)
-      for (int32_t i = 0; i < l; i++) out[i] = (char)up[(uint8_t)out[i]];
-  }
+  if (lb->upcase) upcase(out, l);
   *len = l;
   *text = out;
   return 0;

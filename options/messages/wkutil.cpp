@@ -8,7 +8,8 @@ extern "C" WKLANG *wk_find(WTREB *reb) {
   for (WTREB *r = reb; r; r = r->parent) {
     word *slot = wtrslot(r, WTK_MSGLIB);
     WKLANG *lb = slot ? wk_lang(qp<void>(*slot)) : nullptr;
-    if (lb) return lb;
+    // A block still being opened serves no reads: its tables are not filled.
+    if (lb && lb->seminit) return lb;
     if (r->parent == r) break;
   }
   return nullptr;

@@ -1,9 +1,13 @@
 /* The message statement of QELXKERN: "msg C N" reads message N of component
    C from the message library into the task's message buffer (wkread, slot
    95); "msg C N ROOM" reads it into a buffer of ROOM bytes of its own
-   (wkrread, slot 96, for the current run environment). */
+   (wkrread, slot 96, for the current run environment). "msgopen" lists
+   the message files (NAME.msg) the process has open, in name order, from
+   its descriptors. */
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include "image.h"
 #include "qelxnum.h"
 #include "qxmsg.h"
@@ -45,8 +49,33 @@ bad:
   logf_line("msg: bad statement: %s", rest);
 }
 
+static int by_name(const void *a, const void *b) { return strcmp((const char *)a, (const char *)b); }
+
+static void st_msgopen(void) {
+  char names[32][64];
+  int n = 0;
+  DIR *d = opendir("/proc/self/fd");
+  for (struct dirent *e; d && (e = readdir(d));) {
+    char link[300], target[512];
+    snprintf(link, sizeof link, "/proc/self/fd/%s", e->d_name);
+    ssize_t k = readlink(link, target, sizeof target - 1);
+    if (k <= 4) continue;
+    target[k] = 0;
+    if (strcmp(target + k - 4, ".msg") != 0) continue;
+    const char *base = strrchr(target, '/');
+    base = base ? base + 1 : target;
+    if (n < 32) snprintf(names[n++], sizeof names[0], "%.63s", base);
+  }
+  if (d) closedir(d);
+  qsort(names, (size_t)n, sizeof names[0], by_name);
+  char line[32 * 65 + 16] = "msgopen:";
+  for (int i = 0; i < n; i++) strcat(line, " "), strcat(line, names[i]);
+  logf_line("%s", line);
+}
+
 int qx_msg(const char *verb, char *rest) {
-  if (strcmp(verb, "msg") != 0) return 0;
-  st_msg(rest);
+  if (strcmp(verb, "msg") == 0) st_msg(rest);
+  else if (strcmp(verb, "msgopen") == 0) st_msgopen();
+  else return 0;
   return 1;
 }
