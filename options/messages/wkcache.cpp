@@ -2,7 +2,8 @@
 // front, counts a use and answers 0. A miss takes a new node while the list
 // holds fewer than the block's cache size, else reuses the last (least
 // recently used) node; the node goes to the front and 1 asks the caller to
-// read the block into it. -1 when an empty list cannot grow.
+// read the block into it (a node whose read failed is taken again first).
+// -1 when an empty list cannot grow.
 #include "options.h"
 #include "memory.h"
 
@@ -32,9 +33,10 @@ void push_front(WKCACHE *c, WKNODE *n) {
 
 extern "C" int32_t wkcache(WKLANG *lb, WKCACHE *c, int32_t block, WKNODE **node) {
   *node = nullptr;
-  WKNODE *n = c->first;
+  WKNODE *n = c->first, *unread = nullptr;
   for (int32_t i = 0; n && i < c->count; i++, n = n->next) {
-    if (n->block == block) {
+    if (n->block < 0) unread = n;  // its read failed: reused first
+    if (n->block == block && block >= 0) {
       if (n != c->first) {
         unlink(c, n);
         push_front(c, n);
@@ -44,7 +46,16 @@ extern "C" int32_t wkcache(WKLANG *lb, WKCACHE *c, int32_t block, WKNODE **node)
       return 0;
     }
   }
-  WKNODE *fresh = nullptr;
+  WKNODE *fresh = unread;
+  if (fresh) {
+    if (fresh != c->first) {
+      unlink(c, fresh);
+      push_front(c, fresh);
+    }
+    fresh->uses = 0;
+    *node = fresh;
+    return 1;
+  }
   if (c->count < lb->cachesize)
     fresh = (WKNODE *)vmalloc_handler(lb->nodepool, sizeof(WKNODE), 0);
   if (fresh) {
@@ -63,6 +74,5 @@ extern "C" int32_t wkcache(WKLANG *lb, WKCACHE *c, int32_t block, WKNODE **node)
   }
   fresh->block = -1;  // not valid until the caller has read it
   *node = fresh;
-  (void)block;
   return 1;
 }
