@@ -107,7 +107,7 @@ enum : int {
   VV_ROOM_VXGCB = 128,     // external I/O
   VV_ROOM_VZGCB = 128,     // utilities "VZ_GCB  "
   VV_ROOM_YRGCB = 128,     // option registry
-  VV_ROOM_TXGCB = 256,     // transcoding
+  VV_ROOM_TXGCB = 27648,   // transcoding (WZTXGCB holds copies of the encoding, locale and group tables)
   VV_ROOM_VAGC = VAGC_WORDS,
   VV_ROOM_TRLETTERS = 64,  // trace letter table (256 bytes)
   VV_ROOM_CGCB = 128,      // code generator

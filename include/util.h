@@ -649,3 +649,181 @@ static_assert(offsetof(WZTXGCB, sessionkw) == 5 * 4 && offsetof(WZTXGCB, session
 static_assert(offsetof(WZTXGCB, locale) == 56 + 4 * 256 && offsetof(WZTXGCB, euro) == 1104 &&
               offsetof(WZTXGCB, partner) == 1110 && offsetof(WZTXGCB, session3) == 1116);
 static_assert(offsetof(WZTXGCB, wu_plat) % 4 == 0 && offsetof(WZTXGCB, einfo) % 4 == 0);
+
+// ======================================================================
+// Session encoding, translation handles and the transcoder
+// ======================================================================
+inline constexpr wrcode WZETRUNC = wrcode(0x80002011u);  // the output room was too small
+inline constexpr wrcode WZENOTBL = wrcode(0x8000201Au);  // no code-page table, or a character beyond U+FFFF
+inline constexpr wrcode WZWSUBST = wrcode(0x2025u);      // warning: a character was substituted
+
+// The transcoding block: GCB word 33 (null without a global control block).
+static inline WZTXGCB *vztx_gcb() { return v_global_gcb_anchor ? gcb_ptr<WZTXGCB>(GCB_TXGCB) : nullptr; }
+// The encoding table readers use: the block's copy once start-up made it,
+// else the constant table.
+static inline const WZTX_EINFO *vztx_einfo() {
+  WZTXGCB *b = vztx_gcb();
+  return b && b->cachesize == WZTX_CACHESIZE ? b->einfo : wztx_einfo;
+}
+
+// Translation handle, from its owner environment's pool, zeroed.
+struct WZTXHDL;
+typedef wrcode (*wztx_routine)(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+struct WZTXHDL {
+  wztx_routine routine;  // 0: routine(handle, input, length, output, output length in/out)
+  int32_t flags;         // 1: bits 0-4: 0 target's substitution, 1 target's blank, else word 2
+  int32_t subst;         // 2: its low byte replaces a character the target cannot hold
+  int32_t length;        // 3: input bytes; after the open the largest output; after a short run the need
+  int32_t from;          // 4
+  int32_t to;            // 5
+  WTREB *owner;          // 6: owning run environment; its pool holds the handle and scratch
+  uint8_t table[256];    // 7-70: table routine: output byte = table[input byte]
+};
+static_assert(sizeof(WZTXHDL) == 7 * 4 + 256 && offsetof(WZTXHDL, length) == 12 && offsetof(WZTXHDL, from) == 16);
+
+// One entry of the translation-table cache: from and to short names, the
+// last use stamp (tables apart, at the same index of the table storage).
+struct WZTX_CKEY {
+  char key[8];
+  uint32_t stamp;
+};
+static_assert(sizeof(WZTX_CKEY) == 12);
+
+// Catalog request record of the TRANTAB entries (print-vector slots 6, 7, 9).
+struct WZTX_CATREQ {
+  int32_t w0;
+  int16_t namelen;   // 4: 8
+  char name[8];      // 6: "lat1wlt1", "lat2UNIC"
+  char pad1[24];
+  char type[8];      // 38: "TRANTAB "
+  char pad2[66];
+  int32_t one;       // 112: 1
+  char pad3[268];
+};
+static_assert(sizeof(WZTX_CATREQ) == 384 && offsetof(WZTX_CATREQ, type) == 38 && offsetof(WZTX_CATREQ, one) == 112);
+
+// Print-vector slots a session layer answers for the transcoder and the
+// registry settings.
+enum : int32_t { WZTX_PV_CATOPEN = 6, WZTX_PV_CATREAD = 7, WZTX_PV_CATCLOSE = 9, WZTX_PV_SCOPE = 11,
+                 WZTX_PV_REGOPEN = 51, WZTX_PV_REGQUERY = 52, WZTX_PV_REGREAD = 53, WZTX_PV_REGCLOSE = 54 };
+// slot 6: open(request, entry out) -> code; slot 7: read(entry, seven-word read request, word 0 the
+// 256-byte buffer) -> code; slot 9: close(entry) -> code.
+typedef wrcode (*wztx_catopen_fn)(WZTX_CATREQ *req, void **entry);
+typedef wrcode (*wztx_catread_fn)(void *entry, word *readreq);
+typedef wrcode (*wztx_catclose_fn)(void *entry);
+// slot 51: open(key text, length, key out); 52: query(key, largest value size out); 53: read(key, value
+// name, length, buffer, room, value length out); 54: close(key).
+typedef wrcode (*wztx_regopen_fn)(const char *key, int32_t len, void **hkey);
+typedef wrcode (*wztx_regquery_fn)(void *hkey, int32_t *maxsize);
+typedef wrcode (*wztx_regread_fn)(void *hkey, const char *name, int32_t nlen, char *buf, int32_t room,
+                                  int32_t *vlen);
+typedef wrcode (*wztx_regclose_fn)(void *hkey);
+// A print-vector slot (0 when there is no print vector or the slot is empty).
+static inline word vztx_pvslot(int32_t slot) {
+  word *pv = v_global_gcb_anchor ? gcb_ptr<word>(GCB_PRINTV) : nullptr;
+  return pv ? pv[slot] : 0;
+}
+// Whether a module has a vector (its image installed, loaded or not): its
+// services are then called through their stubs, which load it on demand.
+static inline bool vztx_module(int32_t module) {
+  word *vt = v_global_gcb_anchor ? gcb_ptr<word>(GCB_VECTORS) : nullptr;
+  return vt && vt[module];
+}
+// Transcoding image (module 21) services, called through their stubs:
+// slot 6 the number of an encoding name, 7 the short name of a number (kind 1,
+// name buffer, length in/out), 14 a multi-byte conversion with a handle, 23
+// the UTF forms to (direction 1) or from (0) 16-bit Unicode, 21 16-bit
+// Unicode to UTF-EBCDIC, 22 to the compressed form. The last three take the
+// address of the handle's length field, which the two encodings follow.
+enum : int32_t { WZTX_MOD = 21, WZTX_S_CEI = 6, WZTX_S_CNM = 7, WZTX_S_CVT = 14, WZTX_S_UTE = 21, WZTX_S_UCS = 22,
+                 WZTX_S_UTF = 23 };
+QEL_EXTERN_C wrcode wztxcei(const char *name, int32_t len, int32_t *number);
+QEL_EXTERN_C wrcode wztxcnm(int32_t number, int32_t kind, char *name, int32_t *len);
+QEL_EXTERN_C wrcode vztxcvt(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+QEL_EXTERN_C wrcode vztxutf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen);
+QEL_EXTERN_C wrcode vztxute(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen);
+QEL_EXTERN_C wrcode vztxucs(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen);
+typedef wrcode (*wztx_utf_fn)(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen,
+                              int32_t *hlen);
+// String-services image (module 4) services the transcoding calls.
+QEL_EXTERN_C int32_t wzsxeqv(int32_t a, int32_t b);
+QEL_EXTERN_C int32_t wzsxtrt(int32_t kind, uint8_t *table);
+QEL_EXTERN_C int32_t wzsxrlc(void);
+
+// The 32 Unicode values of Windows-1252 codes 0x80-0x9F, as high and low
+// bytes (a code without a character holds 0 and its own value).
+QEL_EXTERN_C const uint8_t wlt1_high[32];
+QEL_EXTERN_C const uint8_t wlt1_low[32];
+
+QEL_EXTERN_C wrcode wztxtri(WTREB *owner, WZTXHDL **out, int32_t from, int32_t to, int32_t flags,
+                            int32_t subst, int32_t length);                        // wtbl 384
+QEL_EXTERN_C wrcode wztxtrt(WZTXHDL *h);                                           // wtbl 385
+QEL_EXTERN_C wrcode wztxcod(const void *in, int32_t inlen, int32_t from, void *out, int32_t *outlen,
+                            int32_t to, int32_t *needed);                          // wtbl 333
+QEL_EXTERN_C wrcode vztxtr(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);  // wtbl 398
+QEL_EXTERN_C wrcode __wztxtr_copyit(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+QEL_EXTERN_C wrcode __wztxtr_sbcs_sbcs(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+QEL_EXTERN_C wrcode __wztxtr_mbcs_mbcs(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+QEL_EXTERN_C wrcode __wztxtr_catchall(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen);
+// The single-byte table of a pair from the cache (built from the catalog's
+// TRANTAB entry or two UNIC entries when missing) into table: 0; 1 when no
+// table can be had; a read's code or 1 when the open must fail.
+QEL_EXTERN_C wrcode vztxgtab(int32_t from, int32_t to, uint8_t *table, int32_t *fallback);
+// A table from the UNIC entries of two encodings: 0, or 1.
+QEL_EXTERN_C int32_t __maketran(int32_t from, int32_t to, uint8_t *table);
+// The largest output of n input bytes from one encoding to another.
+QEL_EXTERN_C int32_t vztxbound(int32_t n, int32_t from, int32_t to, int32_t table);
+QEL_EXTERN_C void wztxcm2s(const void *in, int32_t len, void *out, int32_t *outlen);   // wtbl 386
+QEL_EXTERN_C void wztxcp2s(const void *in, int32_t len, void *out, int32_t *outlen);   // wtbl 387
+QEL_EXTERN_C wrcode wztxm2cp(int32_t from, const void *in, int32_t len, void *out, int32_t *outlen);  // wtbl 404
+// A translated copy of a zero-terminated text from the current environment's
+// pool (length + 1 bytes, freed with the environment), or the text itself
+// when the table is the identity or there is no memory.
+QEL_EXTERN_C const char *wztxlit(const char *text, int32_t flag);                 // wtbl 392
+
+// Start-up, end, registry and session settings.
+QEL_EXTERN_C void wztxini(void);
+QEL_EXTERN_C void vztxini(void);
+QEL_EXTERN_C wrcode wztxlreg(WTREB *env);                                         // wtbl 397
+QEL_EXTERN_C wrcode wztxssl(WTREB *env, int32_t locale);                          // wtbl 390
+QEL_EXTERN_C wrcode wztxsss(WTREB *env, int32_t encoding);                        // wtbl 391
+QEL_EXTERN_C wrcode wztxssc(WTREB *env, int32_t flag);
+QEL_EXTERN_C int32_t wztxsam(int32_t a, int32_t b);                               // wtbl 403
+QEL_EXTERN_C wrcode wztxget(int32_t kind, const uint8_t **table);                 // wtbl 334
+QEL_EXTERN_C wrcode wztxreg(int32_t kind, const uint8_t *table);                  // wtbl 335
+// The running task's current run environment (null outside the task world).
+QEL_EXTERN_C WTREB *vztxcenv(void);
+
+// ======================================================================
+// Kernel-side national-language routines
+// ======================================================================
+inline constexpr int32_t QK_NLOCALES = 92;
+inline constexpr wrcode QK_ENOLOCALE = wrcode(0x803FC2BCu);  // no locale with that number
+struct QK_LOCALE {
+  int32_t number;
+  char shortname[8];
+  int32_t shortlen;
+  char english[32];
+  int32_t englen;
+  zn_char32 name32[5];
+  int32_t name32len;
+};
+static_assert(sizeof(QK_LOCALE) == 76 && offsetof(QK_LOCALE, name32) == 52);
+QEL_EXTERN_C const QK_LOCALE localelist[QK_NLOCALES];
+// The kernel's name of a locale number (an address into localelist, 5 units).
+QEL_EXTERN_C wrcode znzlQELLCIDToZN(int32_t locale, const zn_char32 **name, int32_t *len);
+// 1 when two 32-bit strings of equal length are equal after the lower-case fold.
+QEL_EXTERN_C int32_t znzseqn(const zn_char32 *a, int32_t alen, const zn_char32 *b, int32_t blen);
+// The lower-case fold of one 32-bit character.
+QEL_EXTERN_C zn_char32 vzqkfold(zn_char32 c);
+QEL_EXTERN_C int32_t qkStrLen(const char *s);
+QEL_EXTERN_C int32_t qkStrTLen(const zn_char32 *s);
+QEL_EXTERN_C void qkMemTSet(zn_char32 *area, zn_char32 value, int32_t n);
+QEL_EXTERN_C void *qkMemDup(const void *area, int32_t n, zn_pool *pool);
+// The kernel library handle (GCB word 82), null before it is booted.
+static inline zn_handle *vztx_zn() { return v_global_gcb_anchor ? gcb_ptr<zn_handle>(GCB_ZNHANDLE) : nullptr; }
+// Releases a kernel object through its head (null accepted) and clears the pointer.
+template <class T> static inline void vztx_release_obj(T *&o) {
+  if (o && ((zn_object *)o)->destroy) ((zn_object *)o)->destroy(o);
+  o = nullptr;
+}

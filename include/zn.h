@@ -271,6 +271,13 @@ struct zn_ops {
   // Journal registries: attributes of attr_bytes bytes (a multiple of 4, at
   // most 64); null for attributes it cannot take.
   zn_registry *(*registry_create)(zn_handle *h, const void *attrs, uint32_t attr_bytes);
+  // National language, continued: a locale object by its short name in
+  // 32-bit characters ("en_US" always succeeds; null for a name the library
+  // does not know), released through its head word 2; whether text of one
+  // encoding needs conversion to be read as another (1) or not (0), a
+  // negative status for an encoding the library does not know.
+  zn_object *(*locale_create)(zn_handle *h, const zn_char32 *name, int len);
+  int (*nls_needs_conversion)(zn_handle *h, int from, int to);
 };
 
 // The library's memory descriptor: flags, two counters, two high-water marks.

@@ -1,5 +1,6 @@
-// wyrnlscomnotify: the option callback of the national-language options (notify). It accepts the value as it is
-// and answers 0.
+// wyrnlscomnotify: the notify callback of NLSCOMPATMODE; the compatibility
+// flags are taken by wyrnel at the end of the configuration, so a change
+// here does nothing.
 #include "options.h"
 
 extern "C" wrcode wyrnlscomnotify(WYR_CALLBACK *cb) {

@@ -1,7 +1,8 @@
 // Early set-up of the utilities: the session tables take their ISO 8859-1
 // defaults, so that case and class lookups work from the start; GCB word 9
 // points at the missing value of each character (foo); the utilities block
-// gets the time-zone offset of the current local time.
+// gets the time-zone offset of the current local time; the transcoding
+// block takes its tables and the default session encoding (wztxini).
 #include "util.h"
 #include "supervisor.h"
 
@@ -13,4 +14,5 @@ extern "C" void vzinitbc(void) {
   hztz(&offset);
   VZ_GCB *vz = gcb_ptr<VZ_GCB>(GCB_VZGCB);
   if (vz) vz->tzoff = offset;
+  wztxini();
 }

@@ -1,5 +1,12 @@
-// wztxfree: end of transcoding: releases the session's converters. The
-// session converts through the built-in tables only, so nothing is held.
-#include "util.h"
+// wztxfree: end of transcoding: releases the four session converters, the
+// session locale object and the further kernel object (the converter from
+// encoding 62), clearing each pointer.
+#include "vztx.h"
 
-extern "C" void wztxfree(void) {}
+extern "C" void wztxfree(void) {
+  WZTXGCB *b = vztx_gcb();
+  if (!b) return;
+  for (zn_converter *&c : b->conv) vztx_release_obj(c);
+  vztx_release_obj(b->localeobj);
+  vztx_release_obj(b->further);
+}

@@ -121,6 +121,28 @@ int zn_config_get(zn_handle *hh, const zn_char32 *name, int len, int type, void 
   return rc;
 }
 
+// The national-language values ("ZNNLS.*": encoding numbers and language
+// names, never secrets) go to the call log with their value, so that tests
+// see what the system pushed; every other value stays out of the log.
+static void log_nls(const zn_char32 *name, int len, int type, const void *value, uint32_t size) {
+  static const char prefix[] = "ZNNLS.";
+  if (len < 6 || len > 120) return;
+  char n[128];
+  for (int i = 0; i < len; i++) n[i] = name[i] < 0x80 ? (char)name[i] : '?';
+  n[len] = 0;
+  if (memcmp(n, prefix, 6) != 0) return;
+  if (type == ZN_CFG_INT32) {
+    zn_log("config_set %s=%d", n, *(const int32_t *)value);
+  } else if (type == ZN_CFG_STR32) {
+    char v[130];
+    uint32_t k = 0;
+    const zn_char32 *t = (const zn_char32 *)value;
+    for (; k < size / 4 && k < 128 && t[k]; k++) v[k] = t[k] < 0x80 ? (char)t[k] : '?';
+    v[k] = 0;
+    zn_log("config_set %s=\"%s\"", n, v);
+  }
+}
+
 int zn_config_set(zn_handle *hh, const zn_char32 *name, int len, int type, const void *value, uint32_t size) {
   if (!hh || !name) return (int)ZN_BADARG;
   if (zn_hook_fail("config_set")) return (int)ZN_BADARG;
@@ -146,6 +168,7 @@ int zn_config_set(zn_handle *hh, const zn_char32 *name, int len, int type, const
   e->type = type;
   e->size = size;
   if (size) memcpy(e->value, value, size);
+  log_nls(name, len, type, value, size);
   pthread_mutex_lock(&h->cfg_lock);
   zn_cfg_entry **pe = find(h, name, len);
   if (pe) {

@@ -1,6 +1,9 @@
 // National language of the stand-in kernel library: the language object,
-// character converters between encoding numbers on glibc iconv, and the
-// measure of a text of 32-bit characters in an encoding.
+// character converters between encoding numbers on glibc iconv, the
+// measure of a text of 32-bit characters in an encoding, locale objects
+// and whether two encodings need a conversion. The encodings beyond the
+// fixed few are the rows of the system's encoding table (compiled in as
+// data) that iconv knows by their IANA, Java, IBM or Windows names.
 //
 // A converter never stops at a character it cannot convert: a sequence that
 // is invalid in the source encoding, or a character the target does not
@@ -11,8 +14,10 @@
 #include "zn_private.h"
 #include <errno.h>
 #include <iconv.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "util.h"
 
 namespace {
 
@@ -35,10 +40,48 @@ const encoding encodings[] = {
   {ZN_ENC_HOST, "WINDOWS-1252", 1, 1, {0x1A}},
 };
 
-const encoding *find_encoding(int number) {
+const encoding *find_fixed(int number) {
   for (const encoding &e : encodings)
     if (e.number == number) return &e;
   return nullptr;
+}
+
+// An encoding by number: a fixed one, else a row of the encoding table
+// whose name iconv knows (names copied into buf, 40 bytes); false when none.
+bool find_encoding(int number, encoding *out, char *buf) {
+  if (const encoding *f = find_fixed(number)) {
+    *out = *f;
+    return true;
+  }
+  if (number <= 0 || number >= WZTX_NENC) return false;
+  const WZTX_EINFO &r = wztx_einfo[number];
+  if (r.widthclass == WZTX_WUTF16 || r.widthclass == WZTX_WUTF32 || number == WZTX_ANY || number == WZTX_EANY)
+    return false;
+  char names[5][40];
+  int n = 0;
+  auto add = [&](const char *prefix, const char *t, int32_t len) {
+    if (len <= 0 || len > 31) return;
+    snprintf(names[n++], 40, "%s%.*s", prefix, (int)len, t);
+  };
+  add("", r.iana.t, r.iana.len);
+  add("", r.java.t, r.java.len);
+  add("IBM", r.ccsid.t, r.ccsid.len);
+  add("CP", r.ccsid.t, r.ccsid.len);
+  add("CP", r.wincp.t, r.wincp.len);
+  for (int i = 0; i < n; i++) {
+    iconv_t cd = iconv_open("UTF-32LE", names[i]);
+    if (cd == (iconv_t)-1) continue;
+    iconv_close(cd);
+    memcpy(buf, names[i], 40);
+    out->number = number;
+    out->iconv_name = buf;
+    out->unit = 1;
+    out->subst_len = 1;
+    out->subst[0] = (uint8_t)(r.subst & 0xFF);
+    if (number == WZTX_UTF8) out->subst_len = 3, out->subst[0] = 0xEF, out->subst[1] = 0xBF, out->subst[2] = 0xBD;
+    return true;
+  }
+  return false;
 }
 
 const char CONV_TAG[4] = {'Z', 'N', 'C', 'V'};
@@ -50,6 +93,8 @@ struct zn_conv_impl {
   zn_converter pub;          // must stay first
   zn_conv_impl *next, *prev; // the handle's list of live converters
   const encoding *src, *dst;
+  encoding srcbuf, dstbuf;   // the encodings (and their iconv names below)
+  char srcname[40], dstname[40];
   iconv_t cd;                // source to target
   iconv_t decode;            // source to 32-bit characters: finds where a character ends
   pthread_mutex_t lock;      // an iconv state serves one caller at a time
@@ -144,12 +189,14 @@ static int conv_destroy(void *obj) {
 
 zn_converter *zn_converter_create(zn_handle *hh, int from, int to) {
   if (!hh || zn_hook_fail("converter_create")) return nullptr;
-  const encoding *src = find_encoding(from), *dst = find_encoding(to);
-  if (!src || !dst) return nullptr;
   zn_conv_impl *c = (zn_conv_impl *)calloc(1, sizeof(zn_conv_impl));
   if (!c) return nullptr;
-  c->src = src;
-  c->dst = dst;
+  if (!find_encoding(from, &c->srcbuf, c->srcname) || !find_encoding(to, &c->dstbuf, c->dstname)) {
+    free(c);
+    return nullptr;
+  }
+  const encoding *src = c->src = &c->srcbuf;
+  const encoding *dst = c->dst = &c->dstbuf;
   c->cd = iconv_open(dst->iconv_name, src->iconv_name);
   c->decode = src->number == ZN_ENC_CHAR32 ? (iconv_t)-1 : iconv_open("UTF-32LE", src->iconv_name);
   if (c->cd == (iconv_t)-1 || (src->number != ZN_ENC_CHAR32 && c->decode == (iconv_t)-1)) {
@@ -203,6 +250,55 @@ int zn_nls_measure(zn_handle *hh, int kind, int enc, const void *text) {
   conv_free(c);
   if (rc || total > 0x7FFFFFFFu) return (int)ZN_BADARG;
   return (int)total;
+}
+
+// Locale objects: a short name of two lower-case letters, "_" and two
+// upper-case letters ("en_US" always); released through their head.
+namespace {
+const char LOC_TAG[4] = {'Z', 'N', 'L', 'O'};
+struct zn_locale {
+  zn_object head;
+  zn_char32 name[5];
+};
+int locale_destroy(void *obj) {
+  zn_locale *l = (zn_locale *)obj;
+  if (!l || memcmp(l->head.tag, LOC_TAG, 4)) return (int)ZN_BADARG;
+  memset(l->head.tag, 0, 4);
+  free(l);
+  return 0;
+}
+}  // namespace
+
+zn_object *zn_locale_create(zn_handle *hh, const zn_char32 *name, int len) {
+  if (!hh || !name || zn_hook_fail("locale_create")) return nullptr;
+  if (len < 0)
+    for (len = 0; name[len]; len++) {}
+  char n[6] = {0};
+  for (int i = 0; i < len && i < 5; i++) n[i] = name[i] < 0x80 ? (char)name[i] : '?';
+  bool ok = len == 5 && n[0] >= 'a' && n[0] <= 'z' && n[1] >= 'a' && n[1] <= 'z' && n[2] == '_' &&
+            n[3] >= 'A' && n[3] <= 'Z' && n[4] >= 'A' && n[4] <= 'Z';
+  zn_log("locale_create %s%s", n, ok ? "" : " (unknown)");
+  if (!ok) return nullptr;
+  zn_locale *l = (zn_locale *)calloc(1, sizeof(zn_locale));
+  if (!l) return nullptr;
+  memcpy(l->head.tag, LOC_TAG, 4);
+  l->head.handle = hh;
+  l->head.destroy = locale_destroy;
+  memcpy(l->name, name, sizeof l->name);
+  return &l->head;
+}
+
+// Whether text of one encoding must be converted to be read as another: 0
+// for the same encoding, or ASCII read as an encoding of which ASCII is a
+// part; 1 otherwise; ZN_NOSERVICE for an encoding the library does not know.
+int zn_nls_needs_conversion(zn_handle *hh, int from, int to) {
+  if (!hh || zn_hook_fail("nls_needs_conversion")) return (int)ZN_BADARG;
+  encoding a, b;
+  char an[40], bn[40];
+  if (!find_encoding(from, &a, an) || !find_encoding(to, &b, bn)) return (int)ZN_NOSERVICE;
+  if (from == to) return 0;
+  if (from == ZN_ENC_ASCII && to > 0 && to < WZTX_NENC && (wztx_einfo[to].flags & WZTX_FASCII)) return 0;
+  return 1;
 }
 
 // The language object belongs to the handle: its release does nothing.

@@ -104,6 +104,8 @@ ZN_HIDDEN int zn_child_cancel(zn_handle *h, int pid);
 ZN_HIDDEN int zn_child_unknown_notify(zn_handle *h, void (*routine)(int pid, int status));
 ZN_HIDDEN zn_converter *zn_converter_create(zn_handle *h, int from, int to);
 ZN_HIDDEN int zn_nls_measure(zn_handle *h, int kind, int encoding, const void *text);
+ZN_HIDDEN zn_object *zn_locale_create(zn_handle *h, const zn_char32 *name, int len);
+ZN_HIDDEN int zn_nls_needs_conversion(zn_handle *h, int from, int to);
 ZN_HIDDEN zn_registry *zn_registry_create(zn_handle *h, const void *attrs, uint32_t attr_bytes);
 
 // Reads the typed value "name" (ASCII) for the library's own use.

@@ -38,6 +38,8 @@ const zn_ops zn_ops_table = {
   zn_converter_create,
   zn_nls_measure,
   zn_registry_create,
+  zn_locale_create,
+  zn_nls_needs_conversion,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores

@@ -344,9 +344,9 @@ wtbl:
         .long   wzstrlo                 /* 330 */
         .long   wzstrup                 /* 331 */
         .long   wztime                  /* 332 */
-        unavailable wztxcod             /* 333 */
-        unavailable wztxget             /* 334 */
-        unavailable wztxreg             /* 335 */
+        .long   wztxcod             /* 333 */
+        .long   wztxget             /* 334 */
+        .long   wztxreg             /* 335 */
         .long   wzuuicr                 /* 336 */
         .long   wzuuits                 /* 337 */
         .long   wzrmchr                 /* 338 */
@@ -395,27 +395,27 @@ wtbl:
         unavailable wzfrcgt             /* 381 */
         unavailable hzfrcgt             /* 382 */
         unavailable wxcopy              /* 383 */
-        unavailable wztxtri             /* 384 */
-        unavailable wztxtrt             /* 385 */
-        unavailable wztxcm2s            /* 386 */
-        unavailable wztxcp2s            /* 387 */
+        .long   wztxtri             /* 384 */
+        .long   wztxtrt             /* 385 */
+        .long   wztxcm2s            /* 386 */
+        .long   wztxcp2s            /* 387 */
         unavailable wzkilpid            /* 388 */
         unavailable wzfrabgt            /* 389 */
-        unavailable wztxssl             /* 390 */
-        unavailable wztxsss             /* 391 */
-        unavailable wztxlit             /* 392 */
+        .long   wztxssl             /* 390 */
+        .long   wztxsss             /* 391 */
+        .long   wztxlit             /* 392 */
         unavailable wcznopn             /* 393 */
         unavailable wczncls             /* 394 */
         unavailable wzgttskl            /* 395 */
         .long   wzosenc                 /* 396 */
-        unavailable wztxlreg            /* 397 */
-        unavailable vztxtr              /* 398 */
+        .long   wztxlreg            /* 397 */
+        .long   vztxtr              /* 398 */
         .long   0                       /* 399 */
         .long   0                       /* 400 */
         .long   0                       /* 401 */
         .long   wztxdotr                /* 402 */
-        unavailable wztxsam             /* 403 */
-        unavailable wztxm2cp            /* 404 */
+        .long   wztxsam             /* 403 */
+        .long   wztxm2cp            /* 404 */
         .long   wztxdods                /* 405 */
         unavailable wtsetpc             /* 406 */
         .long   wyrn6gf                 /* 407 */

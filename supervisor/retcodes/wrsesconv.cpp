@@ -2,16 +2,17 @@
 // the form of journal lines, to the session encoding, in which the lines
 // become return-code inserts.
 #include "wrint.h"
+#include "util.h"
 
-// The session encoding until the encoding table and the transcoding block
-// that will own the session's converters exist: ISO 8859-1.
-enum : int { WR_SESSION_ENCODING = ZN_ENC_LATIN1 };
-
-// A fresh converter from the kernel library; null without the library or
-// its converter service. wrinit asks once; the converter lives as long as
-// the library.
+// A fresh converter from the kernel library into the session encoding of
+// the transcoding block (ISO 8859-1 until one is set); null without the
+// library or its converter service. wrinit asks once; the converter is its
+// own (not one of the block's, which a new session encoding replaces) and
+// lives as long as the library.
 void *wr_session_outconv() {
   zn_handle *h = v_global_gcb_anchor ? qp<zn_handle>(gcb_word(GCB_ZNHANDLE)) : nullptr;
   if (!h || !h->ops || !h->ops->converter_create) return nullptr;
-  return h->ops->converter_create(h, ZN_ENC_CHAR32, WR_SESSION_ENCODING);
+  WZTXGCB *b = vztx_gcb();
+  int session = b && b->sessionset && b->session ? b->session : ZN_ENC_LATIN1;
+  return h->ops->converter_create(h, ZN_ENC_CHAR32, session);
 }

@@ -87,9 +87,10 @@ void vainit(int argc, char **argv, const char *main_image) {
   int rc = wkinit();
   if (rc != 0) failed(rc == W_ENOMEM ? VA_EPREINIT : VA_EMSGLIB,
                       "MESSAGE SUBSYSTEM NOT INITIALIZED");
-  // The UTF-8 form of the string services serves a UTF-8 session; the
-  // session encoding is ISO 8859-1 until transcoding sets another.
-  check(wiinstl(VI_MWZS, "QELWZSD ", 2), "QELWZSS SUBSYSTEM NOT INSTALLED");
+  // The UTF-8 form of the string services serves a UTF-8 session.
+  WZTXGCB *tx = vztx_gcb();
+  bool utf8 = tx && tx->session == WZTX_UTF8;
+  check(wiinstl(VI_MWZS, utf8 ? "QELWZSU " : "QELWZSD ", 2), "QELWZSS SUBSYSTEM NOT INSTALLED");
   check(vartrcs(), "INVALID RTRACELOC");
   check(hxinit2(), "HX LOW LEVEL I/O SUBSYSTEM NOT POST INITIALIZED");
   check(vuinit(), "DISPLAY SUBSYSTEM NOT INITIALIZED");

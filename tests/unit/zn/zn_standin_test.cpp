@@ -541,9 +541,44 @@ INSTANTIATE_TEST_SUITE_P(Texts, ZnConv, ::testing::Values(
 
 TEST_F(Zn, ConverterForAnUnknownEncodingIsNull) {
   ASSERT_NE(boot(), nullptr);
-  for (auto pair : std::vector<std::pair<int, int>>{{27, 999}, {0, 27}, {27, -1}, {97, 27}, {27, 21}})
+  // Rows without a name iconv knows (IBM 425, the unnamed double-byte rows,
+  // "any") have none.
+  for (auto pair : std::vector<std::pair<int, int>>{{27, 999}, {0, 27}, {27, -1}, {201, 27}, {27, 21}, {204, 27}})
     EXPECT_EQ(ops->converter_create(h, pair.first, pair.second), nullptr)
         << pair.first << " to " << pair.second;
+}
+
+TEST_F(Zn, ConvertersForTheRowsOfTheEncodingTable) {
+  ASSERT_NE(boot(), nullptr);
+  struct Case { int from, to; std::vector<uint8_t> in, out; } cases[] = {
+      {97, 29, {0xC1, 0x81, 0xF0, 0x40}, {'A', 'a', '0', ' '}},  // IBM 1047
+      {30, 20, {0xA3}, {0xC5, 0x81}},                             // ISO 8859-2: L with stroke
+      {134, 20, {0xA4, 0xA2}, {0xE3, 0x81, 0x82}},                // EUC-JP: hiragana a
+  };
+  for (const Case &c : cases) {
+    zn_converter *cv = ops->converter_create(h, c.from, c.to);
+    ASSERT_NE(cv, nullptr) << c.from << " to " << c.to;
+    uint8_t out[16];
+    uint32_t written = 0;
+    EXPECT_EQ(0, cv->convert(cv, c.in.data(), (uint32_t)c.in.size(), out, sizeof out, &written, 0));
+    EXPECT_EQ(std::vector<uint8_t>(out, out + written), c.out) << c.from << " to " << c.to;
+    cv->head.destroy(cv);
+  }
+}
+
+TEST_F(Zn, LocaleObjectsAndNeedsConversion) {
+  ASSERT_NE(boot(), nullptr);
+  zn_char32 en[5] = {'e', 'n', '_', 'U', 'S'}, ja[5] = {'j', 'a', '_', 'J', 'P'}, bad[3] = {'x', 'y', 'z'};
+  zn_object *a = ops->locale_create(h, en, 5), *b = ops->locale_create(h, ja, 5);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(ops->locale_create(h, bad, 3), nullptr);
+  EXPECT_EQ(0, a->destroy(a));
+  EXPECT_EQ(0, b->destroy(b));
+  struct Case { int from, to, want; } cases[] = {
+      {29, 29, 0}, {28, 29, 0}, {28, 20, 0}, {28, 97, 1}, {29, 62, 1}, {25, 29, 1}, {201, 29, (int)ZN_NOSERVICE},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.want, ops->nls_needs_conversion(h, c.from, c.to)) << c.from << "," << c.to;
 }
 
 TEST_F(Zn, ConverterRefusesBadArguments) {

@@ -1,0 +1,224 @@
+/* QELWZTX, the stand-in transcoding image (module 21). Its names come from
+   the system's copy of the encoding table in the transcoding block: slot 6
+   the number of a short or long name, slot 7 the short (kind 1) or long
+   (kind 2) name of a number. Slot 23 converts UTF-8 to 16-bit Unicode
+   units (direction 1) and back (0) natively; slot 14 converts between two
+   multi-byte encodings (or one and UTF-16LE) through iconv by the rows'
+   IANA names. UTF-EBCDIC and the compressed form (slots 21, 22) are not
+   offered: 0x8000201A. Invalid input answers 0x80002006; a short output
+   0x80002011 with the length needed in the handle's length field. */
+#include <errno.h>
+#include <iconv.h>
+#include "image.h"
+#include "qxtxlayout.h"
+
+enum { RC_TRUNC = 0x80002011u, RC_NOTBL = 0x8000201Au, RC_BAD = 0x80002006u, RC_SUBST = 0x2025u };
+
+static const unsigned char *row(int32_t e) {
+  unsigned char *b = (unsigned char *)(uintptr_t)qi_gcb[QX_GCB_TXGCB];
+  if (!b || e < 0 || e >= QX_NENC || *(int32_t *)(b + QX_TX_CACHESIZE) != 15) return 0;
+  return b + QX_TX_EINFO + QX_ER_SIZE * e;
+}
+
+static int lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+static int same_name(const unsigned char *t, int32_t tlen, const char *name, int32_t len) {
+  if (tlen != len) return 0;
+  for (int32_t i = 0; i < len; i++)
+    if (lower(t[i]) != lower((unsigned char)name[i])) return 0;
+  return 1;
+}
+
+static uint32_t cei(const char *name, int32_t len, int32_t *number) {
+  while (len > 0 && name[len - 1] == ' ') len--;
+  for (int32_t e = 1; e < QX_NENC; e++) {
+    const unsigned char *r = row(e);
+    if (!r) return RC_NOTBL;
+    int32_t sl = 0;
+    while (sl < 4 && r[QX_ER_SHORT + sl] && r[QX_ER_SHORT + sl] != ' ') sl++;
+    if ((sl && same_name(r + QX_ER_SHORT, sl, name, len)) ||
+        same_name(r + QX_ER_LONG, *(const int32_t *)(r + QX_ER_LONGLEN), name, len)) {
+      *number = e;
+      return 0;
+    }
+  }
+  return RC_NOTBL;
+}
+
+static uint32_t cnm(int32_t number, int32_t kind, char *name, int32_t *len) {
+  const unsigned char *r = row(number);
+  if (!r || (kind != 1 && kind != 2)) return RC_NOTBL;
+  if (kind == 1) {
+    if (*len < 4) return RC_TRUNC;
+    memcpy(name, r + QX_ER_SHORT, 4);
+    for (int i = 0; i < 4; i++)
+      if (!name[i]) name[i] = ' ';
+    *len = 4;
+    return 0;
+  }
+  int32_t n = *(const int32_t *)(r + QX_ER_LONGLEN);
+  if (n > *len) n = *len;
+  memcpy(name, r + QX_ER_LONG, (size_t)n);
+  *len = n;
+  return 0;
+}
+
+/* UTF-8 to 16-bit units, or back; *hlen receives the need of a short run. */
+static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen) {
+  int32_t from = hlen[1], to = hlen[2];
+  int32_t room = *outlen > 0 ? *outlen : 0;
+  const unsigned char *s = (const unsigned char *)in;
+  unsigned char *d = (unsigned char *)out;
+  int32_t w = 0, need = 0;
+  uint32_t rc = 0;
+  if (dir == 1) {
+    if (from != 20) return *outlen = 0, RC_NOTBL;
+    for (int32_t i = 0; i < inlen;) {
+      uint32_t c = s[i];
+      int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+      if (!n || i + n > inlen) { rc = RC_BAD; break; }
+      uint32_t min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+      if (n > 1) c &= 0x3F >> (n - 1);
+      int ok = 1;
+      for (int k = 1; k < n; k++) {
+        if ((s[i + k] & 0xC0) != 0x80) ok = 0;
+        c = c << 6 | (s[i + k] & 0x3F);
+      }
+      if (!ok || (n > 1 && c < min) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) { rc = RC_BAD; break; }
+      int units = c >= 0x10000 ? 2 : 1;
+      need += 2 * units;
+      if (need <= room && rc != RC_TRUNC) {
+        if (units == 1) d[w] = (unsigned char)c, d[w + 1] = (unsigned char)(c >> 8);
+        else {
+          uint32_t v = c - 0x10000, hi = 0xD800 | v >> 10, lo = 0xDC00 | (v & 0x3FF);
+          d[w] = (unsigned char)hi, d[w + 1] = (unsigned char)(hi >> 8);
+          d[w + 2] = (unsigned char)lo, d[w + 3] = (unsigned char)(lo >> 8);
+        }
+        w += 2 * units;
+      } else rc = RC_TRUNC;
+      i += n;
+    }
+  } else {
+    if (to != 20) return *outlen = 0, RC_NOTBL;
+    for (int32_t i = 0; i + 1 < inlen;) {
+      uint32_t c = s[i] | (uint32_t)s[i + 1] << 8;
+      i += 2;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < inlen) {
+        uint32_t lo = s[i] | (uint32_t)s[i + 1] << 8;
+        if (lo >= 0xDC00 && lo <= 0xDFFF) c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00), i += 2;
+      }
+      if (c >= 0xD800 && c <= 0xDFFF) { rc = RC_BAD; break; }
+      int n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+      need += n;
+      if (need <= room && rc != RC_TRUNC) {
+        if (n == 1) d[w] = (unsigned char)c;
+        else if (n == 2) d[w] = 0xC0 | c >> 6, d[w + 1] = 0x80 | (c & 0x3F);
+        else if (n == 3) d[w] = 0xE0 | c >> 12, d[w + 1] = 0x80 | (c >> 6 & 0x3F), d[w + 2] = 0x80 | (c & 0x3F);
+        else
+          d[w] = 0xF0 | c >> 18, d[w + 1] = 0x80 | (c >> 12 & 0x3F), d[w + 2] = 0x80 | (c >> 6 & 0x3F),
+          d[w + 3] = 0x80 | (c & 0x3F);
+        w += n;
+      } else rc = RC_TRUNC;
+    }
+  }
+  *outlen = w;
+  if (rc == RC_TRUNC) *hlen = need;
+  return rc;
+}
+
+static uint32_t ute(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen) {
+  *outlen = 0;
+  return RC_NOTBL;
+}
+
+static const char *iconv_name(int32_t e, char *buf) {
+  if (e == 25) return "UTF-16LE";
+  if (e == 24) return "UTF-16BE";
+  const unsigned char *r = row(e);
+  if (!r) return 0;
+  int32_t n = *(const int32_t *)(r + QX_ER_IANALEN);
+  if (n <= 0 || n > 31) return 0;
+  memcpy(buf, r + QX_ER_IANA, (size_t)n);
+  buf[n] = 0;
+  return buf;
+}
+
+/* A multi-byte conversion through iconv: a character the target cannot
+   hold, or an invalid sequence, becomes the substitution character (0x2025);
+   a sequence cut by the end of the input is invalid input. */
+static uint32_t cvt(struct qx_hdl *h, const void *in, int32_t inlen, void *out, int32_t *outlen) {
+  char fb[32], tb[32];
+  const char *fn = iconv_name(h->from, fb), *tn = iconv_name(h->to, tb);
+  int32_t room = *outlen > 0 ? *outlen : 0;
+  *outlen = 0;
+  if (!fn || !tn) return RC_NOTBL;
+  iconv_t cd = iconv_open(tn, fn);
+  if (cd == (iconv_t)-1) return RC_NOTBL;
+  char *ip = (char *)in, *op = (char *)out;
+  size_t il = (size_t)(inlen > 0 ? inlen : 0), ol = (size_t)room;
+  uint32_t rc = 0;
+  unsigned char sub[2];
+  size_t sublen = 1;
+  if (h->to == 25) sub[0] = 0xFD, sub[1] = 0xFF, sublen = 2;
+  else if (h->to == 24) sub[0] = 0xFF, sub[1] = 0xFD, sublen = 2;
+  else sub[0] = (unsigned char)h->subst;
+  while (il > 0) {
+    if (iconv(cd, &ip, &il, &op, &ol) != (size_t)-1) break;
+    if (errno == E2BIG) { rc = RC_TRUNC; break; }
+    if (errno == EINVAL) { rc = RC_BAD; break; }
+    if (ol < sublen) { rc = RC_TRUNC; break; }
+    memcpy(op, sub, sublen);
+    op += sublen, ol -= sublen, ip++, il--;
+    rc = RC_SUBST;
+  }
+  if (rc != RC_TRUNC) {
+    size_t fl = ol;
+    if (iconv(cd, 0, 0, &op, &ol) == (size_t)-1 && errno == E2BIG) rc = RC_TRUNC;
+    (void)fl;
+  }
+  *outlen = (int32_t)(op - (char *)out);
+  if (rc == RC_TRUNC) {
+    /* The need: what is written plus the rest converted into scratch. */
+    size_t total = (size_t)*outlen;
+    char scratch[1024];
+    while (il > 0) {
+      char *sp = scratch;
+      size_t sl = sizeof scratch;
+      size_t r = iconv(cd, &ip, &il, &sp, &sl);
+      total += sizeof scratch - sl;
+      if (r != (size_t)-1) break;
+      if (errno == E2BIG) continue;
+      if (errno == EINVAL) break;
+      ip++, il--, total += sublen;
+    }
+    char *sp = scratch;
+    size_t sl = sizeof scratch;
+    iconv(cd, 0, 0, &sp, &sl);
+    total += sizeof scratch - sl;
+    h->length = (int32_t)total;
+  }
+  iconv_close(cd);
+  return rc;
+}
+
+static int wztx_end(void) { return 0; }
+
+static word vector[3 + 24];
+
+static int wztx_entry(word a, word b) {
+  if (a || b) return 0;
+  word *v = vector + 3;
+  v[1] = (word)(uintptr_t)wztx_end;
+  v[6] = (word)(uintptr_t)cei;
+  v[7] = (word)(uintptr_t)cnm;
+  v[14] = (word)(uintptr_t)cvt;
+  v[21] = (word)(uintptr_t)ute;
+  v[22] = (word)(uintptr_t)ute;
+  v[23] = (word)(uintptr_t)utf;
+  return qi_export(21, vector);
+}
+
+static struct qi_mod mod = {0, 0, 0, {'q', 'e', 'l', 'w', 'z', 't', 'x', ' '}, 0, wztx_entry, 1, 0, 0, 0};
+static struct qi_mod *mods[] = {&mod, 0};
+QI_INFO(info, QI_MAGIC, QI_MODLIST, mods);
+QI_MAIN(info)

@@ -1,0 +1,416 @@
+// Translation handles and the general transcoder over a small world: a
+// global control block with a system pool, the transcoding block after
+// its start-up, an owner environment whose pool checks every free, a
+// module-21 vector whose UTF-8 services convert through iconv, and a
+// session catalog (print-vector slots 6, 7, 9, 11) of TRANTAB entries held
+// by the test.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "../checkpool.h"
+#include "util.h"
+#include "tasks.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+// The session catalog: entry name -> its 256-byte records.
+std::map<std::string, std::vector<Bytes>> g_catalog;
+int g_opens = 0;
+bool g_failread = false;
+struct Entry { std::string name; size_t next = 0; };
+
+wrcode cat_open(WZTX_CATREQ *req, void **entry) {
+  EXPECT_EQ(req->namelen, 8);
+  EXPECT_EQ(std::string(req->type, 8), "TRANTAB ");
+  EXPECT_EQ(req->one, 1);
+  std::string name(req->name, 8);
+  g_opens++;
+  if (!g_catalog.count(name)) return wrcode(0x80001001u);
+  *entry = new Entry{name};
+  return 0;
+}
+wrcode cat_read(void *entry, word *rq) {
+  Entry *e = (Entry *)entry;
+  auto &recs = g_catalog[e->name];
+  if (g_failread || e->next >= recs.size()) return wrcode(0x80001002u);
+  memcpy(qp<void>(rq[0]), recs[e->next++].data(), 256);
+  return 0;
+}
+wrcode cat_close(void *entry) {
+  delete (Entry *)entry;
+  return 0;
+}
+wrcode scope(void) { return 0; }
+
+// A code page's UNIC entry from its forward table: high bytes, low bytes.
+void add_unic(const char *name, int32_t e) {
+  Bytes hi(256), lo(256);
+  for (int i = 0; i < 256; i++) hi[i] = (uint8_t)(e2u_cei[e][i] >> 8), lo[i] = (uint8_t)e2u_cei[e][i];
+  g_catalog[std::string(name) + "UNIC"] = {hi, lo};
+}
+
+// UTF-8 <-> UTF-16LE through iconv, as the transcoding image does.
+wrcode utf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen) {
+  iconv_t cd = dir ? iconv_open("UTF-16LE", "UTF-8") : iconv_open("UTF-8", "UTF-16LE");
+  char *ip = (char *)in, *op = (char *)out;
+  size_t il = (size_t)inlen, ol = (size_t)*outlen;
+  size_t r = iconv(cd, &ip, &il, &op, &ol);
+  int err = errno;
+  iconv_close(cd);
+  *outlen = (int32_t)(op - (char *)out);
+  if (r == (size_t)-1 && err == E2BIG) {
+    hlen[0] = *outlen + (int32_t)il * 3;
+    return WZETRUNC;
+  }
+  return r == (size_t)-1 ? WZEBDSTR : wrcode(0);
+}
+
+// The short name of an encoding, as the transcoding image answers it.
+wrcode cnm(int32_t number, int32_t kind, char *name, int32_t *len) {
+  const WZTX_EINFO *r = vztxerow(wztx_einfo, number);
+  if (!r || kind != 1 || *len < 4) return WZENOTBL;
+  memcpy(name, r->shortname.t, 4);
+  *len = 4;
+  return 0;
+}
+
+class Tx : public ::testing::Test {
+ protected:
+  word gcb[GCB_WORDS] = {};
+  word vectors[QEL_MODULES] = {};
+  word mod21[32] = {};
+  word printv[64] = {};
+  std::unique_ptr<WZTXGCB> tx{new WZTXGCB()};
+  TestPool sys, envpool;
+  WTREB env{};
+  word *saved = nullptr;
+  void SetUp() override {
+    saved = v_global_gcb_anchor;
+    v_global_gcb_anchor = gcb;
+    gcb[GCB_SYSPOOL] = qw(&sys.p);
+    gcb[GCB_TXGCB] = qw(tx.get());
+    gcb[GCB_VECTORS] = qw(vectors);
+    gcb[GCB_PRINTV] = qw(printv);
+    vectors[WZTX_MOD] = qw(mod21);
+    mod21[WZTX_S_UTF] = qw((void *)utf);
+    mod21[WZTX_S_CNM] = qw((void *)cnm);
+    env.pool = &envpool.p;
+    wztxini();
+    g_catalog.clear();
+    g_opens = 0;
+    g_failread = false;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(envpool.live.empty()) << "a handle or scratch area was not given back";
+    v_global_gcb_anchor = saved;
+  }
+  void catalog() {
+    printv[WZTX_PV_CATOPEN] = qw((void *)cat_open);
+    printv[WZTX_PV_CATREAD] = qw((void *)cat_read);
+    printv[WZTX_PV_CATCLOSE] = qw((void *)cat_close);
+    printv[WZTX_PV_SCOPE] = qw((void *)scope);
+  }
+  WZTXHDL *open(int32_t from, int32_t to, int32_t length = 0, wrcode want = 0) {
+    WZTXHDL *h = nullptr;
+    EXPECT_EQ(want, wztxtri(&env, &h, from, to, 0, 0, length)) << from << "->" << to;
+    return h;
+  }
+  // Converts through a handle: the output, the code in *rc.
+  Bytes conv(WZTXHDL *h, const Bytes &in, wrcode *rc, int32_t room = -1) {
+    Bytes out((size_t)(room < 0 ? in.size() * 4 + 16 : room) + 1, 0xEE);
+    int32_t len = room < 0 ? (int32_t)out.size() - 1 : room;
+    *rc = h->routine(h, in.data(), (int32_t)in.size(), out.data(), &len);
+    EXPECT_EQ(out[out.size() - 1], 0xEE) << "written beyond the room";
+    out.resize((size_t)len);
+    return out;
+  }
+  Bytes conv(int32_t from, int32_t to, const Bytes &in, wrcode *rc, int32_t room = -1) {
+    WZTXHDL *h = open(from, to);
+    Bytes out = conv(h, in, rc, room);
+    wztxtrt(h);
+    return out;
+  }
+};
+
+Bytes all256() {
+  Bytes b(256);
+  for (int i = 0; i < 256; i++) b[i] = (uint8_t)i;
+  return b;
+}
+
+TEST_F(Tx, CompareEncodings) {
+  struct Case { int32_t a, b, want; } cases[] = {
+      {28, 29, -1}, {29, 62, -1}, {62, 29, -1}, {78, 203, -1}, {204, 17, 1}, {204, 28, 1},
+      {203, 204, 1}, {0, 29, 1}, {29, 0, 1}, {78, 173, -2}, {29, 30, 0}, {30, 30, 1}, {20, 25, 0},
+      {97, 110, -2}, {0, 28, 1}, {30, 28, -1},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.want, wztxsam(c.a, c.b)) << c.a << "," << c.b;
+}
+
+TEST_F(Tx, RoutineAndLengthOfAnOpen) {
+  catalog();
+  add_unic("lat1", 29);
+  add_unic("lat2", 30);
+  struct Case { int32_t from, to, length; wztx_routine routine; int32_t after; } cases[] = {
+      {29, 62, 10, __wztxtr_copyit, 10},          // no conversion needed: the length stays
+      {29, 29, 10, __wztxtr_copyit, 10},
+      {29, 30, 10, __wztxtr_sbcs_sbcs, 10},
+      {29, 20, 10, __wztxtr_catchall, 40},        // 4 x 10
+      {29, 25, 10, __wztxtr_catchall, 20},
+      {25, 29, 10, __wztxtr_catchall, 5},
+      {25, 27, 8, __wztxtr_catchall, 16},
+      {27, 25, 8, __wztxtr_catchall, 4},
+      {134, 20, 10, __wztxtr_mbcs_mbcs, 40},      // EUC-JP to UTF-8: 3 bytes from 1 (half-width kana)
+      {20, 138, 10, __wztxtr_mbcs_mbcs, 20},
+      {29, 167, 10, __wztxtr_catchall, 103},      // ISO-2022-JP: escapes of 3 bytes around each character
+      {29, 138, 0, __wztxtr_catchall, 0},
+  };
+  for (const Case &c : cases) {
+    WZTXHDL *h = open(c.from, c.to, c.length);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(c.routine, h->routine) << c.from << "->" << c.to;
+    EXPECT_EQ(c.after, h->length) << c.from << "->" << c.to;
+    wztxtrt(h);
+  }
+}
+
+TEST_F(Tx, SubstitutionCharacterOfAnOpen) {
+  struct Case { int32_t to, flags, subst, want; } cases[] = {
+      {29, 0, 0x55, 0x1A}, {97, 0, 0x55, 0x3F}, {97, 1, 0x55, 0x40}, {29, 1, 0x55, 0x20}, {29, 2, 0x55, 0x55},
+  };
+  for (const Case &c : cases) {
+    WZTXHDL *h = nullptr;
+    ASSERT_EQ(0u, wztxtri(&env, &h, 25, c.to, c.flags, c.subst, 0));
+    EXPECT_EQ(c.want, h->subst);
+    wztxtrt(h);
+  }
+}
+
+TEST_F(Tx, SecondOpenIsServedFromTheCache) {
+  catalog();
+  add_unic("lat1", 29);
+  add_unic("lat2", 30);
+  WZTXHDL *h = open(29, 30);
+  EXPECT_EQ(h->routine, __wztxtr_sbcs_sbcs);
+  EXPECT_EQ(tx->cachelookups, 1);
+  EXPECT_EQ(tx->catalogloads, 0);  // no lat1lat2 entry: built from the UNIC entries
+  EXPECT_EQ(tx->cachestate, 1);
+  int opens = g_opens;
+  WZTXHDL *h2 = open(29, 30);
+  EXPECT_EQ(g_opens, opens) << "the catalog was read again";
+  EXPECT_EQ(tx->cachelookups, 2);
+  EXPECT_EQ(0, memcmp(h->table, h2->table, 256));
+  // The UNIC-built table agrees with the general transcoder on every code
+  // that lat2 holds.
+  for (int c = 0; c < 256; c++) {
+    int32_t code = vztx_ucode(u2e_cei[30], e2u_cei[29][c]);
+    if (code >= 0) { EXPECT_EQ(code, h->table[c]) << c; }
+  }
+  wztxtrt(h);
+  wztxtrt(h2);
+}
+
+TEST_F(Tx, CatalogPairEntryIsRead) {
+  catalog();
+  Bytes fwd = all256(), rev = all256();
+  fwd['a'] = 'b';
+  g_catalog["lat1lat2"] = {fwd, rev};
+  WZTXHDL *h = open(29, 30);
+  EXPECT_EQ(tx->catalogloads, 1);
+  EXPECT_EQ(h->table['a'], 'b');
+  EXPECT_EQ(0, memcmp(tx->pair, "lat1lat2lat2lat1", 16));
+  wztxtrt(h);
+  // A record that cannot be read fails the open with the read's code.
+  g_failread = true;
+  g_catalog["lat1lat3"] = {fwd, rev};
+  WZTXHDL *bad = nullptr;
+  EXPECT_EQ(wrcode(0x80001002u), wztxtri(&env, &bad, 29, 31, 0, 0, 0));
+  EXPECT_EQ(bad, nullptr);
+}
+
+TEST_F(Tx, WithoutSessionLayerTheGeneralTranscoderServes) {
+  WZTXHDL *h = open(29, 30);
+  EXPECT_EQ(h->routine, __wztxtr_catchall);
+  wrcode rc;
+  Bytes out = conv(h, {'A', 0xA1}, &rc);  // ¡ has no code in Latin-2
+  EXPECT_EQ(out, (Bytes{'A', 0x1A}));
+  EXPECT_EQ(rc, WZWSUBST);
+  wztxtrt(h);
+}
+
+TEST_F(Tx, SeventeenthPairReplacesTheLeastRecentlyUsed) {
+  catalog();
+  const char *names[] = {"lat1", "lat2", "lat3", "lat4", "cyrl", "grek", "lat5", "lat9"};
+  int32_t nums[] = {29, 30, 31, 32, 33, 35, 37, 40};
+  for (int i = 0; i < 8; i++) add_unic(names[i], nums[i]);
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int i = 1; i < 8; i++) pairs.push_back({29, nums[i]}), pairs.push_back({nums[i], 29});
+  pairs.push_back({30, 31});  // 15 pairs fill the cache
+  for (auto &p : pairs) wztxtrt(open(p.first, p.second));
+  wztxtrt(open(29, 30));  // the first pair used again: (30, 29) is now the oldest
+  int before = g_opens;
+  wztxtrt(open(31, 32));  // the 17th pair
+  EXPECT_GT(g_opens, before);
+  before = g_opens;
+  wztxtrt(open(29, 30));
+  EXPECT_EQ(g_opens, before) << "a recently used pair was replaced";
+  wztxtrt(open(30, 29));
+  EXPECT_GT(g_opens, before) << "the least recently used pair was kept";
+  EXPECT_EQ(tx->cachelookups, 19);
+}
+
+TEST_F(Tx, StampWrap) {
+  catalog();
+  add_unic("lat1", 29);
+  add_unic("lat2", 30);
+  tx->cachestamp = 0xFFFFFFFEu;
+  wztxtrt(open(29, 30));
+  EXPECT_EQ(tx->cachestamp, 0xFFFFFFFFu);
+  wztxtrt(open(29, 30));
+  EXPECT_EQ(tx->cachestamp, 2u);  // the first stamp after the wrap
+}
+
+TEST_F(Tx, EdgeCasesOfTheTranscoder) {
+  struct Case {
+    int32_t from, to;
+    Bytes in;
+    int32_t room;
+    wrcode rc;
+    Bytes out;
+    int32_t need;  // the handle's length after a short run, -1 unchecked
+  } cases[] = {
+      {27, 25, {0x00, 0x00, 0x01, 0x00}, -1, WZENOTBL, {}, -1},                   // U+10000
+      {26, 25, {0x00, 0x01, 0x00, 0x00}, -1, WZENOTBL, {}, -1},
+      {25, 29, {0x61, 0x00, 0xAC, 0x20}, -1, WZWSUBST, {0x61, 0x1A}, -1},
+      {25, 62, {0x61, 0x00, 0xAC, 0x20}, -1, 0, {0x61, 0x80}, -1},
+      {25, 62, {0x81, 0x00, 0x9D, 0x00, 0x80, 0x00}, -1, WZWSUBST, {0x81, 0x9D, 0x1A}, -1},
+      {62, 25, {0x80, 0x81, 0x9F}, -1, 0, {0xAC, 0x20, 0x81, 0x00, 0x78, 0x01}, -1},
+      {24, 25, {0x00, 0x61, 0x20, 0xAC}, 3, WZETRUNC, {0x61, 0x00, 0xAC}, 4},
+      {25, 27, {0x61, 0, 0x62, 0, 0x63, 0, 0x64, 0}, 6, WZETRUNC, {0x61, 0, 0, 0}, 16},
+      {25, 26, {0x61, 0, 0xAC, 0x20}, -1, 0, {0, 0, 0, 0x61, 0, 0, 0x20, 0xAC}, -1},
+      {29, 28, {'a', 0xE9}, -1, 0, {'a', 0xE9}, -1},                              // copy: the same as ASCII
+      {29, 97, {'A', 'a', '0', ' '}, -1, 0, {0xC1, 0x81, 0xF0, 0x40}, -1},
+      {97, 29, {0xC1, 0x81, 0xF0, 0x40}, -1, 0, {'A', 'a', '0', ' '}, -1},
+      {29, 97, {'a', 'b', 'c'}, 2, WZETRUNC, {0x81, 0x82}, 3},
+      {201, 29, {'a'}, -1, WZENOTBL, {}, -1},                                      // no tables for IBM 425
+      {29, 201, {'a'}, -1, WZENOTBL, {}, -1},
+      {20, 29, {0xC3, 0xA9, 'x'}, -1, 0, {0xE9, 'x'}, -1},
+      {29, 20, {0xE9, 'x'}, -1, 0, {0xC3, 0xA9, 'x'}, -1},
+      {20, 29, {0xC3}, -1, WZEBDSTR, {}, -1},                                      // a cut sequence stays an error
+  };
+  for (const Case &c : cases) {
+    WZTXHDL *h = open(c.from, c.to);
+    ASSERT_TRUE(h);
+    wrcode rc;
+    Bytes out = conv(h, c.in, &rc, c.room);
+    EXPECT_EQ(c.rc, rc) << c.from << "->" << c.to;
+    EXPECT_EQ(c.out, out) << c.from << "->" << c.to;
+    if (c.need >= 0) { EXPECT_EQ(c.need, h->length) << c.from << "->" << c.to; }
+    wztxtrt(h);
+  }
+}
+
+TEST_F(Tx, RoundTripThroughHandles) {
+  // lat1 -> elat -> UTF-16LE -> UTF-8 and back, every byte.
+  Bytes text = all256();
+  int32_t chain[] = {29, 97, 25, 20};
+  Bytes cur = text;
+  wrcode rc;
+  for (int i = 0; i + 1 < 4; i++) {
+    cur = conv(chain[i], chain[i + 1], cur, &rc);
+    ASSERT_EQ(0u, rc) << chain[i] << "->" << chain[i + 1];
+  }
+  EXPECT_EQ(cur.size(), 128u + 2 * 128u);
+  for (int i = 3; i > 0; i--) {
+    cur = conv(chain[i], chain[i - 1], cur, &rc);
+    ASSERT_EQ(0u, rc) << chain[i] << "->" << chain[i - 1];
+  }
+  EXPECT_EQ(cur, text);
+}
+
+TEST_F(Tx, CopyRoutineOverlapsAndSameBuffer) {
+  WZTXHDL *h = open(29, 62);
+  Bytes buf = {'a', 'b', 'c', 'd', 'e', 'f'};
+  int32_t len = 6;
+  EXPECT_EQ(0u, h->routine(h, buf.data(), 4, buf.data(), &len));
+  EXPECT_EQ(len, 4);
+  len = 5;
+  EXPECT_EQ(0u, h->routine(h, buf.data(), 4, buf.data() + 1, &len));
+  EXPECT_EQ(buf, (Bytes{'a', 'a', 'b', 'c', 'd', 'f'}));
+  wztxtrt(h);
+}
+
+TEST_F(Tx, OneShotConversion) {
+  Bytes buf = {'x', 'y'};
+  int32_t len = 2, need = -1;
+  EXPECT_EQ(0u, wztxcod(buf.data(), 2, 29, buf.data(), &len, 29, &need));
+  EXPECT_EQ(len, 2);
+  uint8_t out[2];
+  len = 2;
+  EXPECT_EQ(WZETRUNC, wztxcod("\x61\x00\x62\x00\x63\x00", 6, 25, out, &len, 29, &need));
+  EXPECT_EQ(len, 2);
+  EXPECT_EQ(need, 3);
+  uint8_t e[4];
+  len = 4;
+  EXPECT_EQ(0u, wztxcod("Aa0 ", 4, 29, e, &len, 97, nullptr));
+  EXPECT_EQ(0, memcmp(e, "\xC1\x81\xF0\x40", 4));
+}
+
+TEST_F(Tx, SessionTables) {
+  VZ_TABLES area;
+  VZ_GCB vz{};
+  gcb[GCB_VZGCB] = qw(&vz);
+  vzsetab(&area);
+  const uint8_t *t = nullptr;
+  EXPECT_EQ(WZENONUM, wztxget(5, &t));
+  EXPECT_EQ(WZENONUM, wztxreg(5, nullptr));
+  EXPECT_EQ(WZENONUM, wztxget(-1, &t));
+  uint8_t mine[256];
+  for (int i = 0; i < 256; i++) mine[i] = (uint8_t)(255 - i);
+  EXPECT_EQ(0u, wztxreg(VZT_UPPER, mine));
+  EXPECT_EQ(0u, wztxget(VZT_UPPER, &t));
+  EXPECT_EQ(0, memcmp(t, mine, 256));
+  EXPECT_EQ(0u, wztxreg(VZT_UPPER, nullptr));
+  EXPECT_EQ(0, memcmp(t, vz_upshift, 256));
+}
+
+TEST_F(Tx, LiteralTranslatedCopy) {
+  const char *text = "abc";
+  EXPECT_EQ(text, wztxlit(text, 0)) << "the identity gives the text itself";
+  // A session whose ASCII-to-session table is not the identity.
+  for (int i = 0; i < 256; i++) tx->ascii2session[i] = ascii2ebcdic[i];
+  WTTCB task{};
+  task.curreb = &env;
+  gcb[GCB_WTSELF] = qw(&task);
+  const char *copy = wztxlit(text, 0);
+  gcb[GCB_WTSELF] = 0;
+  ASSERT_NE(copy, text);
+  EXPECT_STREQ(copy, "\x81\x82\x83");
+  EXPECT_STREQ(text, "abc");
+  envpool.p.free(&envpool.p, (void *)copy, 4, 0);
+}
+
+}  // namespace
+
+// The stand-in transcoding image reads the block and handles at these places.
+#include "../../../platform/images/qxtxlayout.h"
+TEST(ImageLayout, TranscodingImageReadsTheSystemsLayout) {
+  EXPECT_EQ((size_t)QX_TX_EINFO, offsetof(WZTXGCB, einfo));
+  EXPECT_EQ((size_t)QX_TX_CACHESIZE, offsetof(WZTXGCB, cachesize));
+  EXPECT_EQ((size_t)QX_ER_SIZE, sizeof(WZTX_EINFO));
+  EXPECT_EQ((size_t)QX_ER_WIDTH, offsetof(WZTX_EINFO, widthclass));
+  EXPECT_EQ((size_t)QX_ER_SUBST, offsetof(WZTX_EINFO, subst));
+  EXPECT_EQ((size_t)QX_ER_SHORT, offsetof(WZTX_EINFO, shortname));
+  EXPECT_EQ((size_t)QX_ER_LONG, offsetof(WZTX_EINFO, longname));
+  EXPECT_EQ((size_t)QX_ER_LONGLEN, offsetof(WZTX_EINFO, longname.len));
+  EXPECT_EQ((size_t)QX_ER_IANA, offsetof(WZTX_EINFO, iana));
+  EXPECT_EQ((size_t)QX_ER_IANALEN, offsetof(WZTX_EINFO, iana.len));
+  EXPECT_EQ(offsetof(qx_hdl, length), offsetof(WZTXHDL, length));
+  EXPECT_EQ(offsetof(qx_hdl, to), offsetof(WZTXHDL, to));
+  EXPECT_EQ((int)QX_GCB_TXGCB, (int)GCB_TXGCB);
+}

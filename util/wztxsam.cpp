@@ -1,0 +1,54 @@
+// wztxsam: compares two encodings: 1 the same, -1 the data need no
+// conversion, -2 different numbers with the same IBM CCSID, 0 a conversion
+// is needed; 0 stands for the session encoding. "Any encoding" (204) is
+// tested before the ASCII and EBCDIC families, so that it is the same as
+// every encoding, 28 and 203 included.
+#include "vztx.h"
+
+namespace {
+
+bool ascii(const WZTX_EINFO *r) { return r && (r->flags & WZTX_FASCII); }
+bool ebcdic(const WZTX_EINFO *r) { return r && (r->flags & WZTX_FEBCDIC); }
+bool wide(int32_t w) { return w == 1 || w == 3 || w == 4; }
+bool mb(int32_t w) { return w == 3 || w == 4; }
+}  // namespace
+
+extern "C" int32_t wztxsam(int32_t a, int32_t b) {
+  if (a == WZTX_ANY || b == WZTX_ANY) return 1;
+  const WZTX_EINFO *ra = vztx_row(a), *rb = vztx_row(b);
+  if (ebcdic(ra) && ebcdic(rb) && (a == WZTX_EANY || b == WZTX_EANY)) return -1;
+  if (ascii(ra) && ascii(rb) && (a == WZTX_ASCII || b == WZTX_ASCII)) return -1;
+  WZTXGCB *g = vztx_gcb();
+  bool blk = g && g->cachesize == WZTX_CACHESIZE;
+  int32_t session = blk ? g->session : WZTX_LAT1;
+  if (vzdbcs()) {
+    if (a == 0) a = session;
+    if (b == 0) b = session;
+    if (a == b) return 1;
+    ra = vztx_row(a), rb = vztx_row(b);
+    if (vztx_module(4) && wzsxeqv(a, b)) return 1;
+    int32_t wa = ra ? ra->widthclass : -1, wb = rb ? rb->widthclass : -1;
+    if ((wide(wa) && mb(wb)) || (wide(wb) && mb(wa))) return 0;
+    if (ascii(ra) && ascii(rb)) {
+      if (a == WZTX_ASCII) return -1;
+      if (a != session && (a == WZTX_ASCII || a == WZTX_LAT1 || a == WZTX_WLT1)) return -1;
+    }
+    if (ra && rb && ra->blank == 0x40 && rb->blank == 0x40 && a == 78) return -1;
+    return 0;
+  }
+  if (blk) {
+    int32_t known[] = {g->external, g->session2, g->sessionkw, g->session, g->compiler, WZTX_ASCII};
+    for (int32_t k : known) {
+      if (a == 0 && b == k) return 1;
+      if (b == 0 && a == k) return 1;
+    }
+  } else if ((a == 0 && (b == WZTX_LAT1 || b == WZTX_ASCII)) || (b == 0 && (a == WZTX_LAT1 || a == WZTX_ASCII))) {
+    return 1;
+  }
+  if ((a == WZTX_WLT1 && b == WZTX_LAT1) || (a == WZTX_LAT1 && b == WZTX_WLT1)) return -1;
+  if ((a == WZTX_ASCII && ascii(rb)) || (b == WZTX_ASCII && ascii(ra))) return -1;
+  if (a != b && ra && rb && ra->ccsid.len > 0 && ra->ccsid.len == rb->ccsid.len &&
+      memcmp(ra->ccsid.t, rb->ccsid.t, (size_t)ra->ccsid.len) == 0)
+    return -2;
+  return a == b ? 1 : 0;
+}
