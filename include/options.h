@@ -258,7 +258,7 @@ QEL_EXTERN_C int wkrthf(int32_t hook, WKLANG *lb);
 QEL_EXTERN_C WKLANG *wk_find(WTREB *reb);
 // The session encoding of the transcoding block (ISO 8859-1 before one is set).
 QEL_EXTERN_C int32_t wk_session(void);
-// Whether text of one encoding needs conversion into another.
+// Whether text of one encoding needs conversion into another (the kernel says).
 QEL_EXTERN_C int wk_needs(int32_t from, int32_t to);
 // A converter of the kernel library, or null; and its release.
 QEL_EXTERN_C zn_converter *wk_convcreate(int32_t from, int32_t to);

@@ -20,9 +20,16 @@ extern "C" int32_t wk_session(void) {
   return tx && tx->session > 0 ? tx->session : ZN_ENC_LATIN1;
 }
 
-// Text needs conversion when the encodings differ. This is the one place
-// that decides it for the library.
-extern "C" int wk_needs(int32_t from, int32_t to) { return from != to; }
+// Whether text of one encoding needs conversion to be read as another: the
+// kernel library's answer (an encoding it does not know needs conversion,
+// which then fails cleanly); without that service, when they differ. This
+// is the one place that decides it for the library.
+extern "C" int wk_needs(int32_t from, int32_t to) {
+  if (from == to) return 0;
+  zn_handle *h = v_global_gcb_anchor ? qp<zn_handle>(gcb_word(GCB_ZNHANDLE)) : nullptr;
+  if (!h || !h->ops || !h->ops->nls_needs_conversion) return 1;
+  return h->ops->nls_needs_conversion(h, from, to) != 0;
+}
 
 extern "C" zn_converter *wk_convcreate(int32_t from, int32_t to) {
   zn_handle *h = v_global_gcb_anchor ? qp<zn_handle>(gcb_word(GCB_ZNHANDLE)) : nullptr;
