@@ -1,7 +1,8 @@
 /* The message statement of QELXKERN: "msg C N" reads message N of component
    C from the message library into the task's message buffer (wkread, slot
    95); "msg C N ROOM" reads it into a buffer of ROOM bytes of its own
-   (wkrread, slot 96, for the current run environment). "msgopen" lists
+   (wkrread, slot 96, for the current run environment). "msginfo C" gives
+   the number of messages of component C (wkinfo, slot 94). "msgopen" lists
    the message files (NAME.msg) the process has open, in name order, from
    its descriptors. */
 #include <dirent.h>
@@ -12,7 +13,19 @@
 #include "qelxnum.h"
 #include "qxmsg.h"
 
-enum { S_WKREAD = 95, S_WKRREAD = 96 };
+enum { S_WKINFO = 94, S_WKREAD = 95, S_WKRREAD = 96 };
+
+static void st_msginfo(char *rest) {
+  char *e = NULL;
+  long c = strtol(rest, &e, 10);
+  if (e == rest || *e) {
+    logf_line("msginfo: bad statement: %s", rest);
+    return;
+  }
+  int32_t count = 0;
+  int rc = QI_SVC(int (*)(int32_t, int32_t *), S_WKINFO)((int32_t)c, &count);
+  logf_line("msginfo %ld: %08X %d", c, (unsigned)rc, (int)count);
+}
 
 static void st_msg(char *rest) {
   long c = 0, n = 0, room = -1;
@@ -76,6 +89,7 @@ static void st_msgopen(void) {
 int qx_msg(const char *verb, char *rest) {
   if (strcmp(verb, "msg") == 0) st_msg(rest);
   else if (strcmp(verb, "msgopen") == 0) st_msgopen();
+  else if (strcmp(verb, "msginfo") == 0) st_msginfo(rest);
   else return 0;
   return 1;
 }
