@@ -124,18 +124,24 @@ wrcode read_text(WKLANG *lb, int32_t comp, int32_t num, char *out, int32_t room,
   bool conv = c.encoding == ZN_ENC_UTF16BE || c.encoding == ZN_ENC_UTF16LE;
   WZTXGCB *tx = gcb_ptr<WZTXGCB>(GCB_TXGCB);
   if (!conv && !(tx && tx->compat)) conv = wk_needs(c.encoding, wk_session());
-  if (L > 0) {
-    // Expansion is bounded by the room of the buffer it goes to.
-    if (vzhuffd(src, n, tmp, WK_MSGBUF, &tlen) != 0) return WK_ENOFIT;
-  } else {
-    memcpy(tmp, src, (size_t)n);
-    tlen = n;
-  }
   if (!conv) {
-    if (tlen > room) return WK_ENOFIT;
-    memcpy(out, tmp, (size_t)tlen);
+    // Expansion is bounded by the room of the buffer it goes to.
+    if (L > 0) {
+      if (vzhuffd(src, n, out, room, &tlen) != 0) return WK_ENOFIT;
+    } else {
+      memcpy(out, src, (size_t)n);
+      tlen = n;
+    }
     *len = tlen;
   } else {
+    // A text to convert is expanded into a temporary copy first.
+    if (L > 0) {
+      if (vzhuffd(src, n, tmp, WK_MSGBUF, &tlen) != 0) return WK_ENOFIT;
+    } else {
+      if (n > WK_MSGBUF) return WK_ENOFIT;
+      memcpy(tmp, src, (size_t)n);
+      tlen = n;
+    }
     int32_t ol = room;
     rc = wk_transcode(lb, tmp, tlen, c.encoding, out, &ol, wk_session());
     if (rc == WK_ESUBST) {
