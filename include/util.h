@@ -723,11 +723,20 @@ static inline word vztx_pvslot(int32_t slot) {
   word *pv = v_global_gcb_anchor ? gcb_ptr<word>(GCB_PRINTV) : nullptr;
   return pv ? pv[slot] : 0;
 }
-// Whether a module has a vector (its image installed, loaded or not): its
-// services are then called through their stubs, which load it on demand.
-static inline bool vztx_module(int32_t module) {
+// Whether a module's image is loaded: its vector is its own, not the demand
+// vector (whose base is the fourth word of GCB word 53).
+static inline bool vztx_loaded(int32_t module) {
   word *vt = v_global_gcb_anchor ? gcb_ptr<word>(GCB_VECTORS) : nullptr;
-  return vt && vt[module];
+  word *d = v_global_gcb_anchor ? gcb_ptr<word>(GCB_DEMAND) : nullptr;
+  return vt && vt[module] && (!d || vt[module] != qw(d + 3));
+}
+// Whether a module's services can be called: its image is loaded, or one
+// is installed under its number (GCB word 52), which the stubs load on
+// demand at the first call.
+static inline bool vztx_module(int32_t module) {
+  if (vztx_loaded(module)) return true;
+  const char *names = v_global_gcb_anchor ? gcb_ptr<const char>(GCB_MODNAME) : nullptr;
+  return names && names[8 * module] && names[8 * module] != ' ';
 }
 // Transcoding image (module 21) services, called through their stubs:
 // slot 6 the number of an encoding name, 7 the short name of a number (kind 1,

@@ -38,6 +38,6 @@ extern "C" wrcode wyrlocalevalidate(WYR_CALLBACK *cb) {
       wrmksub(2, v, len, cb->name, (int32_t)cb->namelen);
     rc = WYEBOPVX;
   }
-  if (vztx_module(4)) wzsxrlc();
+  if (vztx_loaded(4)) wzsxrlc();
   return rc;
 }

@@ -53,7 +53,7 @@ extern "C" wrcode wyrnel(void) {
       const WZTX_EINFO *s = vztxerow(b->einfo, b->session);
       if (s) wyrcset("ENCODING", 8, 0, 0, WYR_INTERNAL, s->longname.t, s->longname.len, nullptr);
     }
-    if (vztx_module(4)) wzsxrlc();
+    if (vztx_loaded(4)) wzsxrlc();
   } else {
     zn_handle *zn = vztx_zn();
     const zn_char32 *name = nullptr;

@@ -14,10 +14,18 @@ extern "C" wrcode __wztxtr_sbcs_sbcs(WZTXHDL *h, const void *in, int32_t inlen, 
   if (d > s && d < s + n) {  // output starts inside the input: back to front
     for (int32_t i = n; i-- > 0;) d[i] = t[s[i]];
   } else {
+    // Eight bytes a step: two words read, eight look-ups, two words written.
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-      uint8_t a = t[s[i]], b = t[s[i + 1]], c = t[s[i + 2]], e = t[s[i + 3]];
-      d[i] = a, d[i + 1] = b, d[i + 2] = c, d[i + 3] = e;
+    for (; i + 8 <= n; i += 8) {
+      uint32_t x, y;
+      memcpy(&x, s + i, 4);
+      memcpy(&y, s + i + 4, 4);
+      uint32_t p = t[x & 0xFF] | (uint32_t)t[(x >> 8) & 0xFF] << 8 | (uint32_t)t[(x >> 16) & 0xFF] << 16 |
+                   (uint32_t)t[x >> 24] << 24;
+      uint32_t q = t[y & 0xFF] | (uint32_t)t[(y >> 8) & 0xFF] << 8 | (uint32_t)t[(y >> 16) & 0xFF] << 16 |
+                   (uint32_t)t[y >> 24] << 24;
+      memcpy(d + i, &p, 4);
+      memcpy(d + i + 4, &q, 4);
     }
     for (; i < n; i++) d[i] = t[s[i]];
   }

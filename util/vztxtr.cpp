@@ -183,10 +183,13 @@ wrcode from_units(WZTXHDL *h, int32_t b, const u16 *u, int32_t nb, uint8_t *d, i
       d[i] = (uint8_t)c;
     }
   } else if (!rev) {
+    u16 high = 0;
     for (int32_t i = 0; i < k; i++) {
-      if (u[i] < 0x100) d[i] = (uint8_t)u[i];
-      else d[i] = sub, subst = true;
+      u16 v = u[i];
+      high |= (u16)(v >> 8);
+      d[i] = v < 0x100 ? (uint8_t)v : sub;
     }
+    subst = high != 0;
   } else {
     for (int32_t i = 0; i < k; i++) {
       u16 v = u[i];

@@ -17,7 +17,7 @@ extern "C" wrcode wztxreg(int32_t kind, const uint8_t *table) {
     return 0;
   }
   if (kind >= VZT_UPPER && vzdbcs()) {
-    if (vztx_module(4)) {
+    if (vztx_loaded(4)) {
       wzsxtrt(kind, t);
       return 0;
     }

@@ -26,7 +26,7 @@ extern "C" int32_t wztxsam(int32_t a, int32_t b) {
     if (b == 0) b = session;
     if (a == b) return 1;
     ra = vztx_row(a), rb = vztx_row(b);
-    if (vztx_module(4) && wzsxeqv(a, b)) return 1;
+    if (vztx_loaded(4) && wzsxeqv(a, b)) return 1;
     int32_t wa = ra ? ra->widthclass : -1, wb = rb ? rb->widthclass : -1;
     if ((wide(wa) && mb(wb)) || (wide(wb) && mb(wa))) return 0;
     if (ascii(ra) && ascii(rb)) {

@@ -27,7 +27,7 @@ void set_default(const char *option, const char *value, int32_t vlen, WTREB *env
   int32_t len = (int32_t)sizeof buf - 1;
   word source = 0;
   int32_t olen = (int32_t)strlen(option);
-  if (wyrcgef(option, olen, 0, 0, 0, &p, &len, &source, env) != 0) return;
+  if (wyrcgef(option, olen, 0, 0, 0, &p, &len, &source, env) & 0x80000000u) return;  // a warning still reads
   source &= WYR_SMASK;
   if (source != WYR_SDEFAULT && source != WYR_SINTERNAL) return;
   while (vlen > 0 && (value[vlen - 1] == ' ' || value[vlen - 1] == 0)) vlen--;

@@ -112,7 +112,7 @@ void compose(WZTXGCB *b, WTREB *env, int32_t e, char *partner, int32_t *winpartn
   word source = 0;
   wrcode rc = wyrcgef("TRANTAB", 7, 0, 0, 0, &bp, &len, &source, env);
   source &= WYR_SMASK;
-  if ((rc == 0 || source == WYR_SDEFAULT) && (source == WYR_SDEFAULT || source == WYR_SINTERNAL))
+  if (!(rc & 0x80000000u) && (source == WYR_SDEFAULT || source == WYR_SINTERNAL))
     wyrcset("TRANTAB", 7, 0, 0, WYR_INTERNAL, v.t, v.n, env);
 }
 

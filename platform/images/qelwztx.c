@@ -73,8 +73,25 @@ static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32
   uint32_t rc = 0;
   if (dir == 1) {
     if (from != 20) return *outlen = 0, RC_NOTBL;
+    /* Room for a unit of every input byte: runs of ASCII go without checks. */
+    int fast = room >= 2 * inlen;
     for (int32_t i = 0; i < inlen;) {
       uint32_t c = s[i];
+      if (c < 0x80 && fast) {
+        int32_t k = i;
+        unsigned char *o = d + w;
+        for (; k + 4 <= inlen; k += 4, o += 8) {  /* four ASCII bytes at a time */
+          uint32_t x;
+          memcpy(&x, s + k, 4);
+          if (x & 0x80808080u) break;
+          uint32_t lo = (x & 0xFFu) | (x & 0xFF00u) << 8, hi = (x >> 16 & 0xFFu) | (x >> 16 & 0xFF00u) << 8;
+          memcpy(o, &lo, 4);
+          memcpy(o + 4, &hi, 4);
+        }
+        for (; k < inlen && s[k] < 0x80; k++, o += 2) o[0] = s[k], o[1] = 0;
+        w += 2 * (k - i), need += 2 * (k - i), i = k;
+        continue;
+      }
       int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
       if (!n || i + n > inlen) { rc = RC_BAD; break; }
       uint32_t min = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
@@ -100,7 +117,15 @@ static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32
     }
   } else {
     if (to != 20) return *outlen = 0, RC_NOTBL;
+    /* Room for three bytes a unit: runs of ASCII go without checks. */
+    int fast = room / 3 >= inlen / 2;
     for (int32_t i = 0; i + 1 < inlen;) {
+      if (fast && s[i] < 0x80 && s[i + 1] == 0) {
+        int32_t k = i;
+        while (k + 1 < inlen && s[k] < 0x80 && s[k + 1] == 0) d[w++] = s[k], k += 2;
+        need += (k - i) / 2, i = k;
+        continue;
+      }
       uint32_t c = s[i] | (uint32_t)s[i + 1] << 8;
       i += 2;
       if (c >= 0xD800 && c <= 0xDBFF && i + 1 < inlen) {

@@ -361,6 +361,35 @@ TEST_F(Tx, OneShotConversion) {
   EXPECT_EQ(0, memcmp(e, "\xC1\x81\xF0\x40", 4));
 }
 
+TEST_F(Tx, SessionTableConversions) {
+  // A session of IBM 1047: the ASCII-to-session table is not the identity.
+  for (int i = 0; i < 256; i++) tx->ascii2session[i] = ascii2ebcdic[i];
+  uint8_t out[8];
+  int32_t len = 8;
+  wztxcm2s("Aa", 2, out, &len);
+  EXPECT_EQ(len, 2);
+  EXPECT_EQ(0, memcmp(out, "\xC1\x81", 2));
+  len = 1;
+  wztxcm2s("Aa", 2, out, &len);
+  EXPECT_EQ(len, 1) << "no byte beyond the room";
+  len = 8;
+  wztxcp2s("Aa", 2, out, &len);
+  EXPECT_EQ(0, memcmp(out, "Aa", 2)) << "the COMPILER-to-SESSION table is the identity";
+  struct Case { int32_t from; Bytes in; int32_t room; wrcode rc; Bytes out; } cases[] = {
+      {25, {0x61, 0x00, 0xE9, 0x00}, 8, 0, {0x61, 0xE9}},            // UTF-16LE to the session (29)
+      {24, {0x00, 0x61, 0x20, 0xAC}, 8, WZWSUBST, {0x61, 0x1A}},
+      {29, {0x61, 0xE9}, 8, 0, {0x61, 0xE9}},                         // the same as ASCII: copied
+      {97, {0xC1, 0x81, 0xF0}, 2, WZETRUNC, {0xC1, 0x81}},            // any other: copied as far as it fits
+  };
+  for (const Case &c : cases) {
+    Bytes o((size_t)c.room);
+    int32_t n = c.room;
+    EXPECT_EQ(c.rc, wztxm2cp(c.from, c.in.data(), (int32_t)c.in.size(), o.data(), &n)) << c.from;
+    o.resize((size_t)n);
+    EXPECT_EQ(c.out, o) << c.from;
+  }
+}
+
 TEST_F(Tx, SessionTables) {
   VZ_TABLES area;
   VZ_GCB vz{};
@@ -402,6 +431,9 @@ TEST_F(Tx, LiteralTranslatedCopy) {
 TEST(ImageLayout, TranscodingImageReadsTheSystemsLayout) {
   EXPECT_EQ((size_t)QX_TX_EINFO, offsetof(WZTXGCB, einfo));
   EXPECT_EQ((size_t)QX_TX_CACHESIZE, offsetof(WZTXGCB, cachesize));
+  EXPECT_EQ((size_t)QX_TX_LOADS, offsetof(WZTXGCB, catalogloads));
+  EXPECT_EQ((size_t)QX_TX_LOOKUPS, offsetof(WZTXGCB, cachelookups));
+  EXPECT_EQ((size_t)QX_TX_EURO, offsetof(WZTXGCB, euro));
   EXPECT_EQ((size_t)QX_ER_SIZE, sizeof(WZTX_EINFO));
   EXPECT_EQ((size_t)QX_ER_WIDTH, offsetof(WZTX_EINFO, widthclass));
   EXPECT_EQ((size_t)QX_ER_SUBST, offsetof(WZTX_EINFO, subst));
