@@ -156,6 +156,12 @@ TEST(Start, NoMemoryForTheBufferPool) {
   v_global_gcb_anchor = gcb;
   EXPECT_EQ((word)wkinit(), (word)W_ENOMEM);
   EXPECT_EQ(gcb[GCB_MSGPOOL], 0u);
+  // No library was set up: the start-up failure road's text is the built-in one.
+  char buf[64];
+  char *p = buf;
+  int32_t len = sizeof buf;
+  EXPECT_EQ((word)wkrread(WK_BOOTCOMP, 1, &p, &len, nullptr), 0u);
+  EXPECT_EQ(std::string(buf, (size_t)len), "UNABLE TO OBTAIN MEMORY");
   v_global_gcb_anchor = saved;
 }
 
