@@ -1,8 +1,109 @@
-// Opens a member of a directory.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wxmopen: opens a member of a directory for input as fixed records. The
+// member's file is NAME.EXT in the first directory that has it readable, the
+// extension coming from the file type's row of the extension table (a type
+// not in the table is used as the extension itself, without its blanks); a
+// name that already has an extension is used as given. The record length
+// is word 2 of the open block.
 #include "extio.h"
+#include "memory.h"
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, const char *type, const word *open) {
+namespace {
+bool has_wildcard(const char *s, int n) {
+  int bs = 0;
+  for (int i = 0; i < n; i++) {
+    if (s[i] == '\\') {
+      bs++;
+      continue;
+    }
+    if ((s[i] == '*' || s[i] == '?' || s[i] == '[') && bs % 2 == 0) return true;
+    bs = 0;
+  }
+  return false;
+}
+}  // namespace
+
+extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, const char *type,
+                       const word *open) {
   if (handle) *handle = nullptr;
-  return (int)0x80001006u;
+  VX_GCB *g = vx_gcb();
+  VX_DCB *d = g ? g->dcbs : nullptr;
+  while (d && d != dir) d = d->next;
+  if (!handle || !d || !open || !member) return (int)WXEBDARG;
+  // Input is the one access kind of these forms.
+  if ((open[0] & 0xF) != 1) return (int)WXEBDMOD;
+  int32_t lrecl = (int32_t)open[2];
+  if (lrecl <= 0 || lrecl > 32767) return (int)WXEBDARG;
+  while (len > 0 && member[len - 1] == ' ') len--;
+  if (len <= 0 || len > 255) return (int)WXEBDPNM;
+  char name[256];
+  memcpy(name, member, (size_t)len);
+  char ext[9];
+  int elen = 0;
+  if (!memchr(name, '.', (size_t)len)) {
+    const VX_EXTROW *row = vx_ftype_to_ext(type);
+    if (row) {
+      elen = (int)strlen(row->ext);
+      memcpy(ext, row->ext, (size_t)elen);
+      if (row->lower)
+        for (int i = 0; i < len; i++) name[i] = (char)tolower((unsigned char)name[i]);
+    } else if (type) {
+      while (elen < 8 && type[elen] != ' ' && type[elen]) ext[elen] = type[elen], elen++;
+    }
+  }
+  if (has_wildcard(name, len)) return (int)WXEBDPNM;
+
+  VX_FREF *f = d->fref;
+  const char *p = f->paths;
+  char *path = nullptr;
+  int plen = 0;
+  int fd = -1;
+  for (int32_t i = 0; i < f->npaths && fd < 0; i++, p += strlen(p) + 1) {
+    char *built = nullptr;
+    int bl = 0;
+    if (hx_build_path(p, (int)strlen(p), name, len, ext, elen, &built, &bl, nullptr) != 0)
+      return (int)WXEBDPNM;
+    int rc = hx_disk_access(built, bl, 4);
+    if (rc == 0) {
+      if (hx_disk_is_dir(built, bl) == 0) {
+        hx_expand_path_free(built, bl, nullptr);
+        return (int)WXEBDFIL;
+      }
+      fd = ::open(built, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) rc = errno;
+    }
+    if (fd >= 0) {
+      path = built, plen = bl;
+      break;
+    }
+    hx_expand_path_free(built, bl, nullptr);
+    if (rc == EACCES) return (int)WXENOATH;
+  }
+  if (fd < 0) return (int)WXENOFIL;
+
+  WMPOOL *sp = d->pool;
+  VX_MCB *m = (VX_MCB *)vmalloc_handler(sp, sizeof(VX_MCB), WM_ZERO);
+  uint8_t *buf = m ? (uint8_t *)vmalloc_handler(sp, (uint32_t)lrecl, 0) : nullptr;
+  if (!buf) {
+    if (m) vmfree_handler(sp, m, sizeof *m, 0);
+    ::close(fd);
+    hx_expand_path_free(path, plen, nullptr);
+    return (int)W_ENOMEM;
+  }
+  qel_eye_set(m->eye, "VX_MCB  ", 8);
+  m->dcb = d;
+  m->fd = fd;
+  m->lrecl = lrecl;
+  m->omode = (int32_t)open[0];
+  m->buffer = buf;
+  m->path = path;
+  m->pathlen = plen;
+  m->next = d->members;
+  d->members = m;
+  f->opens++;
+  *handle = m;
+  return 0;
 }

@@ -1,7 +1,10 @@
-// Positions a handle.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wxpoint: positions a member at a token of wxr2pos.
 #include "extio.h"
+#include <unistd.h>
 
 extern "C" int wxpoint(void *handle, word token) {
-  return (int)0x80001014u;
+  VX_MCB *m = vx_mcb(handle);
+  if (!m) return (int)WXEBDARG;
+  if (lseek(m->fd, (off_t)token, SEEK_SET) == (off_t)-1) return (int)WXEBDPOS;
+  return 0;
 }

@@ -1,7 +1,13 @@
-// Record number to position token.
-// Entry point with the result its callers rely on until the subsystem is built.
+// wxr2pos: the position token of record n (counted from 1) of a file of
+// fixed records: its byte offset, (n - 1) x record length.
 #include "extio.h"
 
 extern "C" int wxr2pos(void *handle, word record, word *token) {
-  return (int)0x80001014u;
+  VX_MCB *m = vx_mcb(handle);
+  if (!m || !token) return (int)WXEBDARG;
+  if (record == 0) return (int)WXEBDPOS;
+  uint64_t at = (uint64_t)(record - 1) * (uint32_t)m->lrecl;
+  if (at > 0xFFFFFFFFu) return (int)WXEBDPOS;
+  *token = (word)at;
+  return 0;
 }

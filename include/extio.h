@@ -54,3 +54,87 @@ wrcode hxopt_lptype(struct WYR_CALLBACK *cb);
 wrcode hxopt_workperms(struct WYR_CALLBACK *cb);
 }
 // ---- end of services of external file i/o called by the core subsystems ----
+
+// ---- Small file services on disk directories (file references, directories, members) ----
+// File references, directories and member files as the message library reads
+// them, until the full subsystem replaces these forms: a file reference is a
+// node of the external-I/O block's list; a directory block (DCB) names a
+// directory file reference; a member file (eye-catcher "VX_MCB  ") reads
+// fixed records from one file of a directory.
+struct VX_FREF {
+  VX_FREF *next;
+  char name[8];       // upper case, blank padded
+  char device[8];     // as assigned, blank padded
+  char *paths;        // the expanded paths, each zero-terminated, one after another
+  int32_t npaths;
+  int32_t pathbytes;  // length of paths, terminators included
+  int32_t opens;      // open directories and members on it
+  word flags;         // VXF_*
+  void *reb;          // run environment of the assignment
+};
+enum : word { VXF_IMPLICIT = 0x40, VXF_GENERATED = 0x20 };
+struct VX_MCB;
+struct WMPOOL;
+struct VX_DCB {
+  VX_DCB *next, *prev;  // the open directories
+  word stream;          // no directory stream is read by these forms
+  int32_t curdir;
+  void *reb;
+  WMPOOL *pool;
+  VX_FREF *fref;
+  VX_MCB *members;
+};
+struct VX_MCB {
+  char eye[8];          // "VX_MCB  "
+  VX_MCB *next;         // next member of the same directory
+  VX_DCB *dcb;
+  int32_t fd;
+  int32_t lrecl;        // record length in bytes
+  int32_t omode;        // open mode word
+  uint8_t *buffer;      // one record
+  char *path;           // the file, zero-terminated
+  int32_t pathlen;
+};
+// The external-I/O block (GCB word 26): three words cleared at start, then
+// the file-reference list, the open directories and the generated-name count.
+struct VX_GCB {
+  word clear[3];
+  VX_FREF *frefs;
+  VX_DCB *dcbs;
+  word genseq;
+};
+static_assert(sizeof(VX_GCB) <= 128 * 4 && offsetof(VX_GCB, frefs) == 12);
+// A row of the extension table: file type (8 bytes, blank padded), the
+// extension of its files, and whether member names are lower-cased.
+struct VX_EXTROW {
+  char ftype[8];
+  const char *ext;
+  word lower;
+};
+// Codes of the file services.
+inline constexpr wrcode WXEBDFIL = wrcode(0x80001002u);  // a member path that is a directory
+inline constexpr wrcode WXENOASN = wrcode(0x80001004u);  // file reference not assigned
+inline constexpr wrcode WXENOFIL = wrcode(0x80001006u);  // no path exists; member not found
+inline constexpr wrcode WXEBDDEV = wrcode(0x8000100Bu);  // not a DISK or DUMMY file reference
+inline constexpr wrcode WXEBDMOD = wrcode(0x8000100Fu);  // an access kind these forms do not open
+inline constexpr wrcode WXEBDPNM = wrcode(0x80001011u);  // a wildcard or a name that does not fit
+inline constexpr wrcode WXEBDPOS = wrcode(0x80001014u);  // record 0 or a bad position
+inline constexpr wrcode WXEBDTYP = wrcode(0x80001015u);  // a type unknown to the extension table
+inline constexpr wrcode WXEIOERR = wrcode(0x8000101Au);  // a host failure
+inline constexpr wrcode WXENOATH = wrcode(0x8000101Du);  // no search or read permission
+inline constexpr wrcode WXENOREF = wrcode(0x8000101Fu);  // an unknown file reference name
+inline constexpr wrcode WXENOTIN = wrcode(0x80001020u);  // not open for input
+inline constexpr wrcode WXEINUSE = wrcode(0x80001024u);  // file reference still open
+inline constexpr wrcode WXEBDARG = wrcode(0x80001025u);  // a missing argument
+inline constexpr wrcode WXENODIR = wrcode(0x80001030u);  // a path that is not a directory
+enum : int { WX_EOF = 4097, WX_NOREF = 4100 };
+static inline VX_GCB *vx_gcb() { return gcb_ptr<VX_GCB>(GCB_VXGCB); }
+static inline VX_MCB *vx_mcb(const void *p) { return qel_block<VX_MCB>(p, "VX_MCB  "); }
+extern "C" {
+// The extension table and its lookup: the row of a file type, or null.
+extern const VX_EXTROW vx_exttab[];
+const VX_EXTROW *vx_ftype_to_ext(const char *ftype);
+// The file reference of a name (8 bytes, any case), or null.
+VX_FREF *vx_fref_find(const char *name);
+}
+// ---- end of small file services on disk directories ----

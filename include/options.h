@@ -164,6 +164,107 @@ QEL_EXTERN_C void hyinitad(word *printv);
 
 // ---- end of message formatter and print vector ----
 
+// ---- Message library: language blocks, message files and their caches ----
+#include "tasks.h"
+#include "zn.h"
+struct WMPOOL;
+// Codes of the message library (component 19).
+inline constexpr wrcode WK_EOPTION = wrcode(0x80009801u);   // option MSG could not be read
+inline constexpr wrcode WK_EASSIGN = wrcode(0x80009802u);   // the library could not be assigned
+inline constexpr wrcode WK_EDIROPEN = wrcode(0x80009804u);  // the library could not be opened as a directory
+inline constexpr wrcode WK_EDIRMEM = wrcode(0x80009806u);   // "MSGDIR" could not be opened
+inline constexpr wrcode WK_EDIRCLOSE = wrcode(0x80009807u); // "MSGDIR" could not be closed
+inline constexpr wrcode WK_EDIRREAD = wrcode(0x80009808u);  // "MSGDIR" could not be read
+inline constexpr wrcode WK_EVERSION = wrcode(0x80009809u);  // the header record's version is not 7
+inline constexpr wrcode WK_EFOPEN = wrcode(0x8000980Au);    // a message file could not be opened
+inline constexpr wrcode WK_EFREAD = wrcode(0x8000980Bu);    // a message file could not be read, or bad magic
+inline constexpr wrcode WK_EFCLOSE = wrcode(0x8000980Cu);   // a message file could not be closed
+inline constexpr wrcode WK_EFINFO = wrcode(0x8000980Du);    // the record length could not be asked
+inline constexpr wrcode WK_ENOFILE = wrcode(0x8000980Fu);   // no message file holds the component
+inline constexpr wrcode WK_ENOTEXT = wrcode(0x80009810u);   // the number has no text
+inline constexpr wrcode WK_EBADCOMP = wrcode(0x80009811u);  // component outside 1 to 1023
+inline constexpr wrcode WK_EBADNUM = wrcode(0x80009812u);   // number outside 1 to the count
+inline constexpr wrcode WK_EDEMAND = wrcode(0x80009813u);   // the file could not be opened on demand
+inline constexpr wrcode WK_EBLOCK = wrcode(0x80009814u);    // a block could not be read
+inline constexpr wrcode WK_ESUBST = wrcode(0x2025u);        // converted with substitutions
+enum : int32_t {
+  WK_MAGIC = 0x4D534702, WK_BLOCK = 512, WK_MSGBUF = 510, WK_NCOMP = 1024, WK_NFILE = 97,
+  WK_DIRBYTES = 3212, WK_DIRVERSION = 7, WK_OPENLIMIT = 7, WK_CACHESIZE = 8,
+  WK_LCB_MSGBUF = 5,  // the task's message buffer in its local-block table
+};
+// A cache node: list links, use count, block number, data pointer, data.
+struct WKNODE {
+  WKNODE *next, *prev;
+  word uses;
+  int32_t block;
+  uint8_t *data;
+  uint8_t bytes[WK_BLOCK];
+};
+static_assert(sizeof(WKNODE) == 532);
+// A block cache: a circular list, most recently used first, and its count.
+struct WKCACHE {
+  WKNODE *first;
+  int32_t count;
+};
+// One message file.
+struct WKFILE {
+  WKCACHE icache, tcache;  // index blocks, text blocks
+  char name[8];
+  void *member;            // null while closed
+  int32_t curidx, curtxt, nextseq;
+  uint16_t flags, version; // flags bit 0: open when the library opens
+  void *work;              // work area for position tokens
+  int32_t worklen;
+};
+// One component: its file, message count, first block and encoding.
+struct WKCOMP {
+  int16_t file;
+  int16_t count;
+  int32_t first;
+  int32_t encoding;
+};
+static_assert(sizeof(WKCOMP) == 12);
+// The language block of a run environment (resource slot 2).
+struct WKLANG {
+  char eye[8];             // "WKLANG  "
+  void *dir;               // the library's directory handle
+  char libname[8];
+  word assigned;           // 1 when the library name was assigned here
+  WKCOMP comps[WK_NCOMP];
+  WKFILE files[WK_NFILE];
+  int32_t nopen, limit, cachesize;
+  int32_t reads[WK_NFILE];
+  int32_t upcase;
+  WMPOOL *pool, *nodepool;
+  WTSEM sem;
+  word seminit;
+  int32_t session, enc25, enc28, chosen;
+  zn_converter *conv25, *conv28, *convchosen;
+  int32_t choosing;
+};
+static inline WKLANG *wk_lang(const void *p) { return qel_block<WKLANG>(p, "WKLANG  "); }
+QEL_EXTERN_C wrcode wkslang(WTREB *reb);
+QEL_EXTERN_C wrcode wkclang(WTREB *reb);
+QEL_EXTERN_C wrcode wkopen(WKFILE *file, WKLANG *lb, WTREB *reb);
+QEL_EXTERN_C wrcode wkclose(WKFILE *file, WKLANG *lb);
+QEL_EXTERN_C wrcode wkread(int32_t comp, int32_t num, char **text, int32_t *len);       // wtbl 95
+QEL_EXTERN_C wrcode wkinfo(int32_t comp, int32_t *count);                               // wtbl 94
+QEL_EXTERN_C int32_t wkcache(WKLANG *lb, WKCACHE *cache, int32_t block, WKNODE **node);
+QEL_EXTERN_C int32_t wkgblk(WKFILE *file, int32_t block, uint8_t *out);
+QEL_EXTERN_C wrcode wk_transcode(WKLANG *lb, const char *text, int32_t len, int32_t fileenc,
+                                 char *out, int32_t *outlen, int32_t session);
+QEL_EXTERN_C int wkrthf(int32_t hook, WKLANG *lb);
+// The opened language block of a run environment or of its nearest parent, or null.
+QEL_EXTERN_C WKLANG *wk_find(WTREB *reb);
+// The session encoding of the transcoding block (ISO 8859-1 before one is set).
+QEL_EXTERN_C int32_t wk_session(void);
+// Whether text of one encoding needs conversion into another (the kernel says).
+QEL_EXTERN_C int wk_needs(int32_t from, int32_t to);
+// A converter of the kernel library, or null; and its release.
+QEL_EXTERN_C zn_converter *wk_convcreate(int32_t from, int32_t to);
+QEL_EXTERN_C void wk_convfree(zn_converter *c);
+// ---- end of message library ----
+
 // ---- Option registry and option services (options) ----
 //
 // Every option is one WYR_OPTION record in one of three static tables sorted

@@ -52,7 +52,9 @@ if [ "$mode" = run ]; then
   # Arguments after "run" replace the sample program.
   set +e
   if [ $# -gt 1 ]; then args=("${@:2}"); else args=("$root/platform/images/samples/hello.qel"); fi
-  ZNPATH="$root/build/zn" "$root/build/qel" -path "$root/build/images" "${args[@]}" </dev/null
+  # The build's installation root names the message library (option MSG).
+  ZNPATH="$root/build/zn" "$root/build/qel" -config "$root/build/install/qelv9.cfg" \
+    -path "$root/build/images" "${args[@]}" </dev/null
   rc=$?
   set -e
   echo "qel ended with exit code $rc"

@@ -37,7 +37,7 @@ constexpr BootMsg bootmsgs[WK_BOOTMSGS] = {
     M("FPU STACK OVERFLOW"),                                           // 20
     M("ARRAY BOUNDS EXCEEDED"),
     M("EXCEPTION OCCURRED AT (%x)"),
-    M("OPERATING SYSTEM ERROR %@D OCCURRED."),
+    M("OPERATING SYSTEM ERROR %d OCCURRED."),
     M("%s"),
     M("UNABLE TO OPEN/READ MESSAGE FILE USING THE -MSG PATHS"),
     M("FILDESXX"),

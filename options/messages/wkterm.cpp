@@ -1,5 +1,8 @@
-// wkterm: end of the message library; no message file is open, so there
-// is nothing to close.
-#include "options.h"
+// wkterm: shut-down of the message library: the kernel run environment's
+// library is closed.
+#include "vy.h"
 
-extern "C" void wkterm(void) {}
+extern "C" void wkterm(void) {
+  WTTGCB *tg = v_global_gcb_anchor ? vt_tgcb() : nullptr;
+  if (tg && tg->kernelreb) wkclang(tg->kernelreb);
+}

@@ -1,5 +1,12 @@
-// wktterm: the message library's task end (frees the task's message
-// buffer). No task holds such a buffer on this host: it answers 0.
-#include "options.h"
+// wktterm: the end of a task for the message library: its message buffer
+// goes back to the message-buffer pool.
+#include "vy.h"
 
-extern "C" int wktterm(void *task) { return 0; }
+extern "C" int wktterm(void *task) {
+  WTTCB *t = task == (void *)1 ? vt_current() : (WTTCB *)task;
+  WMPOOL *p = v_global_gcb_anchor ? gcb_ptr<WMPOOL>(GCB_MSGPOOL) : nullptr;
+  if (!t || !p || !t->lcb[WK_LCB_MSGBUF]) return 0;
+  vmfree_handler(p, qp<void>(t->lcb[WK_LCB_MSGBUF]), WK_MSGBUF, 0);
+  t->lcb[WK_LCB_MSGBUF] = 0;
+  return 0;
+}

@@ -18,6 +18,7 @@
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
+#include "qxmsg.h"
 #include "qxtranscode.h"
 
 /* Supervisor vector slots. */
@@ -291,6 +292,7 @@ static int run(char *stmt) {
   } else if (qx_num_statement(verb, rest)) {
   } else if (qx_numbers(verb, rest)) {
   } else if (qx_mfile(verb, rest)) {
+  } else if (qx_msg(verb, rest)) {
   } else if (qx_transcode(verb, rest)) {
   } else if (qx_core(verb, rest)) {
   } else if (qx_ident(verb, rest)) {

@@ -105,8 +105,8 @@ wtbl:
         .long   0                       /* 91 */
         .long   0                       /* 92 */
         .long   0                       /* 93 */
-        unavailable wkinfo              /* 94 */
-        unavailable wkread              /* 95 */
+        .long   wkinfo                  /* 94 */
+        .long   wkread                  /* 95 */
         .long   wkrread                 /* 96 */
         .long   0                       /* 97 */
         .long   0                       /* 98 */

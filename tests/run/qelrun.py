@@ -302,6 +302,27 @@ def run_pty(argv, exe, work, env, case, stdin):
     os.close(slave)
     os.close(master)
     return status, bytes(out).decode('utf-8', 'replace').replace('\r\n', '\n'), failures
+def message_library(case, env, build):
+    """Points option MSG at the build's message library, which the build's
+    installation root's qelv9.cfg names, without changing what the case
+    configures: a command line with -CONFIG files reads no other, so it gets
+    the root's file first (its own files and arguments then win); a case that
+    writes QELV9_OPTIONS itself (whose length it may be testing) gets the
+    file's options first on its command line; any other case gets them in
+    QELV9_OPTIONS, so that every configuration file the case relies on is
+    still read. A build without the root (the runner's own test) changes
+    nothing."""
+    cfg = os.path.join(build, 'install', 'qelv9.cfg')
+    if not os.path.isfile(cfg):
+        return
+    with open(cfg, encoding='utf-8') as f:
+        options = f.read().strip()
+    if any(x.upper() == '-CONFIG' for x in case['run']):
+        case['run'][:0] = ['-CONFIG', cfg]
+    elif 'QELV9_OPTIONS' in env:
+        case['run'][:0] = shlex.split(options)
+    else:
+        env['QELV9_OPTIONS'] = options
 
 
 def main():
@@ -377,6 +398,7 @@ def main():
     env.update(case['env'])
     for k in case['unset']:
         env.pop(k, None)
+    message_library(case, env, a.build)
 
     stdin = ''.join(l + '\n' for l in case['stdin'])
     if case['pty']:

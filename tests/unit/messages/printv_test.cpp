@@ -226,17 +226,22 @@ TEST_F(PrintVector, WritersIntoBuffers) {
   EXPECT_EQ(vvypmstr(b, 511, 1, 3), 0);
   EXPECT_EQ(b[0], 0);
   EXPECT_EQ(vvypmrsth(nullptr, b, 511, 3, 9), 0);
+  // Each failed read names its message in the log.
+  EXPECT_EQ(Captured([] { vypsync(); }),
+            "\nERROR:  UNABLE TO ACCESS MESSAGE 1.3\nERROR:  UNABLE TO ACCESS MESSAGE 3.9");
 }
 
 TEST_F(PrintVector, MessagesToTheLog) {
   EXPECT_EQ(vvypmlog(2040, 1, "from the kernel"), 15);
   EXPECT_EQ(vvypmrlgh(nullptr, 2042, 2, "second"), 6);
-  EXPECT_EQ(vvypmlog(1, 3), -1);  // unreadable: nothing written
-  EXPECT_EQ(Queued(), 2);
+  // Unreadable: nothing written but the library's own line naming the message.
+  EXPECT_EQ(vvypmlog(1, 3), -1);
+  EXPECT_EQ(Queued(), 3);
   EXPECT_EQ(vvypmrlgh(nullptr, 14, 34), 43);
   EXPECT_GT(vvypmrlgh(nullptr, 14, 62, "Too many open files"), 0);
   EXPECT_EQ(Captured([] { vypsync(); }),
-            "\nfrom the kernel\nsecond\nELEMENT BEING FREED DOES NOT BELONG IN POOL"
+            "\nfrom the kernel\nsecond\nERROR:  UNABLE TO ACCESS MESSAGE 1.3"
+            "\nELEMENT BEING FREED DOES NOT BELONG IN POOL"
             "\n\nERROR:  HIPATH FAILURE, Too many open files.\n");
 }
 
