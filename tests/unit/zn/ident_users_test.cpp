@@ -54,7 +54,7 @@ TEST(IdentUsers, LogOnAndPasswordCheckOfATestUser) {
           // what the process leaves at its end.
           if (!getenv("ASAN_OPTIONS")) setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0", 1);
           if (chdir(d.c_str()) != 0) _exit(98);
-          execl(QEL_EXE, QEL_EXE, "-path", QEL_IMAGES, prog.c_str(), (char *)nullptr);
+          execl(QEL_EXE, QEL_EXE, "-path", QEL_IMAGES, "-msg", QEL_MSGLIB, prog.c_str(), (char *)nullptr);
           _exit(99);
         }
         int st = 0;
