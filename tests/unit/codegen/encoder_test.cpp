@@ -3,6 +3,7 @@
 // ModRM or SIB byte cannot pass just by matching a hand-written vector.
 #include "../../../codegen/vg.h"
 #include <gtest/gtest.h>
+#include "hexbytes.h"
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,17 +23,6 @@ struct Fixture {
   }
   std::vector<uint8_t> bytes() const { return std::vector<uint8_t>(code, (const uint8_t *)root.pos); }
 };
-
-std::string hex(const std::vector<uint8_t> &b) {
-  std::string s;
-  char t[4];
-  for (uint8_t c : b) {
-    snprintf(t, sizeof t, "%02X ", c);
-    s += t;
-  }
-  if (!s.empty()) s.pop_back();
-  return s;
-}
 
 // The mnemonic and operands of each instruction, as the disassembler prints
 // them in AT&T syntax, joined by "; ".

@@ -5,6 +5,7 @@
 #include "../tasks/world.h"
 #include "icasm.h"
 #include <gtest/gtest.h>
+#include "hexbytes.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,17 +21,6 @@ int cg_two_shorts(int32_t packed);
 }
 
 namespace {
-
-std::string hex(const uint8_t *a, size_t n) {
-  std::string s;
-  char t[4];
-  for (size_t i = 0; i < n; i++) {
-    snprintf(t, sizeof t, "%02X ", a[i]);
-    s += t;
-  }
-  if (!s.empty()) s.pop_back();
-  return s;
-}
 
 struct Stream {
   ic_stream ic{};

@@ -3,22 +3,12 @@
 #include "../../../codegen/vg.h"
 #include "../memory/vmtest.h"
 #include <gtest/gtest.h>
+#include "hexbytes.h"
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string hex(const uint8_t *a, const uint8_t *b) {
-  std::string s;
-  char t[4];
-  for (; a < b; a++) {
-    snprintf(t, sizeof t, "%02X ", *a);
-    s += t;
-  }
-  if (!s.empty()) s.pop_back();
-  return s;
-}
 
 class Tracking : public ::testing::Test {
  protected:
