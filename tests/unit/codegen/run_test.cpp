@@ -4,6 +4,7 @@
 #include "../../../codegen/vg.h"
 #include "../tasks/world.h"
 #include "icasm.h"
+#include "../../../supervisor/images/vi.h"
 #include <gtest/gtest.h>
 #include "hexbytes.h"
 #include <cstring>
@@ -376,6 +377,33 @@ TEST_P(Run, NestedRunsRestoreTheCurrentRootInReverse) {
   EXPECT_EQ(6, outer.run());
   EXPECT_EQ(qw(outer.root()), seen);
   EXPECT_EQ(before, vt_current()->cur_root);
+}
+
+// The code generator's start installs QELWGP as module 346 and fills the
+// run-time entries once; when module 346 is another image that is loaded,
+// the installation's code is the start's, so that start-up stops there.
+TEST_P(Run, StartInstallsItsImageAndFailsWithTheInstallationsCode) {
+  qname8 *names = vi_modnames();
+  CGCB fresh{};
+  gcb_word(GCB_CGCB) = qw(&fresh);
+  EXPECT_EQ(0, vginit());
+  EXPECT_EQ(0, strncasecmp(names[346].c, "QELWGP  ", 8)) << std::string(names[346].c, 8);
+  EXPECT_EQ(qw(vgexec), fresh.entries[0]);
+  EXPECT_EQ(qw(hgstop), fresh.entries[4]);
+  EXPECT_EQ(256u, fresh.extra);
+  EXPECT_NE(0u, fresh.flags & CG_INIT);
+  // Another image holds module 346 and is loaded.
+  word saved = vi_vectors()[346];
+  qname8 savedname = names[346];
+  static word other[8];
+  memcpy(names[346].c, "QELOTHER", 8);
+  vi_vectors()[346] = qw(other);
+  CGCB second{};
+  gcb_word(GCB_CGCB) = qw(&second);
+  EXPECT_EQ((int)WIEOTHER, vginit());
+  vi_vectors()[346] = saved;
+  names[346] = savedname;
+  gcb_word(GCB_CGCB) = qw(&cg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, Run, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS));
