@@ -52,6 +52,8 @@ extern "C" int htsiginit(void) {
   kernel_thread_known = true;
   zntSetSignalHandlers(qel_handler_array);
   zntSetAsyncThreadId(nullptr);
+  BKT_unknown_pid_notify(ht_unknown_child);
+  vtsetsig(ht_break_signal(), ht_break_on_thread, 0);
   double core = 0;
   if (wyrnget("COREDUMP", 8, 0, 0, 0, &core, nullptr) == 0 && core != 0) zntConfigureSignals(0, 8);
   return 0;
