@@ -9,6 +9,7 @@
    the slots it answers into vec and returns 1 when it filled one. */
 #include "image.h"
 #include "qxsession.h"
+#include "qxossig.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -17,6 +18,7 @@ static int installed;
 
 /* The families' fill routines, in the order they run. */
 static int (*const fills[])(word *vec) = {
+    qx_ossig_fill,
     0,
 };
 
