@@ -153,7 +153,7 @@ struct WTTCB {
   void *mrstack;             // 7: mark/release stack
   int32_t hold;              // 8
   word *lcbtab;              // 9: local-block table
-  word siglist;              // 10
+  struct WTSIGE *siglist;    // 10: pending task signals, newest first
   word priority;             // 11
   int32_t hold2;             // 12
   WTREB *curreb;             // 13
@@ -180,13 +180,13 @@ struct WTTCB {
   WTECB ownecb;              // 61-65
   double tdeadline;          // 66-67: timer
   word tarmed;               // 68
-  word tnext;                // 69
+  WTTCB *tnext;              // 69: next armed timer
   WTECB *tecb;               // 70
   uint8_t *modtab;           // 71: per-module byte table
   word arg1, arg2;           // 72-73
   wt_entry_fn entry;         // 74
   wt_exit_fn exit1;          // 75
-  word *hstab;               // 76: handler-stack table
+  struct WTHSENT *hstab;     // 76: handler-stack table (21 entries, from the heap pool)
   word resume, resumecode;   // 77-78
   word msghead, msgtail;     // 79-80
   word msganchor;            // 81
@@ -201,13 +201,13 @@ struct WTTCB {
   WTTCB *dellink;            // 99
   word identity;             // 100
   word endflags;             // 101
-  word sigdone;              // 102
+  struct WTSIGE *sigdone;    // 102: processed task signals, to give back
   word subst;                // 103: substitute-task word
   WTCNODE cnode;             // 104-106
   word tbrecov;              // 107
   word savedpri;             // 108
   word fillmark;             // 109
-  word sigsent;              // 110
+  struct WTSIGE *sigsent;    // 110: entries this task sent and waits for
   void *recovery;            // 111: recovery buffer (sigjmp_buf in vvtentr's frame)
   word nestfault;            // 112
   word waitflavour;          // 113: 0, 8192, 16384
@@ -229,7 +229,7 @@ struct WTTCB {
   void *stackblock;          // 133: the stack block as allocated
   word poollist[4];          // 134-137: pool list {first, bytes held, peak, mark}
   word lcb[WT_NLCB];         // 138-145: local-block table
-  word hstack[WT_NSIGS];     // 146-166: handler-stack table
+  word hstack[WT_NSIGS];     // 146-166: spare (the handler-stack table is hstab's)
   char namebuf[WT_FULLNAME_INLINE];  // 167-174
   uint8_t modbytes[524];     // 175-305: one byte per module (522 used)
   uint8_t host[WT_HOSTAREA]; // 306-433: user context or condition variable
@@ -294,6 +294,21 @@ static inline word *wtrslot(WTREB *r, word key) {
   return arr ? &arr[key & 0xFFFF] : nullptr;
 }
 
+// ---- Task signals, timers, descriptor waits, split and the work task ----
+struct WTSIGE;
+struct WTWORKCB;
+struct WTTGSIG {
+  WTSIGE *sigfree;           // free task-signal entries
+  word fprec[7];             // FPSYNC: the record of the synchronised fault,
+  int32_t fpcount;           // its count word (3 recorded; -1 lets the next fault through)
+  word splitcount;           // tasks split now (guarded by the task-manager mutex)
+  WTWORKCB *work;            // the work task's control block, null while none is published
+  word childcheck;           // set by the idle task after a full idle wait: reap children
+  word deadrounds;           // idle rounds that found a deadlock
+  word deadoverride;         // deadlock override word
+  WTECB idleecb;             // the idle task's ECB (its wake-up pipe's read end)
+};
+
 // ---- Host signals: shutdown requests, attention, the emulated Ctrl-C ----
 // The words the host signal handlers set and the event task acts on. The
 // handlers run inside a signal handler: they only set these words (atomic
@@ -311,15 +326,12 @@ struct WTHTSIG {
   word shutdone;             // shutdown requests the event task has acted on
   WTECB *svecb;              // server shutdown ECB (htsvini), null for none
   word svposted;             // the event task posted it
-  word childchk;             // child-check word (ht_unknown_pid)
   word pagelow;              // page-space-low word
   word tzchanged;            // time-zone-changed word
   word attndeliver;          // attention-delivery word
-  word dloverride;           // deadlock override word
   word attnhook;             // the attention hook, copied into GCB word 17
   word snapflags;            // memory-snapshot flags (WTS_QELREP: user signal 1 inquiries)
   word tslice;               // WTDEBUG TS: time-slice value
-  word dbgflags;             // WTDEBUG flags of this block (WTH_*), apart from the pool flags
   word timeouts;             // shutdown timer expiries
   word terminate;            // ABORT TERMINATE: the crash road at the recovery point, then exit 1
   WTCNTLC cntlc;
@@ -347,7 +359,7 @@ struct WTTGCB {
   word threadmode;
   word mask;                 // dispatch mask
   word perdisp[2];
-  word timers;
+  WTTCB *timers;             // armed timers, earliest deadline first
   word cntlcpend;
   WTECB evecb;               // the event task's ECB
   word notify;               // attention-notify word (atomic)
@@ -381,28 +393,95 @@ struct WTTGCB {
   WTTCB **tcbreg;            // registry of live task blocks (vt_tcb): open addressing
   word tcbregsize;           // slots of the registry (a power of two, 0 before the first)
   word tcbregused;           // slots in use or left behind by a removal
+  struct WTTGSIG sg;         // task signals, descriptor waits, split tasks, work task
   // Event task, shutdown, attention and faults (host signals).
   WTHTSIG hs;
   word extra[12];
 };
 static_assert(sizeof(WTTGCB) <= 512 * 4, "the TGCB must fit its room in the fixed blocks");
 
-// Abort modes and flags (option ABORT), WTDEBUG flags of the host signal
-// block, snapshot flags.
+// Abort modes and flags (option ABORT), snapshot flags.
 enum : word {
   HT_ABORT_RECOVER = 1, HT_ABORT_ABEND = 2, HT_ABORT_TERMINATE = 3,
   HT_ABORT_CORE = 0x20000, HT_ABORT_SYSLOG = 0x40000, HT_ABORT_DUMP = 0x80000,
   HT_ABORT_TRACEBACK = 0x100000, HT_ABORT_DEADLOCK = 0x200000,
-  WTH_DEADLOCK = 0x400000, WTH_FPSYNC = 0x4000000,
   WTS_QELREP = 0x10000,
 };
-// The resume marker: a handler result that resumes the faulting context.
-inline constexpr word WT_RESUME_MARKER = 0x656F4E4Cu;  // "eoNL"
 
 // WTDEBUG keyword bits read by the task manager.
 enum : word {
   WTDB_STACKFILL = 0x1, WTDB_UNQREBS = 0x2, WTDB_MMAPTCB = 0x4, WTDB_MMAPSTK = 0x8,
   WTDB_ASYNC = 0x10, WTDB_WTPOLL = 0x20,
+};
+
+// ---- Task signals, timers, descriptor waits, split and the work task ----
+inline constexpr wrcode WTEBDENO = wrcode(0x80003011u);  // bad signal number; descriptor gone bad
+inline constexpr wrcode WTSABORT = wrcode(0x80003015u);  // handler answer: crash the system
+inline constexpr wrcode WTSBDHDL = wrcode(0x80003019u);  // no handler given
+inline constexpr wrcode WTSBDJBF = wrcode(0x8000301Bu);  // resume code 0
+inline constexpr wrcode WTWSPERC = wrcode(0x300Eu);      // handler answer: not handled, go on
+enum : word {
+  WT_RESUME_MARK = 0x4C4E6F65u,  // "eoNL": resume where the fault happened
+  WTDB_FPSYNC = 0x40, WTDB_DEADLOCK = 0x80,  // WTDEBUG keywords FPSYNC and DEADLOCK
+  WTG_EVPEND = 0x8000,           // TGCB flag: work is pending for the event task
+  WT_NOSENDER = 1,               // sender link of an entry no sender waits for; "next" of a processed one
+};
+typedef word (*wt_sighdl_fn)(word *record);  // a task-signal handler: its answer
+
+// Task-signal entry: 56 bytes, from the TGCB free list.
+struct WTSIGE {
+  WTSIGE *next;      // 0: next in the receiver's pending list (WT_NOSENDER once processed)
+  WTSIGE *sendlink;  // 1: next entry sent by the same waiting sender, WT_NOSENDER for none
+  word len;          // 2: 56
+  word signo;        // 3
+  word *record;      // 4
+  WTECB *result;     // 5: result ECB, null for none
+  WTTCB *receiver;   // 6: the receiving task (spare words 6-8)
+  word spare[2];     // 7-8
+  WTECB ecb;         // 9-13: the ECB a waiting sender waits on
+};
+static_assert(sizeof(WTSIGE) == 56);
+// One entry of the handler-stack table: the stack's storage (capacity words),
+// its capacity and its count.
+struct WTHSENT {
+  wt_sighdl_fn *stack;
+  uint16_t cap, count;
+};
+static_assert(sizeof(WTHSENT) == 8);
+
+// Descriptor registration modes.
+enum : word {
+  WTFD_READ = 1, WTFD_WRITE = 2, WTFD_PERSIST = 0x1000, WTFD_NOOWNER = 0x2000,
+  WTFD_UNCOUNTED = 0x8000,
+};
+enum : word { WT_SETSIZE = 1024, WT_IDLE_PIPE_MODE = 0x9001 };
+
+// Work request of WORKTASK: kinds.
+enum : word {
+  WTW_DELETE = 1, WTW_STOP = 2, WTW_GLOB = 3, WTW_CALLF = 4, WTW_CALLI = 5, WTW_CALLP = 6,
+};
+struct WTWORKRQ {
+  WTWORKRQ *next;    // 0
+  word requester;    // 1
+  word kind;         // 2
+  WTECB ecb;         // 3-7: the request's own ECB
+  WTECB *done;       // 8: the ECB to post when done (normally ecb)
+  void *routine;     // 9
+  word globflags;    // 10
+  word spare1;       // 11
+  word args[8];      // 12-19 (glob: pattern, -, error routine, glob block)
+  word spare2;       // 20
+  double fresult;    // 21-22
+  word iresult;      // 23
+  void *presult;     // 24
+  word delresult;    // 25
+};
+static_assert(offsetof(WTWORKRQ, args) == 12 * 4 && offsetof(WTWORKRQ, fresult) == 21 * 4);
+struct WTWORKCB {
+  word task;         // WORKTASK's id
+  WTWORKRQ *first;   // first queued request
+  word state;        // 2 once the work task has ended
+  WTECB ecb;         // the work ECB
 };
 
 static inline WTTGCB *vt_tgcb() { return gcb_ptr<WTTGCB>(GCB_TGCB); }
@@ -602,7 +681,6 @@ const char *vvthmsg(int num);
 // x87 refinement of an invalid operation by the faulting instruction's first
 // opcode byte and ModRM byte: 13 division, 12 store, else the kind given.
 word ht_fpe_refine(word kind, uint8_t opcode, uint8_t modrm);
-extern volatile word vt_record_traceback_info;
 // The math library's error record, as its error hook receives it.
 enum : int {
   HT_MATH_DOMAIN = 1, HT_MATH_SING = 2, HT_MATH_OVERFLOW = 3, HT_MATH_UNDERFLOW = 4,
@@ -617,8 +695,7 @@ int matherr(struct ht_math_exception *e);
 // The debugger launcher's path: an installation field "Install_Debugger=PATH".
 extern char install_debugger[1044];
 
-// Task signals and tracebacks.
-int wtsignl(word task, word signo, void *record, WTECB *result);
+// Tracebacks.
 int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
 
 // Task messaging: start-up, shut-down and the end of a task.
@@ -641,6 +718,54 @@ void vtlogerrmsg(const char *format, ...);
 void vtptime(void *reb, int32_t starting);
 void vtumeminc(word task, word bytes);
 void vtumemdec(word task, word bytes);
+
+// Task signals, handler stacks and holds.
+int wtsignl(word task, word signo, void *record, WTECB *result);
+word vvtdosg(word signo, int hostsig, word *record, WTECB *result);
+int wtspush(word task, word signo, wt_sighdl_fn handler);
+wt_sighdl_fn wtspop(word task, word signo);
+wt_sighdl_fn wtstrap(word task, word signo, wt_sighdl_fn handler);
+wt_sighdl_fn wtgtrap(word task, word signo);
+int wtresum(word point, word code);
+extern const word defhandler[WT_NSIGS];
+// Inheritance of the parent's handler stacks at merge; the task's pending
+// and sent entries given up at its deletion (waiting senders are posted
+// with 0x8000301E).
+int vtinhsig_inherit_signals(WTTCB *t, WTTCB *parent);
+void vt_signals_release(WTTCB *t);
+// Holds: raise and lower the running task's hold count; the lowering to 0
+// acts on a deferred deletion, or polls when signals are pending.
+void vt_hold(void);
+void vt_unhold(void);
+
+// Timers and descriptor waits.
+int wttimer(int32_t ms, word mode, WTECB *ecb);
+int hthsleep(int32_t ms);
+double vt_mono_ms(void);          // milliseconds on the monotonic clock since the first call
+extern double vt_mono_skew_ms;    // tests: moves that clock forward
+int vt_fd_register(int fd, WTECB *ecb, word mode);
+int vtfdreg(int fd, WTECB *ecb, word mode);
+int vtfdclr(int fd);
+int vt_are_fds_registered(void);
+int vt_validate_fds(void);
+int vtselect(int fd);
+int vtpstdin(void);
+int vtchgsl(void);
+int wttinfo(word *record);
+int wttstat(word task, WTREB *reb, word *record, word flag);
+// The traceback inquiry pending (set by the user signal 1 handler).
+extern word vt_record_traceback_info;
+
+// Split and join.
+int wtsplit(void);
+int wtjoin(void);
+
+// The work task.
+int ht_work_request(WTWORKRQ *rq);
+int ht_work_glob(const char *pattern, int flags, int (*errfn)(const char *, int), void *globblock);
+int vvtcwork(void);
+void htwork(word, word);
+int ht_worktask_error(wrcode code);
 
 // Misuse reporter (its full levels and listings come with the options).
 int vterror(wrcode code, const char *module, const char *text, const char *prefix, int minlevel,

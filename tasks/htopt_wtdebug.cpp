@@ -11,11 +11,12 @@
 namespace {
 enum kind : int { FLAG, VALUE, NOEFFECT, NOEFFECT_VALUE };
 struct kw { const char *name; kind k; word bit; };
-// Flags kept in the WTDEBUG word; the host-signal flags have their own word.
+// Flags kept in the WTDEBUG word, apart from the pool flags of other words.
 constexpr kw table[] = {
     {"STACKFILL", FLAG, WTDB_STACKFILL}, {"UNQREBS", FLAG, WTDB_UNQREBS},
     {"MMAPREB", FLAG, WTDB_UNQREBS},     {"MMAPTCB", FLAG, WTDB_MMAPTCB},
     {"MMAPSTK", FLAG, WTDB_MMAPSTK},     {"ASYNC", FLAG, WTDB_ASYNC},
+    {"DEADLOCK", FLAG, WTDB_DEADLOCK},   {"FPSYNC", FLAG, WTDB_FPSYNC},
     {"SYNC", NOEFFECT, 0},               {"MVSDEL", NOEFFECT, 0},
     {"WMSNAP", NOEFFECT, 0},             {"WMSNAPT", NOEFFECT, 0},
     {"WMSNAPE", NOEFFECT, 0},            {"TTIMER", NOEFFECT, 0},
@@ -47,11 +48,7 @@ extern "C" wrcode htopt_wtdebug(WYR_CALLBACK *cb) {
     bool no = len > 2 && strncasecmp(w, "NO", 2) == 0;
     const char *k = no ? w + 2 : w;
     int32_t kl = no ? len - 2 : len;
-    if (vt_word_is(k, kl, "DEADLOCK")) {
-      if (no) h.dbgflags &= ~(word)WTH_DEADLOCK; else h.dbgflags |= WTH_DEADLOCK;
-    } else if (vt_word_is(k, kl, "FPSYNC")) {
-      if (no) h.dbgflags &= ~(word)WTH_FPSYNC; else h.dbgflags |= WTH_FPSYNC;
-    } else if (vt_word_is(k, kl, "qelrep")) {
+    if (vt_word_is(k, kl, "qelrep")) {
       h.snapflags |= WTS_QELREP;  // the "NO" form sets it too
     } else if (vt_word_is(k, kl, "BRGINT")) {
       h.attnhook = no ? 0 : qw((void *)htbrgint);

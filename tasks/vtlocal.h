@@ -47,6 +47,7 @@ void vt_stpri(WTTCB *t, word priority);    // change a priority, re-queueing a R
 int vt_get_fd_io(int wait);
 int vttschd(void);
 void vt_clear_fd_io(WTTCB *t);
+void vt_timer_cancel(WTTCB *t);      // a task's armed timer taken out of the list
 int ht_stimer_value(WTREB *reb);
 void vtuckstk(WTTCB *t);
 bool vt_default_deletes(WTTCB *t, int signo);

@@ -57,7 +57,7 @@ void shutdown_round(WTTGCB *tg) {
 // Deadlock: nothing can ever wake a task. Only the idle task is READY, no
 // timer is armed, no attention is pending and nothing else can post.
 bool deadlocked(WTTGCB *tg) {
-  if (tg->timers || gcb_word(GCB_ATTN) || tg->hs.dloverride) return false;
+  if (tg->timers || gcb_word(GCB_ATTN) || tg->sg.deadoverride) return false;
   if (tg->xqueue || __atomic_load_n(&tg->notify, __ATOMIC_SEQ_CST)) return false;
   if (__atomic_load_n(&tg->hs.shutreq, __ATOMIC_SEQ_CST)) return false;
   int ready = 0;
@@ -100,9 +100,8 @@ extern "C" void vvtevnt(word, word) {
       while (vt_get_next_external_post(&e, &code)) wtgpost(e, code ? W_ESYSER : 0);
       if (gcb_word(GCB_ATTN) && !tg->hs.attndeliver) vtbreak();
       if (tg->timers) vttschd();
-      if (__atomic_exchange_n(&tg->hs.childchk, 0u, __ATOMIC_SEQ_CST)) hzchkcld();
-      if (vt_record_traceback_info) {
-        vt_record_traceback_info = 0;
+      if (__atomic_exchange_n(&tg->sg.childcheck, 0u, __ATOMIC_SEQ_CST)) hzchkcld();
+      if (__atomic_exchange_n(&vt_record_traceback_info, 0u, __ATOMIC_SEQ_CST)) {
         vt_inquire_tasks();
       }
       if (__atomic_exchange_n(&tg->hs.pagelow, 0u, __ATOMIC_SEQ_CST)) say(vvthmsg(184));
@@ -117,7 +116,7 @@ extern "C" void vvtevnt(word, word) {
       }
     } while (tg->dellist || __atomic_load_n(&tg->notify, __ATOMIC_SEQ_CST) ||
              (tg->kerneltask && __atomic_load_n(&tg->hs.shutreq, __ATOMIC_SEQ_CST)));
-    if ((tg->hs.dbgflags & WTH_DEADLOCK) && deadlocked(tg)) vvtdeadlock_detected();
+    if ((tg->wtdebug & WTDB_DEADLOCK) && deadlocked(tg)) vvtdeadlock_detected();
     WTECB *list[1] = {&tg->evecb};
     wtgwait(nullptr, 1, 1, list);
   }

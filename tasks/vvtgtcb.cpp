@@ -8,7 +8,6 @@ static void lay(WTTCB *t) {
   t->lcbtab = t->lcb;
   t->lcb[WT_LCB_POOLS] = qw(t->poollist);
   t->modtab = t->modbytes;
-  t->hstab = t->hstack;
   t->fullname = t->namebuf;
 }
 

@@ -81,11 +81,12 @@ static void begin(WTTCB *t) {
     w->delcount--;
     t->delwatched = nullptr;
   }
-  if (!(t->endflags & WTE_NEVER)) t->tarmed = 0;
+  vt_timer_cancel(t);
   hzclnwt(t->seq);
   vt_sem_leave_queue(t, 0);
   leave_ecb_wait(t);
   t->deferred &= ~(word)WTD_DELETE;
+  vt_signals_release(t);
   stop_descendants(t);
 }
 

@@ -52,7 +52,7 @@ vtbl:
         .long   hx_expand_path          /* 39 */
         .long   vcgtwrk                 /* 40 */
         .long   hx_split_path           /* 41 */
-        unavailable vtfdclr             /* 42 */
+        .long   vtfdclr                 /* 42 */
         .long   vartcor                 /* 43 */
         .long   varthst                 /* 44 */
         .long   hyrmode                 /* 45 */

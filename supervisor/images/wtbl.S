@@ -161,9 +161,9 @@ wtbl:
         .long   vtasync                 /* 147 */
         .long   vtsgtfr                 /* 148 */
         .long   wtforev                 /* 149 */
-        unavailable vtchgsl             /* 150 */
+        .long   vtchgsl                 /* 150 */
         .long   vtdoit                  /* 151 */
-        unavailable vtfdreg             /* 152 */
+        .long   vtfdreg                 /* 152 */
         .long   vtinthd                 /* 153 */
         .long   vtintrt                 /* 154 */
         .long   wtselfo                 /* 155 */
@@ -180,7 +180,7 @@ wtbl:
         .long   wtgpar                  /* 166 */
         .long   wtgpost                 /* 167 */
         .long   wtgterm                 /* 168 */
-        unavailable wtgtrap             /* 169 */
+        .long   wtgtrap                 /* 169 */
         .long   wtgtstl                 /* 170 */
         .long   wtgwait                 /* 171 */
         .long   vthstid                 /* 172 */
@@ -198,7 +198,7 @@ wtbl:
         unavailable wtrecv              /* 184 */
         unavailable wtrecvr             /* 185 */
         unavailable wtreg               /* 186 */
-        unavailable wtresum             /* 187 */
+        .long   wtresum                 /* 187 */
         .long   wtrexit                 /* 188 */
         .long   wtrscln                 /* 189 */
         .long   wtrscrt                 /* 190 */
@@ -212,12 +212,12 @@ wtbl:
         .long   wtsignl                 /* 198 */
         .long   wtsini                  /* 199 */
         unavailable wtsplit             /* 200 */
-        unavailable wtspop              /* 201 */
-        unavailable wtspush             /* 202 */
-        unavailable wtstrap             /* 203 */
-        unavailable wttimer             /* 204 */
-        unavailable wttinfo             /* 205 */
-        unavailable wttstat             /* 206 */
+        .long   wtspop                  /* 201 */
+        .long   wtspush                 /* 202 */
+        .long   wtstrap                 /* 203 */
+        .long   wttimer                 /* 204 */
+        .long   wttinfo                 /* 205 */
+        .long   wttstat                 /* 206 */
         unavailable wtunreg             /* 207 */
         .long   wtrchld                 /* 208 */
         .long   wtrsib                  /* 209 */

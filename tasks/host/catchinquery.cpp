@@ -4,11 +4,9 @@
 #include "htlocal.h"
 #include "../vtlocal.h"
 
-volatile word vt_record_traceback_info;
-
 extern "C" void catchinquery(int, siginfo_t *, void *) {
   if (!v_global_gcb_anchor || !vt_tgcb()) return;
   if (!(vt_tgcb()->hs.snapflags & WTS_QELREP)) return;
-  vt_record_traceback_info = 1;
+  __atomic_store_n(&vt_record_traceback_info, 1u, __ATOMIC_SEQ_CST);
   vt_wakeup_event_task();
 }

@@ -6,7 +6,7 @@
 
 extern "C" int ht_unknown_pid(void) {
   if (!v_global_gcb_anchor || !vt_tgcb()) return 0;
-  __atomic_store_n(&vt_tgcb()->hs.childchk, 1u, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&vt_tgcb()->sg.childcheck, 1u, __ATOMIC_SEQ_CST);
   vt_wakeup_event_task();
   return 0;
 }

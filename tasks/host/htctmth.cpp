@@ -98,8 +98,7 @@ extern "C" void htctmth(int signo, siginfo_t *info, void *context) {
   bkzfloat();
   word record[7] = {3, 28, qw(t), 0, kind, qw(context), qw(info)};
   t->recarmed = 1;
-  int r = wtsignl(1, 3, record, nullptr);
-  if ((word)r == WT_RESUME_MARKER) {
+  if (vvtdosg(3, signo, record, nullptr) == WT_RESUME_MARK) {
     t->recarmed = 0;
     return;
   }
