@@ -3,7 +3,7 @@
 // else 10 seconds. While it runs, the alarm entry of the handler array is
 // the timer's own routine. Each expiry repeats the shutdown request as a
 // quit signal, which arms the timer again; the fourth ends the process with
-// exit code 100.
+// exit code 100, after the queued log has been written.
 #include <sys/time.h>
 #include "vtlocal.h"
 
@@ -24,6 +24,10 @@ extern "C" void htsetshutdown_timeout(void) {
 extern "C" void ht_shutdown_timeout(int, siginfo_t *info, void *context) {
   WTTGCB *tg = vt_tgcb();
   if (!tg) haexit(100);
-  if (__atomic_add_fetch(&tg->hs.timeouts, 1u, __ATOMIC_SEQ_CST) >= 4) haexit(100);
+  if (__atomic_add_fetch(&tg->hs.timeouts, 1u, __ATOMIC_SEQ_CST) >= 4) {
+    // The queued log is written first: what the program wrote is not lost.
+    vypsync();
+    haexit(100);
+  }
   catchshut(SIGQUIT, info, context);
 }

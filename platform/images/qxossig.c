@@ -62,6 +62,7 @@ static void spin(double seconds) {
   double end = now() + seconds;
   while (now() < end)
     for (int i = 0; i < 1000000; i++) spin_count++;
+  logf_line("spin: done");
 }
 
 /* Polls and yields until the time is up; an attention ECB posted meanwhile
