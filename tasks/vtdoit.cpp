@@ -6,6 +6,8 @@
 extern "C" int vtdoit(void) {
   WTTGCB *tg = vt_tgcb();
   WTTCB *t = ht_get_thread_tcb();
+  // A split task holds no token: it has nothing to yield.
+  if (t->state == WT_SPLIT) return 0;
   t->pollwatch = 0;
   for (;;) {
     if (t->state == WT_RUNNING && t->noyield) return 0;

@@ -1,6 +1,7 @@
 // Sends a task signal: to the running task it is delivered at once, to
 // another task it is queued and the task woken; without a result ECB the
-// sender waits until the signal has been handled.
+// sender waits until the signal has been handled (0x8000301E when the
+// receiver was deleted first).
 #include <string.h>
 #include "vtsig.h"
 
@@ -38,6 +39,8 @@ extern "C" int wtsignl(word task, word signo, void *record, WTECB *result) {
   if (result) return 0;
   WTECB *list[1] = {&e->ecb};
   wtgwait(nullptr, 1, 1, list);
+  // A receiver deleted before it handled the signal posts 0x8000301E.
+  wrcode got = e->ecb.code;
   WTSIGE **pp = &me->sigsent;
   while (WTSIGE *x = *pp) {
     if (x->next == reinterpret_cast<WTSIGE *>(uintptr_t(WT_NOSENDER))) {
@@ -47,5 +50,5 @@ extern "C" int wtsignl(word task, word signo, void *record, WTECB *result) {
       pp = &x->sendlink;
     }
   }
-  return 0;
+  return got == WTSBDTSK ? WTSBDTSK : 0;
 }

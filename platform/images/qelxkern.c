@@ -11,6 +11,7 @@
 #include "qelxnum.h"
 #include "qxsession.h"
 #include "qxossig.h"
+#include "qxsignals.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -285,12 +286,15 @@ static int run(char *stmt) {
   } else if (qx_num_statement(verb, rest)) {
   } else if (qx_numbers(verb, rest)) {
   } else if (qx_ossig(verb, rest)) {
+  } else if (qx_signals(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;
   }
   return 0;
 }
+
+int qx_statement(char *stmt) { return run(stmt); }
 
 /* The kernel task's entry: (1, a word holding the core option message). */
 static int kern_main(word arg1, word arg2) {

@@ -185,7 +185,7 @@ wtbl:
         .long   wtgwait                 /* 171 */
         .long   vthstid                 /* 172 */
         .long   wtinfo                  /* 173 */
-        unavailable wtjoin              /* 174 */
+        .long   wtjoin                  /* 174 */
         .long   wtmerge                 /* 175 */
         unavailable wtqadd              /* 176 */
         unavailable wtqany              /* 177 */
@@ -211,7 +211,7 @@ wtbl:
         .long   wtsiblng                /* 197 */
         .long   wtsignl                 /* 198 */
         .long   wtsini                  /* 199 */
-        unavailable wtsplit             /* 200 */
+        .long   wtsplit                 /* 200 */
         .long   wtspop                  /* 201 */
         .long   wtspush                 /* 202 */
         .long   wtstrap                 /* 203 */
