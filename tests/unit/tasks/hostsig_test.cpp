@@ -8,6 +8,10 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <sys/time.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "world.h"
@@ -367,6 +371,57 @@ TEST_P(HostSig, OptionKeywordsAndRefusals) {
   EXPECT_EQ(wrcode(0x80006003u), option(vtopt_abort, "RECOVER BOGUS"));
   EXPECT_EQ(std::vector<std::string>{"ERROR:  INVALID ABORT OPTION VALUE: BOGUS "}, lines);
   EXPECT_EQ((word)HT_ABORT_RECOVER, tg->abortmode);
+}
+
+// The debugger launcher runs the program of its installation field itself
+// (execv: no PATH, no shell), with "-joined", "-pid", the process id and the
+// program name; a launcher that cannot be run is reported by the child,
+// which ends with -1.
+TEST_P(HostSig, DebuggerLauncherRunsTheInstalledPathOnly) {
+  char dir[] = "/tmp/qel_dbgXXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  std::string script = std::string(dir) + "/launcher", out = std::string(dir) + "/args";
+  {
+    std::ofstream f(script);
+    f << "#!/bin/sh\necho \"$@\" > " << out << "\n";
+  }
+  chmod(script.c_str(), 0755);
+  char saved[sizeof install_debugger];
+  memcpy(saved, install_debugger, sizeof saved);
+  struct Case { std::string field; int status; bool ran; } const cases[] = {
+      {"Install_Debugger=" + script, 0, true},
+      {"Install_Debugger=" + std::string(dir) + "/missing", 255, false},
+      {"Install_Debugger=launcher", 255, false},  // not looked up on PATH
+  };
+  const char *was = getenv("PATH");
+  std::string oldpath = was ? was : "";
+  setenv("PATH", dir, 1);
+  for (const Case &c : cases) {
+    unlink(out.c_str());
+    snprintf(install_debugger, sizeof install_debugger, "%s", c.field.c_str());
+    lines.clear();
+    ASSERT_EQ(0, ht_invoke_debugger()) << c.field;
+    int st = 0;
+    pid_t p = wait(&st);
+    ASSERT_GT(p, 0);
+    EXPECT_TRUE(WIFEXITED(st)) << c.field;
+    EXPECT_EQ(c.status, WEXITSTATUS(st)) << c.field;
+    std::ifstream in(out);
+    std::string got;
+    std::getline(in, got);
+    if (c.ran)
+      EXPECT_EQ("-joined -pid " + std::to_string(getpid()) + " " + program_invocation_name, got);
+    else
+      EXPECT_EQ("", got) << c.field;
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("has been invoked")) << lines[0];
+  }
+  if (was) setenv("PATH", oldpath.c_str(), 1);
+  else unsetenv("PATH");
+  memcpy(install_debugger, saved, sizeof saved);
+  unlink(out.c_str());
+  unlink(script.c_str());
+  rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, HostSig, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
