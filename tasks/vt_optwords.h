@@ -1,5 +1,6 @@
 // The words of a keyword option value (WTDEBUG, ABORT): blank-separated,
-// each keyword optionally prefixed with "NO".
+// each keyword optionally prefixed with "NO"; a value given in quotes is
+// read without them.
 #pragma once
 #include <stdio.h>
 #include <string.h>
@@ -8,6 +9,11 @@
 
 struct vt_words {
   const char *p, *end;
+  vt_words(const char *b, const char *e) : p(b), end(e) {
+    while (p < end && *p == ' ') p++;
+    while (end > p && end[-1] == ' ') end--;
+    if (end - p >= 2 && (*p == '"' || *p == '\'') && end[-1] == *p) p++, end--;
+  }
   // The next word, or false at the end.
   bool next(const char **w, int32_t *len) {
     while (p < end && (*p == ' ' || *p == '\t' || *p == ',')) p++;

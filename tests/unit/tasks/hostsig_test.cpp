@@ -339,6 +339,8 @@ TEST_P(HostSig, OptionKeywordsAndRefusals) {
       {"SYNC", 0, nullptr},
       {"DEADLOCK FPSYNC qelrep TS 5 WORKSTACK 64k", 0, nullptr},
       {"NOFPSYNC NODEADLOCK", 0, nullptr},
+      {"\"SYNC NOFPSYNC\"", 0, nullptr},  // a value in quotes
+      {"'NOSUCH2'", wrcode(0x80006003u), "ERROR:  INVALID WTDEBUG OPTION VALUE: NOSUCH2 "},
       {"NOSUCH", wrcode(0x80006003u), "ERROR:  INVALID WTDEBUG OPTION VALUE: NOSUCH "},
       {"TS", 0, nullptr},
   };
