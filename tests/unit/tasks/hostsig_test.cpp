@@ -37,10 +37,12 @@ int32_t record_line_h(void *, const char *format, ...) {
   char buf[512];
   va_list ap;
   va_start(ap, format);
-  // "%*s %n" as the log writes it: the keyword; %n is the writer's new line.
+  // "%*s %n" as the log writes it: %*s a length-counted text (length, then
+  // the text), %n the writer's new line.
   std::string f = format;
   size_t n = f.find("%n");
   if (n != std::string::npos) f.erase(n, 2);
+  for (size_t k = f.find("%*s"); k != std::string::npos; k = f.find("%*s", k + 4)) f.replace(k, 3, "%.*s");
   vsnprintf(buf, sizeof buf, f.c_str(), ap);
   va_end(ap);
   lines.push_back(buf);
