@@ -428,6 +428,55 @@ TEST_P(HostSig, DebuggerLauncherRunsTheInstalledPathOnly) {
   rmdir(dir);
 }
 
+// The handlers of the other host signals only set words and wake the event
+// task, which then acts: page space low writes internal text 184 (read as
+// "MSGERROR " while the message library has none), an unknown child asks for
+// the child check, the time slice needs WTDEBUG TS, an inquiry needs qelrep.
+TEST_P(HostSig, HandlersSetWordsTheEventTaskTakes) {
+  WTTGCB *tg = vt_tgcb();
+  lines.clear();
+  catchdanger(0, nullptr, nullptr);
+  EXPECT_EQ(1u, tg->hs.pagelow);
+  vtdoit();
+  EXPECT_EQ(0u, tg->hs.pagelow);
+  EXPECT_EQ(std::vector<std::string>{"MSGERROR "}, lines);
+
+  ht_unknown_pid();
+  EXPECT_EQ(1u, tg->sg.childcheck);
+  vtdoit();
+  EXPECT_EQ(0u, tg->sg.childcheck);
+
+  tg->hs.tslice = 0;
+  tg->flags &= ~(word)WTG_TSLICE;
+  catchtimer(SIGALRM, nullptr, nullptr);
+  EXPECT_EQ(0u, tg->flags & WTG_TSLICE);
+  tg->hs.tslice = 5;
+  catchtimer(SIGALRM, nullptr, nullptr);
+  EXPECT_EQ((word)WTG_TSLICE, tg->flags & WTG_TSLICE);
+  tg->flags &= ~(word)WTG_TSLICE;
+  tg->hs.tslice = 0;
+
+  tg->hs.snapflags = 0;
+  catchinquery(SIGUSR1, nullptr, nullptr);
+  EXPECT_EQ(0u, vt_record_traceback_info);
+  tg->hs.snapflags = WTS_QELREP;
+  catchinquery(SIGUSR1, nullptr, nullptr);
+  EXPECT_EQ(1u, vt_record_traceback_info);
+  vtdoit();
+  EXPECT_EQ(0u, vt_record_traceback_info);
+  tg->hs.snapflags = 0;
+}
+
+TEST(HostSigChildren, WaitForAChildGivesItsStatus) {
+  pid_t c = fork();
+  if (c == 0) _exit(6);
+  int st = ht_waitforpid((int)c);
+  EXPECT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(6, WEXITSTATUS(st));
+  EXPECT_EQ(-1, ht_waitforpid((int)c));  // reaped already
+  EXPECT_EQ(-1, ht_waitforpid(999999));  // no such child
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, HostSig, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {
                            return std::string(i.param == WT_MODE_CONTEXTS ? "Contexts" : "Threads");
