@@ -23,6 +23,9 @@ inline constexpr wrcode WTWISPST = wrcode(0x3007u);  // ECB is posted
 inline constexpr wrcode WTSEMDEL = wrcode(0x3010u);  // semaphore status: previous holder was deleted
 inline constexpr wrcode WTSEMBSY = wrcode(0x3023u);  // no-wait semaphore request refused
 inline constexpr wrcode WTSEMRTY = wrcode(0x3032u);  // internal: semaphore waiter woken without a grant
+// Codes of the out-of-resources dialogue with the display task.
+inline constexpr wrcode WTWNORSC = wrcode(0x300Au);  // post code of a request: out of resources
+inline constexpr wrcode WTSABORT = wrcode(0x80003015u);  // display status: the user gave up
 inline constexpr wrcode WTSEMXME = wrcode(0x302Eu);  // held exclusively by the task
 inline constexpr wrcode WTSEMSME = wrcode(0x302Fu);  // held shared by the task
 inline constexpr wrcode WTSEMXOT = wrcode(0x3030u);  // held exclusively by another task

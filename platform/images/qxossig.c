@@ -175,8 +175,7 @@ int qx_ossig(const char *verb, char *rest) {
   } else if (!strcmp(verb, "session")) {
     if (strstr(rest, "attn")) want_attn = 1;
     if (strstr(rest, "notice")) want_notice = 1;
-    qx_session_remove();
-    qx_session_install();
+    qx_session_refill();
   } else {
     return 0;
   }
