@@ -25,7 +25,7 @@ inline constexpr wrcode WTSEMBSY = wrcode(0x3023u);  // no-wait semaphore reques
 inline constexpr wrcode WTSEMRTY = wrcode(0x3032u);  // internal: semaphore waiter woken without a grant
 // Codes of the out-of-resources dialogue with the display task.
 inline constexpr wrcode WTWNORSC = wrcode(0x300Au);  // post code of a request: out of resources
-inline constexpr wrcode WTSABORT = wrcode(0x80003015u);  // display status: the user gave up
+inline constexpr wrcode WTSABORT = wrcode(0x80003015u);  // display status: the user gave up; handler answer: crash the system
 inline constexpr wrcode WTSEMXME = wrcode(0x302Eu);  // held exclusively by the task
 inline constexpr wrcode WTSEMSME = wrcode(0x302Fu);  // held shared by the task
 inline constexpr wrcode WTSEMXOT = wrcode(0x3030u);  // held exclusively by another task
@@ -419,7 +419,6 @@ enum : word {
 
 // ---- Task signals, timers, descriptor waits, split and the work task ----
 inline constexpr wrcode WTEBDENO = wrcode(0x80003011u);  // bad signal number; descriptor gone bad
-inline constexpr wrcode WTSABORT = wrcode(0x80003015u);  // handler answer: crash the system
 inline constexpr wrcode WTSBDHDL = wrcode(0x80003019u);  // no handler given
 inline constexpr wrcode WTSBDJBF = wrcode(0x8000301Bu);  // resume code 0
 inline constexpr wrcode WTWSPERC = wrcode(0x300Eu);      // handler answer: not handled, go on
