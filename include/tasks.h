@@ -671,7 +671,6 @@ int vvtdeadlock_detected(void);
 word vvtrqtid(void);
 int ht_invoke_debugger(void);
 int ht_handle_abort(WTTCB *t, const char *text);
-int ht_timest_brk(void);
 int htbrgint(void);                           // the attention hook of WTDEBUG BRGINT
 int htsvini(word *arg);
 int htsvrun(word unused, word *posted);

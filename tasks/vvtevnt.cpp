@@ -54,24 +54,25 @@ void shutdown_round(WTTGCB *tg) {
   }
 }
 
-// Deadlock: nothing can ever wake a task. Only the idle task is READY, no
-// timer is armed, no attention is pending and nothing else can post.
+// Deadlock: nothing can ever wake a task. No counted descriptor wait, no
+// split task, no attention, no timer and no override; only the idle task is
+// READY, and nothing is queued for the event task.
 bool deadlocked(WTTGCB *tg) {
-  if (tg->timers || gcb_word(GCB_ATTN) || tg->sg.deadoverride) return false;
+  if (vt_are_fds_registered() || tg->sg.splitcount || tg->timers || gcb_word(GCB_ATTN) ||
+      tg->sg.deadoverride)
+    return false;
   if (tg->xqueue || __atomic_load_n(&tg->notify, __ATOMIC_SEQ_CST)) return false;
   if (__atomic_load_n(&tg->hs.shutreq, __ATOMIC_SEQ_CST)) return false;
   int ready = 0;
   WTTCB *m = tg->maintask, *t = m;
   do {
-    if (t->state == WT_SPLIT || t == tg->eventtask) {
-      if (t->state == WT_SPLIT) return false;
-    } else if (t->state == WT_READY || t->state == WT_RUNNING) {
+    if (t != tg->eventtask && (t->state == WT_READY || t->state == WT_RUNNING)) {
       if (t != tg->idletask) return false;
       ready++;
     }
     t = t->ringnext;
   } while (t && t != m);
-  return ready == 1 && vt_get_fd_io(0) == 0;
+  return ready == 1;
 }
 
 }  // namespace

@@ -72,8 +72,6 @@ static void redirect(void *context) {
   g[REG_EIP] = (greg_t)(uintptr_t)ht_break_tramp;
 }
 
-extern "C" int ht_timest_brk(void) { return 0; }
-
 int ht_break_signal(void) { return SIGRTMIN + 2; }
 
 // In thread mode, on the running task's own thread.
