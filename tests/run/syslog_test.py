@@ -36,9 +36,14 @@ def inside(a):
         f.write('rc 3\nput before\nfault\nput never\n')
     env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': a.work, 'LANG': 'C',
            'LC_ALL': 'C', 'ZNPATH': a.zn}
+    # The sanitizer build's settings, as the case runner gives them.
+    defaults = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
+                'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
     for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
         if k in os.environ:
             env[k] = os.environ[k]
+        elif k in defaults:
+            env[k] = defaults[k]
     p = subprocess.run([a.qel, '-path', a.images, prog, '-abort', 'SYSLOG', a.vehicle], cwd=a.work,
                        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
     out = p.stdout.decode('utf-8', 'replace')
