@@ -7,6 +7,7 @@
 #include <setjmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <time.h>
 #include <thread>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
@@ -578,6 +579,35 @@ TEST_P(Booted, SplitAndJoinCountOnce) {
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? "join alone 0,split 1,joined 0"
                                            : "join alone 0,split 0,joined 0",
             joined());
+}
+
+// Work for the event task that nobody takes up makes the idle task yield
+// once, not spin: it goes on to its select wait.
+TEST_P(Booted, IdleTaskDoesNotSpinOnWorkLeftPending) {
+  WTTGCB *tg = vt_tgcb();
+  znAtomicOr(&tg->flags, WTG_EVPEND);
+  word before = tg->idletask->usage.dispatches;
+  timespec c0, c1;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+  wttimer(300, 0, nullptr);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+  znAtomicAnd(&tg->flags, ~(word)WTG_EVPEND);
+  word rounds = tg->idletask->usage.dispatches - before;
+  double cpu = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+  EXPECT_LT(rounds, 20u);
+  EXPECT_LT(cpu, 150.0);
+}
+
+// A full 5-second wait with nothing ready asks the event task to look for
+// ended child processes.
+TEST(IdleWait, FullWaitSetsTheChildCheck) {
+  boot(WT_MODE_CONTEXTS);
+  WTTGCB *tg = vt_tgcb();
+  tg->sg.childcheck = 0;
+  vt_get_fd_io(1);
+  EXPECT_EQ(1u, tg->sg.childcheck);
+  EXPECT_EQ(1u, tg->evecb.posted);
+  shutdown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
