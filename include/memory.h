@@ -54,6 +54,7 @@ enum : uint32_t {
   VM_BIGLAKE = 0xA00000u,    // a request above this takes a lake of its own
   VM_INITAREA = 65536u,      // initial area (init_cntl) without QEL_MEMORY_INITIAL
   VM_MERGELIMIT = 2000u,
+  VM_MINMEMSIZE = 14680064u, // the smallest memory size MEMSIZE may set
   VM_FLUSHRETRY = 3u,
   VM_CHAINMIN = 12u,         // the smallest run the free chain can hold
   VM_DELETED_MARK = 0xDEADCA1Fu,  // first-puddle word of a deleted pool
@@ -343,3 +344,24 @@ QEL_EXTERN_C void *vm_expcache(int cache, uint32_t flags);
 QEL_EXTERN_C wrcode hmidesc(word *range, int index);
 QEL_EXTERN_C void *hmgdesc(word *range, uint32_t pages, uint32_t guards);
 QEL_EXTERN_C int hmfdesc(void *addr, uint32_t pages);
+
+// ---- Quota figures, flushing, reallocation and pool information ----
+// vmflush and vmflush_pool answer 0 when storage went back, else W_ENOMEM.
+QEL_EXTERN_C wrcode vmflush(uint32_t flags);
+QEL_EXTERN_C wrcode vmflush_pool(WMPOOL *pool);
+QEL_EXTERN_C uint32_t vmrthf(uint32_t reason);            // reclaim hook: 2 when storage went back
+QEL_EXTERN_C uint32_t vm_get_availmem(void);
+QEL_EXTERN_C int vmrtsize(const uint32_t *n);             // 1 when n bytes fit the quota
+QEL_EXTERN_C void *vvmthief(uint32_t length, uint32_t *flags);
+QEL_EXTERN_C wrcode wmpools(uint32_t *out);                         // wtbl 115
+QEL_EXTERN_C wrcode wmrlmem(uint32_t *out, void *hostarg);          // wtbl 378
+QEL_EXTERN_C wrcode hmrlmem(uint32_t *figure, void *hostarg);
+QEL_EXTERN_C wrcode wmrealc(WMPOOL *pool, void *old, uint32_t oldlen, void **out, uint32_t newlen,
+                            uint32_t flags);                        // wtbl 117
+QEL_EXTERN_C wrcode wmallom(WMPOOL *pool, void **addr, uint32_t *length, int32_t minimum,
+                            int32_t maximum, uint32_t unused, uint32_t flags);  // wtbl 100
+QEL_EXTERN_C wrcode wmsize(WMPOOL *pool, uint32_t *length);         // wtbl 121
+QEL_EXTERN_C wrcode wmpinfo(WMPOOL *pool, uint32_t what, uint32_t *out);  // wtbl 125
+QEL_EXTERN_C uint32_t wmpgsiz(void);                                // wtbl 360
+enum : uint32_t { WMPI_BYTES = 1u, WMPI_FREE = 2u, WMPI_PUDDLES = 4u };
+// ---- end of quota figures, flushing, reallocation and pool information ----

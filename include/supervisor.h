@@ -572,8 +572,6 @@ void vatrres(void);                                             // resumes it af
 int vartrcs(void);                                              // start-up: the RTRACELOC file
 void vartrcf(void);                                             // shut-down: the trace file
 void vartrct(int kind, const char *text1, const char *text2);   // a trace line of a file event
-uint32_t vartcor(uint32_t kind, uint32_t (*retry)(void *), void *arg);  // vtbl 43
-uint32_t varthst(uint32_t kind, uint32_t mask);                 // vtbl 44
 wrcode vartrce(WYR_CALLBACK *cb);    // RTRACE
 wrcode vartrcl(WYR_CALLBACK *cb);    // RTRACELOC
 wrcode vatrcls(WYR_CALLBACK *cb);    // QELTRACE
@@ -597,3 +595,43 @@ int wqhstop(void);
 }
 
 // ---- end of diagnostic traces and communications ----
+
+// ---- Reclaim hooks and the out-of-resources dialogue ----
+// Resource kinds handed to the hooks: 1 images, 2 memory, 4 disk space,
+// 16 file opens. The hook mask selects components, one bit each, called in
+// the order of the table in varthst.cpp.
+enum : uint32_t {
+  VA_RKIMAGE = 1u, VA_RKMEMORY = 2u, VA_RKDISK = 4u, VA_RKFILES = 16u,
+  VA_HKDATALIB = 1u, VA_HKMSGQ = 4u, VA_HKIMAGES = 8u, VA_HKMSGLIB = 16u, VA_HKMEMORY = 32u,
+  VA_HKRETCODE = 64u, VA_HKTASKS = 128u, VA_HKDISPLAY = 256u, VA_HKEXTIO = 512u,
+  VA_HKUTIL = 1024u,
+  // Flag values of the dialogue's request word.
+  VA_RQFIRST = 0x100u, VA_RQLAST = 0x40u, VA_RQENDS = 0x2000u,
+};
+enum : int { VA_PV_DISPLAY = 25 };  // print-vector slot of the display request block
+
+// The display layer's request block (print-vector slot 25): a plain ECB the
+// display task waits on, then the words exchanged.
+struct VADISPREQ {
+  word ecb[5];          // 0-4  the display task's ECB (a WTECB)
+  word count;           // 5    1
+  word request;         // 6    resource kind with VA_RQ* flags
+  const char *text;     // 7    "OUT OF RESOURCES"
+  word answer;          // 8    written by the display layer
+  word status;          // 9    written by the display layer (WTSABORT: recovery off)
+};
+static_assert(sizeof(VADISPREQ) == 40 && offsetof(VADISPREQ, count) == 20 &&
+              offsetof(VADISPREQ, answer) == 32 && offsetof(VADISPREQ, status) == 36);
+typedef uint32_t (*va_retry_fn)(void *arg);
+extern "C" {
+uint32_t vartcor(uint32_t kind, va_retry_fn retry, void *arg);  // vtbl 43
+uint32_t varthst(uint32_t kind, uint32_t mask);                 // vtbl 44
+uint32_t varthnc(uint32_t kind, uint32_t mask, va_retry_fn retry, void *arg);
+uint32_t vartsm(uint32_t request);
+int vartuse(void);
+}
+// The stages of the dialogue, with the routine that asks the user (vartsm
+// for vartcor).
+typedef uint32_t (*va_ask_fn)(uint32_t request);
+uint32_t va_dialogue(uint32_t kind, va_retry_fn retry, void *arg, va_ask_fn ask);
+// ---- end of reclaim hooks and the out-of-resources dialogue ----

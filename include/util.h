@@ -649,3 +649,9 @@ static_assert(offsetof(WZTXGCB, sessionkw) == 5 * 4 && offsetof(WZTXGCB, session
 static_assert(offsetof(WZTXGCB, locale) == 56 + 4 * 256 && offsetof(WZTXGCB, euro) == 1104 &&
               offsetof(WZTXGCB, partner) == 1110 && offsetof(WZTXGCB, session3) == 1116);
 static_assert(offsetof(WZTXGCB, wu_plat) % 4 == 0 && offsetof(WZTXGCB, einfo) % 4 == 0);
+
+// ---- Child processes ----
+// hzchkcld: the event task's reaping of ended child processes after a
+// child-process notice. The child-process manager is not part of this
+// system: nothing is reaped.
+QEL_EXTERN_C int hzchkcld(void);

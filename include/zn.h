@@ -271,7 +271,17 @@ struct zn_ops {
   // Journal registries: attributes of attr_bytes bytes (a multiple of 4, at
   // most 64); null for attributes it cannot take.
   zn_registry *(*registry_create)(zn_handle *h, const void *attrs, uint32_t attr_bytes);
+  // Memory tracer: the address of its flag byte (ZN_MTR_*; 0 while tracing
+  // is off), the registration of a pool with its first record (the pool's
+  // handle, 0 when refused), the end of a pool's handle, and one record of
+  // ZN_MTR_RECORD bytes written under a pool's handle (0 for lake records);
+  // 0 when accepted.
+  const uint8_t *(*memtrace_flags)(zn_handle *h);
+  word (*memtrace_register)(zn_handle *h, const void *record);
+  int (*memtrace_unregister)(zn_handle *h, word handle);
+  int (*memtrace_write)(zn_handle *h, word handle, const void *record);
 };
+enum : uint32_t { ZN_MTR_LAKES = 0x1u, ZN_MTR_POOLS = 0x2u, ZN_MTR_RECORD = 256u };
 
 // The library's memory descriptor: flags, two counters, two high-water marks.
 struct zn_memdesc {

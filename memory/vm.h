@@ -15,6 +15,10 @@
 inline constexpr wrcode VM_ENEVER = wrcode(0x80000805u);
 
 // Debug switch bits read by the core (the full set belongs to the keyword parser).
+// The reclaim hooks a shortage of pages runs: message queues, images, the
+// message library and return codes.
+enum : uint32_t { VM_RECLAIM_MASK = 0x5Cu };
+
 enum : uint32_t { VMD_FILL = 0x1u, VMD_SCANFREES = 0x1000u };
 
 // Message numbers of component 14 used by the bad-free reports.
@@ -53,6 +57,9 @@ void vmfree_purify(WMPOOL *, void *, uint32_t, uint32_t);
 void *vmalloc_wmheap(WMPOOL *, uint32_t, uint32_t);
 void vmfree_wmheap(WMPOOL *, void *, uint32_t, uint32_t);
 void merge_kibbles(WMPOOL *pool);
+void vm_kibbles_recut(WMPOOL *pool);
+void vm_kibble_push(WMPOOL *pool, int k, char *a);
+void vm_kibbles_to_chain(WMPOOL *pool, uint32_t limit, bool bybytes);
 
 // The special strategies (kernel pools, native pools, the debugging allocator),
 // the crash dump, the keyword parser and the memory thief.
@@ -65,8 +72,13 @@ void wmpoold_znm(WMPOOL *pool);
 void wmpoolr_znm(WMPOOL *pool);
 void vvmcrash(WMPOOL *pool);
 wrcode vmoparse(const char *text, uint32_t len);
-uint32_t vmflush(uint32_t flags);
-uint32_t vmflush_pool(WMPOOL *pool);
+
+// Memory tracer records (nothing while the kernel library's tracing is off).
+enum : word { VMT_NEWLAKE = 0, VMT_MERGED = 1, VMT_UNMAPPED = 2, VMT_TRIMMED = 3 };
+void vm_trace_pool(WMPOOL *pool);
+void vm_trace_pool_end(WMPOOL *pool);
+void vm_trace_puddle(WMPOOL *pool, int32_t bytes);
+void vm_trace_lake(uint32_t ocean, int32_t bytes, word event);
 
 // Quota.
 uint32_t vm_get_quota(uint32_t n);
@@ -85,6 +97,7 @@ void vm_allocation_failure(uint32_t length, uint32_t flags);
 void vm_console(const char *text);
 void vm_badfree(WMPOOL *pool, int32_t msg);
 bool vm_in_puddle(WMPOOL *pool, const char *addr);
+void vm_puddle_gone(void);  // a puddle went back: forgets vm_in_puddle's last find
 
 // Locks.
 void vm_plock_slow(WMPOOL *pool);
@@ -117,6 +130,7 @@ void vm_release_puddles(WMPOOL *pool, WMPLIST *plist);
 // Free chain internals exposed to the layers above it.
 uint32_t vm_chain_bytes(word chain);
 uint32_t vm_chain_count(word chain);
+uint32_t vm_chain_largest(word chain);
 bool vm_chain_check(word chain);
 void vm_chain_drop(word *chain);  // empties a chain, giving back its directory
 void vm_chain_take_small(word *chain, uint32_t max, void (*take)(void *ctx, char *a, uint32_t l),

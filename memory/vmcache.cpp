@@ -35,6 +35,13 @@ static bool caller_holds_mutex(int cache) { return cache == VMC_POOL || cache >=
 
 // A granule from the spare chunk, which every cache shares, mapping a new
 // chunk when the spare runs short. The memory mutex is held.
+static void install_chunk(VM_GCB *g, void *chunk) {
+  g->spare = (char *)chunk;
+  g->sparelen = VM_DEFCHUNK;
+  vm_get_quota(VM_DEFCHUNK);  // a refused charge does not stop the refill
+  vm_raise_peaks();
+}
+
 static VMGRAN *take_granule(VM_GCB *g) {
   if (g->sparelen < VM_GRANULE) {
     if (g->sparelen > 11) {
@@ -48,10 +55,7 @@ static VMGRAN *take_granule(VM_GCB *g) {
     uint32_t kf = 0;
     void *chunk = hmgmem(VM_DEFCHUNK, &kf);
     if (!chunk) return nullptr;
-    g->spare = (char *)chunk;
-    g->sparelen = VM_DEFCHUNK;
-    vm_get_quota(VM_DEFCHUNK);  // a refused charge does not stop the refill
-    vm_raise_peaks();
+    install_chunk(g, chunk);
   }
   VMGRAN *blk = (VMGRAN *)g->spare;
   g->spare += VM_GRANULE;
@@ -71,8 +75,12 @@ extern "C" void *vm_expcache(int cache, uint32_t flags) {
     // takes the memory mutex itself, so it runs only for a caller that
     // holds none.
     if (held || (flags & WM_NORECL)) return nullptr;
-    vmflush(0);
+    uint32_t kf = 0;
+    void *chunk = vvmthief(VM_DEFCHUNK, &kf);
+    if (!chunk) return nullptr;
     vm_mlock();
+    if (g->sparelen < VM_GRANULE) install_chunk(g, chunk);
+    else hmfmem(chunk, VM_DEFCHUNK);  // another thread refilled meanwhile
     blk = take_granule(g);
     vm_munlock();
     if (!blk) return nullptr;

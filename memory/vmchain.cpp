@@ -882,3 +882,13 @@ extern "C" void vm_chain_take_small(word *chain, uint32_t max,
     t = nx;
   }
 }
+
+// The longest run of a chain (0 for an empty chain).
+extern "C" uint32_t vm_chain_largest(word chain) {
+  if (!isdir(chain)) return chain ? nmax(chain) : 0;
+  dirhdr *d = dir_of(chain);
+  uint32_t m = 0;
+  for (uint32_t i = 0; i < d->count; i++)
+    if (dmax(d)[i] > m) m = dmax(d)[i];
+  return m;
+}

@@ -51,9 +51,34 @@ extern "C" void vm_badfree(WMPOOL *pool, int32_t msg) {
   if (self) wtdelet(self, 0, 0);
 }
 
+// The last puddle a check found, for the thread that made it. It stands as
+// long as no puddle of any pool has gone back since (the generation) and the
+// pool is the same pool (its block and its serial), so a repeated check in
+// one puddle does not walk the list.
+namespace {
+word pudgen;
+struct puddle_hit {
+  const WMPOOL *pool;
+  word serial, gen;
+  const char *addr;
+  word length;
+};
+thread_local puddle_hit last_hit;
+}  // namespace
+
+extern "C" void vm_puddle_gone(void) { __atomic_add_fetch(&pudgen, 1, __ATOMIC_SEQ_CST); }
+
 extern "C" bool vm_in_puddle(WMPOOL *pool, const char *addr) {
+  word gen = __atomic_load_n(&pudgen, __ATOMIC_SEQ_CST);
+  puddle_hit &h = last_hit;
+  if (h.pool == pool && h.serial == pool->serial && h.gen == gen && addr >= h.addr &&
+      (uint32_t)(addr - h.addr) < h.length)
+    return true;
   for (VMPUDL *p = pool->puds.first; p; p = p->next)
-    if (addr >= p->addr && (uint32_t)(addr - p->addr) < p->length) return true;
+    if (addr >= p->addr && (uint32_t)(addr - p->addr) < p->length) {
+      h = {pool, pool->serial, gen, p->addr, p->length};
+      return true;
+    }
   return false;
 }
 

@@ -40,34 +40,42 @@ char *from_puddle(WMPOOL *pool, uint32_t n, uint32_t f) {
 
 }  // namespace
 
-extern "C" void merge_kibbles(WMPOOL *pool) {
-  VM_GCB *g = vm_g();
-  uint32_t moved = 0;
-  for (int k = 0; k < 5 && g->mergelimit && moved < g->mergelimit; k++) {
-    char *a;
-    while (moved < g->mergelimit && (a = pop(pool, k)) != nullptr) {
-      vvmcput(&pool->chain, a, 16u << k, 0);
-      moved += 16u << k;
-    }
-  }
-  // Count what stays on the lists, then cut the short runs of the chain
-  // greedily into one piece of each size, largest first.
-  uint32_t bytes = 0;
-  for (int k = 0; k < 5; k++)
-    for (VMFREE *a = pool->kib[k]; a; a = a->next) bytes += 16u << k;
-  struct ctx_t { WMPOOL *pool; uint32_t bytes; } ctx{pool, bytes};
+// Cuts the short runs of the chain (256 bytes or less) greedily into one
+// piece of each size, largest first, and counts the kibble bytes again from
+// the lists, so that kibbles left on them (beyond a merge limit) still count.
+extern "C" void vm_kibbles_recut(WMPOOL *pool) {
   vm_chain_take_small(&pool->chain, 256, [](void *c, char *a, uint32_t l) {
-    ctx_t *x = (ctx_t *)c;
-    x->bytes += l & ~15u;
+    WMPOOL *p = (WMPOOL *)c;
     for (int k = 4; k >= 0; k--) {
       if (l >= (16u << k)) {
-        push(x->pool, k, a);
+        push(p, k, a);
         a += 16u << k;
         l -= 16u << k;
       }
     }
-  }, &ctx);
-  pool->kibbytes = ctx.bytes;
+  }, pool);
+  uint32_t bytes = 0;
+  for (int k = 0; k < 5; k++)
+    for (VMFREE *a = pool->kib[k]; a; a = a->next) bytes += 16u << k;
+  pool->kibbytes = bytes;
+}
+
+// Moves up to limit kibbles (count) or limit bytes from lists 0 to 4 onto
+// the free chain, where neighbours coalesce.
+extern "C" void vm_kibbles_to_chain(WMPOOL *pool, uint32_t limit, bool bybytes) {
+  uint32_t moved = 0;
+  for (int k = 0; k < 5 && limit && moved < limit; k++) {
+    char *a;
+    while (moved < limit && (a = pop(pool, k)) != nullptr) {
+      vvmcput(&pool->chain, a, 16u << k, 0);
+      moved += bybytes ? 16u << k : 1;
+    }
+  }
+}
+
+extern "C" void merge_kibbles(WMPOOL *pool) {
+  vm_kibbles_to_chain(pool, vm_g()->mergelimit, true);
+  vm_kibbles_recut(pool);
 }
 
 static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags);
@@ -194,4 +202,10 @@ __attribute__((noinline)) static void free_slow(WMPOOL *pool, char *a, uint32_t 
   }
   pool->inuse -= (int32_t)sz;
   vm_punlock(pool);
+}
+
+// A block of class k onto its list (an in-place cut); the kibble bytes follow.
+extern "C" void vm_kibble_push(WMPOOL *pool, int k, char *a) {
+  push(pool, k, a);
+  pool->kibbytes += 16u << k;
 }

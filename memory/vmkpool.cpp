@@ -142,6 +142,7 @@ extern "C" wrcode vmkpool(WMPOOL **out, uint32_t isa, uint32_t osa, uint32_t fla
   if (becomes_debugging(g, p)) vmpoolc_debug(p);
   if (p->isa && !special && !first_puddle(p, flags, plist)) return give_up(p, isa, flags);
   link_pool(g, p, plist);
+  vm_trace_pool(p);
   *out = p;
   return 0;
 }

@@ -233,12 +233,7 @@ struct retry_arg {
   uint32_t o, n, flags;
 };
 
-uint32_t within_quota(void *arg) {
-  retry_arg *r = (retry_arg *)arg;
-  VM_GCB *g = vm_g();
-  word *cell = g->inuseaddr ? g->inuseaddr : &g->privinuse;
-  return *cell <= g->memsize && r->n <= g->memsize - *cell;
-}
+uint32_t within_quota(void *arg) { return (uint32_t)vmrtsize(&((retry_arg *)arg)->n); }
 
 }  // namespace
 
@@ -256,15 +251,17 @@ extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags
   }
   VMLAKE *nk = get_lake(o, n);
   if (!nk && !(fin & WM_NORECL)) {
-    varthst(2, 0x5C);
+    varthst(VA_RKMEMORY, VM_RECLAIM_MASK);
     nk = get_lake(o, n);
     if (!nk) {
       retry_arg ra{o, n, fin};
-      vartcor(2, within_quota, &ra);
+      vartcor(VA_RKMEMORY, within_quota, &ra);
       nk = get_lake(o, n);
     }
-    for (uint32_t i = 0; !nk && i < g->flushretry; i++) {
-      if (!vmflush(fin)) break;
+    // Flushing runs in the task world only: a thread-safe ocean is reached
+    // under the memory mutex, from inside a thread-safe pool's allocation.
+    for (uint32_t i = 0; !nk && o != VMO_THRDSAFE && vartuse() && i < g->flushretry; i++) {
+      if (vmflush(fin) != W_RCOK) break;  // nothing went back
       fl = fin;
       a = from_ponds(o, lake, n, &fl);
       if (a) {
@@ -283,13 +280,16 @@ extern "C" void *vvmgpage(uint32_t o, VMLAKE **lake, uint32_t n, uint32_t *flags
     n = nk->length;
     nk->free = 0;
     push_head(nk, true);
+    vm_trace_lake(o, (int32_t)nk->length, VMT_NEWLAKE);
     *lake = nk;
     if (flags) *flags = VM_KNOWNZERO;
     if (got) *got = n;
     return nk->base;
   }
   fl = fin;
+  uint32_t mapped = nk->length;
   a = merge_into(o, nk, n, &fl, lake);
+  vm_trace_lake(o, (int32_t)mapped, a ? VMT_MERGED : VMT_NEWLAKE);
   if (!a) {
     VMPOND *p = nk->pond;
     a = nk->base;
@@ -333,6 +333,7 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
       }
       unlink_lake(k, consumed);
       release_locked(o, k->length);
+      vm_trace_lake(o, -(int32_t)k->length, VMT_UNMAPPED);
       vm_cput(c_lake(o), k);
       return;
     }
@@ -403,5 +404,8 @@ extern "C" void vvmppage(uint32_t o, VMLAKE *k, void *addr, uint32_t l) {
     }
   }
   release_locked(o, unmapped);
-  if (unmapped) settle(k);
+  if (unmapped) {
+    vm_trace_lake(o, -(int32_t)unmapped, VMT_TRIMMED);
+    settle(k);
+  }
 }

@@ -1,9 +1,9 @@
-// vmo_query: the callback of option MAXMEMQUERY. In this form the value is
-// accepted as it is and nothing of the memory manager changes.
-#include "memory.h"
+// vmo_query: the callback of option MAXMEMQUERY, the most that wmpools
+// reports: its low word is kept.
+#include "vm.h"
 #include "options.h"
 
 extern "C" wrcode vmo_query(WYR_CALLBACK *cb) {
-  (void)cb;
+  if (VM_GCB *g = vm_gcb()) g->maxquery = cb->value;
   return 0;
 }

@@ -73,6 +73,7 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
   if (pool->puds.last) pool->puds.last->next = pud; else pool->puds.first = pud;
   pool->puds.last = pud;
   pool->pudcount++;
+  vm_trace_puddle(pool, (int32_t)got);
   vm_usage(pool->ownertask, (int32_t)got);
   if (plist) owner_held(plist, (int32_t)got);
   if (ts) vm_munlock();
@@ -84,6 +85,7 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
 // Gives a puddle back to its lake; the caller has taken it off the pool's list.
 static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
   VM_GCB *g = vm_g();
+  vm_puddle_gone();
   VM_UNPOISON(pud->addr, pud->length);
   if (g->dbgsw & VMD_FILL) fill(pud->addr, pud->length);
   bool ts = pool->cacheset != 0;
@@ -93,8 +95,10 @@ static void give_back(WMPOOL *pool, VMPUDL *pud, WMPLIST *plist) {
   vm_usage(pool->ownertask, -(int32_t)pud->length);
   VMLAKE *k = pud->lake;
   vvmppage(k->ocean, k, pud->addr, pud->length);
+  uint32_t len = pud->length;
   vm_cput(c_pudl(pool), pud);
   pool->pudcount--;
+  vm_trace_puddle(pool, -(int32_t)len);
   if (ts) vm_munlock();
 }
 

@@ -39,3 +39,15 @@ extern "C" void vm_raise_peaks(void) {
   if (c > g->quotapeak) g->quotapeak = c;
   if (c > g->quotarpt) g->quotarpt = c;
 }
+
+// What the quota still allows: the memory size less what is in use.
+extern "C" uint32_t vm_get_availmem(void) {
+  VM_GCB *g = vm_g();
+  uint32_t c = __atomic_load_n(inuse_cell(g), __ATOMIC_SEQ_CST);
+  return c > g->memsize ? 0 : g->memsize - c;
+}
+
+// The test of the out-of-resources correction: n bytes fit the quota.
+extern "C" int vmrtsize(const uint32_t *n) {
+  return n && *n <= vm_get_availmem();
+}

@@ -27,6 +27,7 @@ extern "C" wrcode wmpoold(WMPOOL *p) {
   vm_munlock();
   if (p->debug) vmpoold_debug(p);
   vm_release_puddles(p, plist);
+  vm_trace_pool_end(p);
   if (p->strategy == WMS_ZNM) wmpoold_znm(p);
   p->strategy = WMS_DELETED;
   p->understrat = 0;

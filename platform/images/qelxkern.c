@@ -10,7 +10,9 @@
 #include "image.h"
 #include "qelxnum.h"
 #include "qxsession.h"
+#include "qxossig.h"
 #include "qxsignals.h"
+#include "qxmemory.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -284,7 +286,9 @@ static int run(char *stmt) {
     run_tasks((int)n, p ? p : (char *)"");
   } else if (qx_num_statement(verb, rest)) {
   } else if (qx_numbers(verb, rest)) {
+  } else if (qx_ossig(verb, rest)) {
   } else if (qx_signals(verb, rest)) {
+  } else if (qx_memory(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;

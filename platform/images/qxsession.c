@@ -9,6 +9,8 @@
    the slots it answers into vec and returns 1 when it filled one. */
 #include "image.h"
 #include "qxsession.h"
+#include "qxossig.h"
+#include "qxmemory.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -17,6 +19,8 @@ static int installed;
 
 /* The families' fill routines, in the order they run. */
 static int (*const fills[])(word *vec) = {
+    qx_ossig_fill,
+    qx_memory_fill,
     0,
 };
 
@@ -27,6 +31,26 @@ int qx_session_install(void) {
   int any = 0;
   for (int i = 0; fills[i]; i++) any |= fills[i](session_vec);
   if (!any) return 0;
+  int rc = QI_SVC(int (*)(int32_t, const word *), S_WYSXRTN)(13, session_vec);
+  installed = rc == 0;
+  return rc;
+}
+
+int qx_session_refill(void) {
+  word *pv = (word *)(uintptr_t)qi_gcb[QI_GCB_PRINTV];
+  if (!pv) return 0;
+  word before[QX_PV_SLOTS];
+  if (!installed)
+    for (int s = 0; s < QX_PV_SLOTS; s++) session_vec[s] = pv[s];
+  for (int s = 0; s < QX_PV_SLOTS; s++) before[s] = session_vec[s];
+  int any = 0;
+  for (int i = 0; fills[i]; i++) any |= fills[i](session_vec);
+  if (!any) return 0;
+  if (installed) {
+    for (int s = 0; s < QX_PV_SLOTS; s++)
+      if (session_vec[s] != before[s]) pv[s] = session_vec[s];
+    return 0;
+  }
   int rc = QI_SVC(int (*)(int32_t, const word *), S_WYSXRTN)(13, session_vec);
   installed = rc == 0;
   return rc;

@@ -105,6 +105,10 @@ ZN_HIDDEN int zn_child_unknown_notify(zn_handle *h, void (*routine)(int pid, int
 ZN_HIDDEN zn_converter *zn_converter_create(zn_handle *h, int from, int to);
 ZN_HIDDEN int zn_nls_measure(zn_handle *h, int kind, int encoding, const void *text);
 ZN_HIDDEN zn_registry *zn_registry_create(zn_handle *h, const void *attrs, uint32_t attr_bytes);
+ZN_HIDDEN const uint8_t *zn_memtrace_flags(zn_handle *h);
+ZN_HIDDEN word zn_memtrace_register(zn_handle *h, const void *record);
+ZN_HIDDEN int zn_memtrace_unregister(zn_handle *h, word handle);
+ZN_HIDDEN int zn_memtrace_write(zn_handle *h, word handle, const void *record);
 
 // Reads the typed value "name" (ASCII) for the library's own use.
 ZN_HIDDEN int zn_config_set_ascii(zn_handle_impl *h, const char *name, int type, const void *value, uint32_t size);

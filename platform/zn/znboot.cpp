@@ -38,6 +38,10 @@ const zn_ops zn_ops_table = {
   zn_converter_create,
   zn_nls_measure,
   zn_registry_create,
+  zn_memtrace_flags,
+  zn_memtrace_register,
+  zn_memtrace_unregister,
+  zn_memtrace_write,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores

@@ -111,7 +111,7 @@ wtbl:
         .long   0                       /* 97 */
         .long   0                       /* 98 */
         .long   0                       /* 99 */
-        unavailable wmallom             /* 100 */
+        .long   wmallom                 /* 100 */
         unavailable vmchase             /* 101 */
         unavailable wmclose             /* 102 */
         .long   0                       /* 103 */
@@ -126,17 +126,17 @@ wtbl:
         .long   wmtpc                   /* 112 */
         .long   wmpoold                 /* 113 */
         .long   wmpoolr                 /* 114 */
-        unavailable wmpools             /* 115 */
+        .long   wmpools                 /* 115 */
         unavailable wmread              /* 116 */
-        unavailable wmrealc             /* 117 */
+        .long   wmrealc                 /* 117 */
         .long   wmrpc                   /* 118 */
         .long   wmrpcf                  /* 119 */
         unavailable wmsgptr             /* 120 */
-        unavailable wmsize              /* 121 */
+        .long   wmsize                  /* 121 */
         unavailable wmwrite             /* 122 */
         .long   wmgetdef                /* 123 */
         .long   wmsetdef                /* 124 */
-        unavailable wmpinfo             /* 125 */
+        .long   wmpinfo                 /* 125 */
         unavailable vqgsanc             /* 126 */
         unavailable vqrqst              /* 127 */
         unavailable vqssanc             /* 128 */
@@ -164,8 +164,8 @@ wtbl:
         .long   vtchgsl                 /* 150 */
         .long   vtdoit                  /* 151 */
         .long   vtfdreg                 /* 152 */
-        unavailable vtinthd             /* 153 */
-        unavailable vtintrt             /* 154 */
+        .long   vtinthd                 /* 153 */
+        .long   vtintrt                 /* 154 */
         .long   wtselfo                 /* 155 */
         .long   wtrcgov                 /* 156 */
         .long   wtchild                 /* 157 */
@@ -371,7 +371,7 @@ wtbl:
         .long   0                       /* 357 */
         .long   0                       /* 358 */
         .long   wzuusti                 /* 359 */
-        unavailable wmpgsiz             /* 360 */
+        .long   wmpgsiz                 /* 360 */
         unavailable hzpdstg             /* 361 */
         unavailable hzcwlog             /* 362 */
         unavailable hzwait              /* 363 */
@@ -388,8 +388,8 @@ wtbl:
         unavailable wztrans             /* 374 */
         unavailable hzasyncw            /* 375 */
         unavailable wztrcmpl            /* 376 */
-        unavailable vtfpsync            /* 377 */
-        unavailable wmrlmem             /* 378 */
+        .long   vtfpsync                /* 377 */
+        .long   wmrlmem                 /* 378 */
         unavailable wzexec              /* 379 */
         unavailable wzasyncw            /* 380 */
         unavailable wzfrcgt             /* 381 */
