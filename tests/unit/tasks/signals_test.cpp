@@ -610,6 +610,25 @@ TEST(IdleWait, FullWaitSetsTheChildCheck) {
   shutdown();
 }
 
+// A poll hands pending attention on: a task that is not a system task gets
+// task signal 1 itself; a shutdown in progress drops attention first.
+TEST_P(Booted, PollHandsAttentionOn) {
+  Task t;
+  spawn(t, "T", 5, [] {
+    wtspush(1, 1, note_and_keep);
+    gcb_word(GCB_ATTN) = 1;
+    wtpoll();
+    note("attention " + std::to_string(gcb_word(GCB_ATTN)));
+    gcb_word(GCB_ATTN) = 1;
+    vt_tgcb()->hs.shutprog = 1;
+    wtpoll();
+    note("after shutdown attention " + std::to_string(gcb_word(GCB_ATTN)) + " in progress " +
+         std::to_string(vt_tgcb()->hs.shutprog));
+  });
+  join({&t});
+  EXPECT_EQ("h1 keep,attention 0,after shutdown attention 0 in progress 0", joined());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
