@@ -629,6 +629,47 @@ TEST_P(Booted, PollHandsAttentionOn) {
   EXPECT_EQ("h1 keep,attention 0,after shutdown attention 0 in progress 0", joined());
 }
 
+// A task with a code-generator root gets the code generator's handler once,
+// at the bottom of signal 3's stack, when it first pushes or traps one.
+TEST_P(Booted, CodeGeneratorHandlerAtTheBottomOfSignal3) {
+  Task t;
+  spawn(t, "T", 5, [] {
+    static word root[4];
+    memset(root, 0, sizeof root);
+    self()->cur_root = qw(root);
+    wtspush(1, 3, h_a);
+    wtstrap(1, 3, h_b);
+    wtspush(1, 3, h_a);
+    WTHSENT &h = self()->hstab[2];
+    word rec[4] = {3, 16, 1, 0};
+    word answer = h.stack[0](rec);
+    note(std::to_string(h.count) + " root " + std::to_string(root[0]) + " bottom " + hex(answer) +
+         " code " + hex(rec[3]));
+    self()->cur_root = 0;
+  });
+  join({&t});
+  EXPECT_EQ("3 root 1 bottom 300e code 80003002", joined());
+}
+
+TEST_P(Booted, TimeTotalsRecord) {
+  word r[7];
+  memset(r, 0xFF, sizeof r);
+  WTTGCB *tg = vt_tgcb();
+  tg->usage.elapsed = 3;
+  tg->usage.elapsedms = 250;
+  tg->usage.ucpu = 100;
+  tg->usage.scpu = 20;
+  EXPECT_EQ(120, wttinfo(r));
+  EXPECT_EQ(3250u, r[1]);
+  tg->usage.scpu = 0xFFFFFFFFu;
+  tg->usage.elapsedms = 1500;  // above 1,000: taken as 0
+  EXPECT_EQ(3000, wttinfo(r));
+  EXPECT_EQ(0u, r[6]);
+  tg->utiming = 0;
+  EXPECT_EQ(0, wttinfo(r));
+  EXPECT_EQ(0u, r[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
