@@ -132,7 +132,16 @@ static void do_handler(char *rest) {
 }
 
 static void do_fdwait(char *rest) {
-  int ms = (int)strtol(rest, NULL, 0);
+  char *p = NULL;
+  int ms = (int)strtol(rest, &p, 0);
+  if (p && *p) {
+    /* fdwait MS FD: only the registration of descriptor FD. */
+    word ecb[5] = {0};
+    int fd = (int)strtol(p, NULL, 0);
+    int rc = QI_SVC(int (*)(int, void *, word), S_VTFDREG)(fd, ecb, 1);
+    logf_line("fdwait: registered %d for descriptor %d", rc, fd);
+    return;
+  }
   int fds[2];
   struct later l;
   pthread_t th;

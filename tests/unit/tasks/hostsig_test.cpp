@@ -249,11 +249,13 @@ TEST_P(HostSig, ShutdownSignalCountsARequestAndArmsTheTimer) {
     gcb_word(GCB_ATTN) = 1;
     catchshut(SIGHUP, nullptr, nullptr);
     note(gcb_word(GCB_ATTN) ? "attention kept" : "attention cleared");
+    note(vt_tgcb()->hs.shutprog ? "in progress" : "not in progress");
   });
   join({&t});
-  EXPECT_EQ("attention cleared", joined());
+  // The next poll took the shutdown in progress (and yielded once).
+  EXPECT_EQ("attention cleared,in progress", joined());
   EXPECT_EQ(56u, h.shutmsg);
-  EXPECT_EQ(1u, h.shutprog);
+  EXPECT_EQ(0u, h.shutprog);
   long left = timer_left();
   EXPECT_TRUE(left > 5 && left <= 10) << left;
   word ecb_words[5] = {};
