@@ -40,9 +40,3 @@ extern "C" int vvtdeadlock_detected(void) {
   crash_141();
   return 0;
 }
-
-// Asks for a task by its index in the task list; without a requestor none.
-extern "C" word vvtrqtid(void) {
-  say("The system cannot put up requestor");
-  return 0;
-}
