@@ -314,6 +314,35 @@ struct WTTGSIG {
   WTECB idleecb;             // the idle task's ECB (its wake-up pipe's read end)
 };
 
+// ---- Host signals: shutdown requests, attention, the emulated Ctrl-C ----
+// The words the host signal handlers set and the event task acts on. The
+// handlers run inside a signal handler: they only set these words (atomic
+// where another thread reads them) and wake the idle or the event task.
+struct WTCNTLC {             // emulated Ctrl-C of WTDEBUG CNTLC
+  word active;
+  int32_t bbreak, ebreak, intv;   // begin delay, end, interval
+  int32_t intvcd, delaycd, remcd; // interval, delay and remaining countdowns
+  char iresp, eresp, resp, pad;   // response characters, the current one
+};
+struct WTHTSIG {
+  word shutreq;              // shutdown requests not yet acted on (atomic)
+  word shutmsg;              // start-up message of the last shutdown signal (56-60, 0)
+  word shutprog;             // shutdown in progress
+  word shutdone;             // shutdown requests the event task has acted on
+  WTECB *svecb;              // server shutdown ECB (htsvini), null for none
+  word svposted;             // the event task posted it
+  word pagelow;              // page-space-low word
+  word tzchanged;            // time-zone-changed word
+  word attndeliver;          // attention-delivery word
+  word attnhook;             // the attention hook, copied into GCB word 17
+  word snapflags;            // memory-snapshot flags (WTS_QELREP: user signal 1 inquiries)
+  word tslice;               // WTDEBUG TS: time-slice value
+  word timeouts;             // shutdown timer expiries
+  word terminate;            // ABORT TERMINATE: the crash road at the recovery point, then exit 1
+  WTCNTLC cntlc;
+  char dumpfile[256];        // ABORT DUMPFILE
+};
+
 // ---- The task manager's global block (GCB word 24) ----
 struct WTTGCB {
   qqueue<WTTCB> rq[WT_NPRI]; // run queues, first in, first out
@@ -370,9 +399,19 @@ struct WTTGCB {
   word tcbregsize;           // slots of the registry (a power of two, 0 before the first)
   word tcbregused;           // slots in use or left behind by a removal
   struct WTTGSIG sg;         // task signals, descriptor waits, split tasks, work task
+  // Event task, shutdown, attention and faults (host signals).
+  WTHTSIG hs;
   word extra[12];
 };
 static_assert(sizeof(WTTGCB) <= 512 * 4, "the TGCB must fit its room in the fixed blocks");
+
+// Abort modes and flags (option ABORT), snapshot flags.
+enum : word {
+  HT_ABORT_RECOVER = 1, HT_ABORT_ABEND = 2, HT_ABORT_TERMINATE = 3,
+  HT_ABORT_CORE = 0x20000, HT_ABORT_SYSLOG = 0x40000, HT_ABORT_DUMP = 0x80000,
+  HT_ABORT_TRACEBACK = 0x100000, HT_ABORT_DEADLOCK = 0x200000,
+  WTS_QELREP = 0x10000,
+};
 
 // WTDEBUG keyword bits read by the task manager.
 enum : word {
@@ -618,6 +657,47 @@ void catchtimer(int signo, siginfo_t *info, void *context);
 void catchinquery(int signo, siginfo_t *info, void *context);
 void catchdanger(int signo, siginfo_t *info, void *context);
 const char *vvtbmsg(int num);
+
+// Host signals: shutdown, attention, the event task's rounds, faults.
+void htsetshutdown_timeout_ms(uint32_t ms);   // the timer armed for ms milliseconds
+void ht_shutdown_timeout(int signo, siginfo_t *info, void *context);
+int ht_shutdown_message(int signo);           // start-up message of a shutdown signal, 0 for none
+int ht_unknown_pid(void);
+void ht_unknown_child(int pid, int status);   // the kernel library's routine for unknown children
+int ht_waitforpid(int pid);
+int vtsigdef(void);
+int vtbreak(void);
+int vtAttentionRequest(void);
+int vt_emulate_cntlc(void);
+int vt_inquire_tasks(void);
+int vvtdeadlock_detected(void);
+word vvtrqtid(void);
+int ht_invoke_debugger(void);
+int ht_handle_abort(WTTCB *t, const char *text);
+int htbrgint(void);                           // the attention hook of WTDEBUG BRGINT
+int htsvini(word *arg);
+int htsvrun(word unused, word *posted);
+int htsvtrm(void);
+int vtinthd(void);
+int vtintrt(void);
+int vtfpsync(void);
+const char *vvthmsg(int num);
+// x87 refinement of an invalid operation by the faulting instruction's first
+// opcode byte and ModRM byte: 13 division, 12 store, else the kind given.
+word ht_fpe_refine(word kind, uint8_t opcode, uint8_t modrm);
+// The math library's error record, as its error hook receives it.
+enum : int {
+  HT_MATH_DOMAIN = 1, HT_MATH_SING = 2, HT_MATH_OVERFLOW = 3, HT_MATH_UNDERFLOW = 4,
+  HT_MATH_TLOSS = 5, HT_MATH_PLOSS = 6,
+};
+struct ht_math_exception {
+  int type;
+  char *name;
+  double arg1, arg2, retval;
+};
+int matherr(struct ht_math_exception *e);
+// The debugger launcher's path: an installation field "Install_Debugger=PATH".
+extern char install_debugger[1044];
 
 // Tracebacks.
 int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);

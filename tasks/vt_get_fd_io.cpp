@@ -48,13 +48,22 @@ void vt_fdrq_drop(VTFDRQ *r, word dirs) {
   io.free = r;
 }
 
+// A full idle wait: the event task looks for ended child processes.
+static void full_wait(void) {
+  WTTGCB *tg = vt_tgcb();
+  tg->sg.childcheck = 1;
+  wtgpost(&tg->evecb, 0);
+}
+
 int vt_get_fd_io(int wait) {
   VTFDIO &io = vt_fdio;
   for (;;) {
     if (!vt_fdio_any()) {
       if (wait) {
         int ms = vttschd();
-        hthsleep(ms <= 0 || ms > 5000 ? 5000 : ms);
+        ms = ms <= 0 || ms > 5000 ? 5000 : ms;
+        hthsleep(ms);
+        if (ms == 5000) full_wait();
       }
       return 0;
     }
@@ -91,12 +100,7 @@ int vt_get_fd_io(int wait) {
       return 0;
     }
     if (n == 0) {
-      if (wait && ms == 5000) {
-        // A full idle wait: the event task looks for ended child processes.
-        WTTGCB *tg = vt_tgcb();
-        tg->sg.childcheck = 1;
-        wtgpost(&tg->evecb, 0);
-      }
+      if (wait && ms == 5000) full_wait();
       return 0;
     }
     for (VTFDRQ *r = io.head.next, *next; r != &io.head; r = next) {

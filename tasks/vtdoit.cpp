@@ -22,6 +22,7 @@ extern "C" int vtdoit(void) {
       wtgpost(&tg->evecb, 0);
     vvtswtch();
     if (t->state == WT_SPLIT) return 0;
+    vt_yield_steps(t);
     wtpoll();
     if (!vt_eligible(t)) continue;
     return 0;

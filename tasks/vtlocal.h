@@ -56,3 +56,5 @@ int vtmerge_finish_rc(WTTCB *t);
 // before the task's uses are dropped and released once its registration went.
 VI_MODENTRY *vt_pgm_held(WTTCB *t);
 void vt_pgm_release(VI_MODENTRY *m);
+// The host signals' steps of a yield (vt_yield_steps.cpp).
+void vt_yield_steps(WTTCB *t);

@@ -1,6 +1,7 @@
-// Delivers what is pending for the running task at a safe point: a deletion
-// requested by another task (deferred while the task is in a hold), then its
-// pending task signals, newest first. Attention (signal 1) stays pending,
+// Delivers what is pending for the running task at a safe point: a shutdown
+// in progress (a yield), attention (vtbreak), a deletion requested by
+// another task (deferred while the task is in a hold), then its pending task
+// signals, newest first. Attention (signal 1) stays pending,
 // with everything behind it, while a hold count is positive.
 #include "vtsig.h"
 
@@ -26,6 +27,16 @@ extern "C" int wtpoll(void) {
   if (t->noyield || t->state == WT_SPLIT) return 0;
   if (t->hold < 0) t->hold = 0;
   if (t->hold2 < 0) t->hold2 = 0;
+  WTTGCB *tg = vt_tgcb();
+  if (__atomic_load_n(&tg->hs.shutprog, __ATOMIC_SEQ_CST)) {
+    // A shutdown request is being handled: attention is dropped, and the
+    // event task gets its turn.
+    __atomic_store_n(&tg->hs.shutprog, 0u, __ATOMIC_SEQ_CST);
+    gcb_word(GCB_ATTN) = 0;
+    gcb_word(GCB_ATTNCODE) = 0;
+    vtdoit();
+  }
+  if (gcb_word(GCB_ATTN)) vtbreak();
   if (t->reqflags & WTQ_OTHER) {
     requested_deletion(t);
     return 0;

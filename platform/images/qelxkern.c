@@ -14,6 +14,8 @@
 #include "qxmfile.h"
 #include "qxcore.h"
 #include "qxident.h"
+#include "qxossig.h"
+#include "qxsignals.h"
 #include "qxmemory.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
@@ -296,6 +298,8 @@ static int run(char *stmt) {
   } else if (qx_transcode(verb, rest)) {
   } else if (qx_core(verb, rest)) {
   } else if (qx_ident(verb, rest)) {
+  } else if (qx_ossig(verb, rest)) {
+  } else if (qx_signals(verb, rest)) {
   } else if (qx_memory(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
@@ -303,6 +307,8 @@ static int run(char *stmt) {
   }
   return 0;
 }
+
+int qx_statement(char *stmt) { return run(stmt); }
 
 /* The kernel task's entry: (1, a word holding the core option message). */
 static int kern_main(word arg1, word arg2) {

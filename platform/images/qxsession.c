@@ -17,6 +17,7 @@
 #include "qxmfile.h"
 #include "qxtranscode.h"
 #include "qxcore.h"
+#include "qxossig.h"
 #include "qxmemory.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
@@ -30,6 +31,7 @@ static int (*const fills[])(word *vec) = {
     qx_mfile_fill,
     qx_transcode_fill,
     qx_core_fill,
+    qx_ossig_fill,
     qx_memory_fill,
     0,
 };

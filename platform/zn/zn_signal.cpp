@@ -6,8 +6,16 @@
 // fault is that thread's own); every other signal is forwarded to the thread
 // named for asynchronous signals, so that handlers which set words and wake
 // tasks always run on one known thread.
+//
+// Child processes: the library tracks none, so once the system has named its
+// routine for unknown children, the child-signal catcher calls it for every
+// child that ended (it reaps nothing; the waiters do). The test hook
+// ZNTEST_ATTENTION=SECONDS calls the attention routine from a thread of its
+// own that many seconds after the first handover.
 #include "zn_private.h"
 #include <errno.h>
+#include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -100,12 +108,68 @@ static bool installable(int s) {
   return s < 32 || s >= SIGRTMIN;
 }
 
+// The child signal, when the system's array has no handler of its own for it.
+static void child_catcher(int s, siginfo_t *info, void *) {
+  int saved = errno;
+  zn_handle_impl *h = sig_owner;
+  if (h && h->unknown_child && info && s == SIGCHLD) h->unknown_child((int)info->si_pid, info->si_status);
+  errno = saved;
+}
+
+static void install_child_catcher(zn_handle_impl *h, zn_sigentry *a) {
+  if (!h->unknown_child || a[SIGCHLD].handler) return;
+  int flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+  if (h->sig_flags[SIGCHLD] == flags) return;
+  struct sigaction act;
+  memset(&act, 0, sizeof act);
+  act.sa_sigaction = child_catcher;
+  act.sa_flags = flags;
+  sigemptyset(&act.sa_mask);
+  if (sigaction(SIGCHLD, &act, h->sig_saved[SIGCHLD] ? nullptr : &h->sig_old[SIGCHLD]) != 0) return;
+  h->sig_saved[SIGCHLD] = 1;
+  h->sig_flags[SIGCHLD] = flags;
+}
+
+// ZNTEST_ATTENTION: the attention routine called from another thread.
+static void *attention_hook(void *arg) {
+  zn_handle_impl *h = (zn_handle_impl *)arg;
+  const char *env = getenv("ZNTEST_ATTENTION");
+  double secs = env ? strtod(env, nullptr) : 0;
+  struct timespec ts = {(time_t)secs, (long)((secs - (double)(time_t)secs) * 1e9)};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+  if (sig_owner == h && h->attention) {
+    zn_log("attention hook");
+    h->attention();
+  }
+  return nullptr;
+}
+
+static void start_attention_hook(zn_handle_impl *h) {
+  static int started;
+  const char *env = getenv("ZNTEST_ATTENTION");
+  if (started || !env || !*env) return;
+  started = 1;
+  pthread_t t;
+  pthread_attr_t a;
+  pthread_attr_init(&a);
+  pthread_attr_setdetachstate(&a, PTHREAD_CREATE_DETACHED);
+  // Its signals go to the threads of the system.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  pthread_create(&t, &a, attention_hook, h);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  pthread_attr_destroy(&a);
+}
+
 void zn_signals_handover(zn_handle_impl *h, zn_sigentry *a) {
   if (!h->signals_ready || !a) return;
   zn_thread_altstack(h);
   pthread_mutex_lock(&h->lock);
   h->sig_array = a;
   sig_owner = h;
+  install_child_catcher(h, a);
+  start_attention_hook(h);
   int n = 0;
   for (int s = 1; s < ZN_NSIG; s++) {
     if (!installable(s) || !a[s].handler) continue;

@@ -61,9 +61,9 @@ vtbl:
         .long   hz_expand_env_free      /* 48 */
         .long   vzosset                 /* 49 */
         .long   hx_build_path           /* 50 */
-        unavailable htsvini             /* 51 */
-        unavailable htsvrun             /* 52 */
-        unavailable htsvtrm             /* 53 */
+        .long   htsvini                 /* 51 */
+        .long   htsvrun                 /* 52 */
+        .long   htsvtrm                 /* 53 */
         .size   vtbl, .-vtbl
         .if     (. - vtbl) != 4 * (3 + 54)
         .error  "vtbl must hold its three header words and slots 0 to 53"

@@ -164,8 +164,8 @@ wtbl:
         .long   vtchgsl                 /* 150 */
         .long   vtdoit                  /* 151 */
         .long   vtfdreg                 /* 152 */
-        unavailable vtinthd             /* 153 */
-        unavailable vtintrt             /* 154 */
+        .long   vtinthd                 /* 153 */
+        .long   vtintrt                 /* 154 */
         .long   wtselfo                 /* 155 */
         .long   wtrcgov                 /* 156 */
         .long   wtchild                 /* 157 */
@@ -388,7 +388,7 @@ wtbl:
         unavailable wztrans             /* 374 */
         unavailable hzasyncw            /* 375 */
         unavailable wztrcmpl            /* 376 */
-        unavailable vtfpsync            /* 377 */
+        .long   vtfpsync                /* 377 */
         .long   wmrlmem                 /* 378 */
         unavailable wzexec              /* 379 */
         unavailable wzasyncw            /* 380 */

@@ -19,8 +19,6 @@
 
 namespace {
 
-enum : word { HT_ABORT_TRACEBACK = 0x100000u };  // abort flag TRACEBACK
-
 int fault_message(int signo) {
   switch (signo) {
     case SIGBUS: return 5;
@@ -75,6 +73,13 @@ extern "C" void catchpgm(int signo, siginfo_t *info, void *context) {
     }
     vttrcbk(vt_id(t), "Task Traceback", 50, nullptr, sp, ip);
   }
+  // The process ends with at least 2 after a fault; a higher code that the
+  // program set already is kept.
+  VAGC *agc = va_agc();
+  if (!agc || (int32_t)(word)agc->sysrc < 2) wzosrc(2, 0, 0);
+  char what[128];
+  snprintf(what, sizeof what, "%s", vvtbmsg(fault_message(signo)));
+  ht_handle_abort(t, what);
   if (n > 5) log_line(vvtbmsg(14));
   word record[4] = {14, 16, 1, word(WTEAHERR)};  // the signal record is four words
   ht_fault_leave(t, 14, n == 1 ? record : nullptr);

@@ -1,9 +1,11 @@
 // htctmth: the floating-point signal. An overflow while the formats' guard
 // (GCB word 16 bit 0) is armed sets the guard to 3 and resumes the faulting
-// context. Any other fault is classified and given to the task as task
-// signal 3; as no task-signal handler is kept that could resume the
-// faulting context, the task is then deleted with 0x80003002,
-// leaving the faulting context through its recovery point.
+// context. Any other fault is classified (an invalid operation refined by
+// the faulting x87 instruction) and given to the task as task signal 3,
+// with the record {3, 28, task, 0, kind, context, information}. A handler
+// answering the resume marker resumes the faulting context, its x87 flags
+// cleared; otherwise the task is deleted with 0x80003002, leaving the
+// faulting context through its recovery point.
 #include <signal.h>
 #include <ucontext.h>
 #include "htlocal.h"
@@ -53,7 +55,34 @@ bool guard_resume(const siginfo_t *info, void *context) {
   }
   return true;
 }
+// The faulting x87 instruction past its prefixes, from the saved state.
+const uint8_t *fault_instruction(void *context) {
+  if (!context) return nullptr;
+  struct _libc_fpstate *fp = ((ucontext_t *)context)->uc_mcontext.fpregs;
+  const uint8_t *ip = fp ? (const uint8_t *)(uintptr_t)fp->ipoff : nullptr;
+  for (int n = 0; ip && n < 4 && (*ip == 0x26 || *ip == 0x2E || *ip == 0x36 || *ip == 0x3E ||
+                                  *ip == 0x64 || *ip == 0x65 || *ip == 0x66 || *ip == 0x67); ++n)
+    ++ip;
+  return ip;
+}
+
+void clear_saved_flags(void *context) {
+  if (!context) return;
+  struct _libc_fpstate *fp = ((ucontext_t *)context)->uc_mcontext.fpregs;
+  if (fp) fp->sw &= ~0x80FFul;
+}
 }  // namespace
+
+word ht_fpe_refine(word kind, uint8_t op, uint8_t modrm) {
+  if (kind != 14) return kind;
+  unsigned reg = (modrm >> 3) & 7;
+  if (((op == 0xD8 || op == 0xDC) && (reg == 6 || reg == 7)) || (op == 0xDE && modrm >= 0xF0))
+    return 13;
+  if ((op == 0xD9 && reg == 2) || ((op == 0xDB || op == 0xDF) && (reg == 2 || reg == 3 || reg > 6)) ||
+      (op == 0xDD && (reg == 2 || reg == 3 || (modrm >= 0xC8 && modrm <= 0xD7))))
+    return 12;
+  return kind;
+}
 
 extern "C" void htctmth(int signo, siginfo_t *info, void *context) {
   ht_fault_unblock(signo);
@@ -63,7 +92,15 @@ extern "C" void htctmth(int signo, siginfo_t *info, void *context) {
     ht_fault_say("FLOATING POINT FAULT OUTSIDE ANY TASK - system exiting\n");
     _exit(1);
   }
+  word kind = fault_kind(info);
+  if (const uint8_t *ip = fault_instruction(context)) kind = ht_fpe_refine(kind, ip[0], ip[1]);
+  clear_saved_flags(context);
   bkzfloat();
-  word record[7] = {3, 28, qw(t), 0, fault_kind(info), qw(context), qw(info)};
-  ht_fault_leave(t, 3, record);
+  word record[7] = {3, 28, qw(t), 0, kind, qw(context), qw(info)};
+  t->recarmed = 1;
+  if (vvtdosg(3, signo, record, nullptr) == WT_RESUME_MARK) {
+    t->recarmed = 0;
+    return;
+  }
+  ht_fault_leave(t, 3, nullptr);
 }

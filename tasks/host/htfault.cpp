@@ -55,6 +55,12 @@ void ht_fault_leave(WTTCB *t, word signo, word *record) {
 // handling of the task's own fault, takes the crash road.
 void ht_fault_recovered(WTTCB *t) {
   WTTGCB *tg = vt_tgcb();
+  if (tg->hs.terminate) {
+    // ABORT TERMINATE: the crash road, then the process ends with 1.
+    vacrash();
+    vypsync();
+    haexit(1);
+  }
   if ((tg->flags & WTG_CRASHING) || t->nestfault > 1) {
     vacrash();
     return;

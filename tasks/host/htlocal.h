@@ -34,3 +34,13 @@ void ht_fault_unblock(int signo);
 [[noreturn]] void ht_fault_leave(WTTCB *t, word signo, word *record);
 // The host's default action for signo, delivered once the handler returns.
 void ht_default_action(int signo);
+
+// Attention (ht_timest_brk.cpp). The Ctrl-C timing check of an attention
+// signal, with the interrupted context; the signal that carries a break at
+// once to the thread of the running task in thread mode.
+void ht_break_check(void *context);
+int ht_break_signal(void);
+void ht_break_on_thread(int signo, siginfo_t *info, void *context);
+// vtsetsig: a handler installed with sigaction (empty mask, the flags plus
+// SA_SIGINFO); signal 0 does nothing.
+int vtsetsig(int signo, void (*handler)(int, siginfo_t *, void *), int flags);

@@ -50,8 +50,12 @@ extern "C" int htsiginit(void) {
   gcb_word(GCB_SIGHANDLERS) = qw(qel_handler_array);
   kernel_thread = pthread_self();
   kernel_thread_known = true;
+  // The routine for unknown children first: the library installs its child
+  // catcher with the handlers.
+  BKT_unknown_pid_notify(ht_unknown_child);
   zntSetSignalHandlers(qel_handler_array);
   zntSetAsyncThreadId(nullptr);
+  vtsetsig(ht_break_signal(), ht_break_on_thread, 0);
   double core = 0;
   if (wyrnget("COREDUMP", 8, 0, 0, 0, &core, nullptr) == 0 && core != 0) zntConfigureSignals(0, 8);
   return 0;

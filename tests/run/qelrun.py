@@ -6,8 +6,10 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
+import threading
 
 STREAM_RE = re.compile(r'^(stdout|stderr|file\[(?P<path>[^\]]+)\])(?P<op>:|~:|!:|#\d+:|-lines:)\s?(?P<arg>.*)$')
 
@@ -60,10 +62,56 @@ def check_expectation(path, no, op, arg):
         raise CaseError('%s:%d: a line count is a number' % (path, no))
 
 
+def parse_signal(path, no, val):
+    """`signal: SIG SECONDS`: the signal (a name such as TERM or SIGINT, or a
+    number) sent to qel from outside, SECONDS after it started."""
+    parts = val.split()
+    if len(parts) != 2:
+        raise CaseError('%s:%d: signal needs SIG SECONDS' % (path, no))
+    name, when = parts
+    try:
+        num = int(name)
+    except ValueError:
+        num = getattr(signal, name if name.startswith('SIG') else 'SIG' + name, None)
+        if not isinstance(num, int):
+            raise CaseError('%s:%d: unknown signal %r' % (path, no, name))
+    try:
+        secs = float(when)
+    except ValueError:
+        raise CaseError('%s:%d: signal needs a time in seconds' % (path, no))
+    return (int(num), secs)
+
+
+def run_with_signals(argv, exe, cwd, env, stdin, timeout, signals):
+    """Runs qel as subprocess.run does, sending each (signal, seconds) of the
+    case from outside while it runs. Returns (status, stdout, stderr)."""
+    p = subprocess.Popen(argv, executable=exe, cwd=cwd, env=env, stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def send(num):
+        if p.poll() is None:
+            try:
+                os.kill(p.pid, num)
+            except ProcessLookupError:
+                pass
+    timers = [threading.Timer(secs, send, (num,)) for num, secs in signals]
+    for t in timers:
+        t.start()
+    try:
+        out, err = p.communicate(input=stdin, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.communicate()
+        raise
+    finally:
+        for t in timers:
+            t.cancel()
+    return p.returncode, out, err
+
+
 def parse(path, subst):
     case = {'run': [], 'env': {}, 'unset': [], 'prep': [], 'stdin': [], 'exit': None,
             'exit_any': False, 'timeout': 30.0, 'patch': [], 'checks': [], 'vehicles': 'contexts',
-            'argv0': None, 'pty': None, 'script': []}
+            'argv0': None, 'pty': None, 'script': [], 'signals': []}
     with open(path, encoding='utf-8') as f:
         for no, raw in enumerate(f, 1):
             line = raw.rstrip('\n')
@@ -131,6 +179,8 @@ def parse(path, subst):
                 if key == 'echo' and val.strip() not in ('on', 'off'):
                     raise CaseError('%s:%d: echo is "on" or "off"' % (path, no))
                 case['script'].append((no, key, val))
+            elif key == 'signal':
+                case['signals'].append(parse_signal(path, no, val))
             else:
                 raise CaseError('%s:%d: unknown key %r' % (path, no, key))
     if case['script'] and not case['pty']:
@@ -423,8 +473,12 @@ def main():
         return 0
     try:
         argv0 = case['argv0'] if case['argv0'] is not None else exe
-        p = subprocess.run([argv0] + case['run'], executable=exe, cwd=work, env=env, input=stdin.encode(),
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=case['timeout'])
+        if case['signals']:
+            p = subprocess.CompletedProcess([argv0] + case['run'], *run_with_signals(
+                [argv0] + case['run'], exe, work, env, stdin.encode(), case['timeout'], case['signals']))
+        else:
+            p = subprocess.run([argv0] + case['run'], executable=exe, cwd=work, env=env, input=stdin.encode(),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=case['timeout'])
     except subprocess.TimeoutExpired:
         print('FAIL: qel did not end within %g seconds' % case['timeout'])
         return 1

@@ -15,8 +15,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RUNNER = os.path.join(HERE, 'qelrun.py')
 
 FAKE = '''#!/usr/bin/env python3
-import os, sys
-print('args=' + ' '.join(sys.argv[1:]))
+import os, signal, sys, time
+print('args=' + ' '.join(sys.argv[1:]), flush=True)
+if os.environ.get('FAKE_WAIT'):
+    def got(num, frame):
+        print('got %d' % num, flush=True)
+        sys.exit(7)
+    signal.signal(signal.SIGTERM, got)
+    time.sleep(float(os.environ['FAKE_WAIT']))
+    print('not signalled', flush=True)
 sys.stderr.write(os.environ.get('FAKE_STDERR', '').replace('\\\\n', '\\n'))
 sys.exit(int(os.environ.get('FAKE_EXIT', '0')))
 '''
@@ -82,6 +89,18 @@ class Runner(unittest.TestCase):
             ('a wrong status fails', 'env: FAKE_EXIT=13\nexit: 0\n', [], 1, 'exit status 13, expected 0'),
             ('two exit lines are malformed', 'exit: 0\nexit: any\n', [], 2, 'a second exit line'),
             ('exit needs a number', 'exit: none\n', [], 2, 'exit needs a number'),
+        ])
+
+    def test_signal_from_outside(self):
+        self.check([
+            ('the signal reaches the running program',
+             'env: FAKE_WAIT=10\nsignal: TERM 0.5\nexit: 7\nstdout: got 15\n', [], 0, None),
+            ('a number names the signal too',
+             'env: FAKE_WAIT=10\nsignal: 15 0.5\nexit: 7\nstdout: got 15\n', [], 0, None),
+            ('a signal after the end is not sent',
+             'env: FAKE_WAIT=0.1\nsignal: TERM 3\nexit: 0\nstdout: not signalled\n', [], 0, None),
+            ('an unknown signal is malformed', 'signal: NOSUCH 1\nexit: 0\n', [], 2, 'unknown signal'),
+            ('a signal needs its time', 'signal: TERM\nexit: 0\n', [], 2, 'signal needs SIG SECONDS'),
         ])
 
     def test_expectations_that_cannot_fail(self):

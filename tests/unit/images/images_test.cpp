@@ -147,7 +147,7 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
       {0, 339, "NOTE:  SERVICE wteevnt IS NOT AVAILABLE."},
       {0, 340, nullptr},
       {1, 17, "NOTE:  SERVICE vmsnap IS NOT AVAILABLE."},
-      {1, 53, "NOTE:  SERVICE htsvtrm IS NOT AVAILABLE."},
+      {1, 38, "NOTE:  SERVICE vuwbdm IS NOT AVAILABLE."},
   };
   for (const Case &c : cases) {
     word *vec = qp<word>(vi_vectors()[c.module]);
@@ -164,7 +164,7 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
   // Called before a console writer is in place, the slot still answers, and
   // its note comes with the first call that can show it.
   word *v = qp<word>(vi_vectors()[1]);
-  slot_fn f = (slot_fn)(uintptr_t)v[52];
+  slot_fn f = (slot_fn)(uintptr_t)v[37];
   word cons = vm_harness::printv[YP_SCONS];
   vm_harness::printv[YP_SCONS] = 0;
   vm_harness::console.clear();
@@ -172,7 +172,7 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
   vm_harness::printv[YP_SCONS] = cons;
   EXPECT_TRUE(vm_harness::console.empty());
   EXPECT_EQ(f(0, 0, 0), W_ENOSUP);
-  EXPECT_EQ(vm_harness::console, std::vector<std::string>{"NOTE:  SERVICE htsvrun IS NOT AVAILABLE."});
+  EXPECT_EQ(vm_harness::console, std::vector<std::string>{"NOTE:  SERVICE hvverfy IS NOT AVAILABLE."});
 }
 
 TEST_F(Images, ExportClearsTheHeaderAndRefusesNumbersOutsideTheTable) {

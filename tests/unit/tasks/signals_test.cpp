@@ -7,6 +7,7 @@
 #include <setjmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <time.h>
 #include <thread>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
@@ -578,6 +579,95 @@ TEST_P(Booted, SplitAndJoinCountOnce) {
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? "join alone 0,split 1,joined 0"
                                            : "join alone 0,split 0,joined 0",
             joined());
+}
+
+// Work for the event task that nobody takes up makes the idle task yield
+// once, not spin: it goes on to its select wait.
+TEST_P(Booted, IdleTaskDoesNotSpinOnWorkLeftPending) {
+  WTTGCB *tg = vt_tgcb();
+  znAtomicOr(&tg->flags, WTG_EVPEND);
+  word before = tg->idletask->usage.dispatches;
+  timespec c0, c1;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+  wttimer(300, 0, nullptr);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+  znAtomicAnd(&tg->flags, ~(word)WTG_EVPEND);
+  word rounds = tg->idletask->usage.dispatches - before;
+  double cpu = (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6;
+  EXPECT_LT(rounds, 20u);
+  EXPECT_LT(cpu, 150.0);
+}
+
+// A full 5-second wait with nothing ready asks the event task to look for
+// ended child processes.
+TEST(IdleWait, FullWaitSetsTheChildCheck) {
+  boot(WT_MODE_CONTEXTS);
+  WTTGCB *tg = vt_tgcb();
+  tg->sg.childcheck = 0;
+  vt_get_fd_io(1);
+  EXPECT_EQ(1u, tg->sg.childcheck);
+  EXPECT_EQ(1u, tg->evecb.posted);
+  shutdown();
+}
+
+// A poll hands pending attention on: a task that is not a system task gets
+// task signal 1 itself; a shutdown in progress drops attention first.
+TEST_P(Booted, PollHandsAttentionOn) {
+  Task t;
+  spawn(t, "T", 5, [] {
+    wtspush(1, 1, note_and_keep);
+    gcb_word(GCB_ATTN) = 1;
+    wtpoll();
+    note("attention " + std::to_string(gcb_word(GCB_ATTN)));
+    gcb_word(GCB_ATTN) = 1;
+    vt_tgcb()->hs.shutprog = 1;
+    wtpoll();
+    note("after shutdown attention " + std::to_string(gcb_word(GCB_ATTN)) + " in progress " +
+         std::to_string(vt_tgcb()->hs.shutprog));
+  });
+  join({&t});
+  EXPECT_EQ("h1 keep,attention 0,after shutdown attention 0 in progress 0", joined());
+}
+
+// A task with a code-generator root gets the code generator's handler once,
+// at the bottom of signal 3's stack, when it first pushes or traps one.
+TEST_P(Booted, CodeGeneratorHandlerAtTheBottomOfSignal3) {
+  Task t;
+  spawn(t, "T", 5, [] {
+    static word root[4];
+    memset(root, 0, sizeof root);
+    self()->cur_root = qw(root);
+    wtspush(1, 3, h_a);
+    wtstrap(1, 3, h_b);
+    wtspush(1, 3, h_a);
+    WTHSENT &h = self()->hstab[2];
+    word rec[4] = {3, 16, 1, 0};
+    word answer = h.stack[0](rec);
+    note(std::to_string(h.count) + " root " + std::to_string(root[0]) + " bottom " + hex(answer) +
+         " code " + hex(rec[3]));
+    self()->cur_root = 0;
+  });
+  join({&t});
+  EXPECT_EQ("3 root 1 bottom 300e code 80003002", joined());
+}
+
+TEST_P(Booted, TimeTotalsRecord) {
+  word r[7];
+  memset(r, 0xFF, sizeof r);
+  WTTGCB *tg = vt_tgcb();
+  tg->usage.elapsed = 3;
+  tg->usage.elapsedms = 250;
+  tg->usage.ucpu = 100;
+  tg->usage.scpu = 20;
+  EXPECT_EQ(120, wttinfo(r));
+  EXPECT_EQ(3250u, r[1]);
+  tg->usage.scpu = 0xFFFFFFFFu;
+  tg->usage.elapsedms = 1500;  // above 1,000: taken as 0
+  EXPECT_EQ(3000, wttinfo(r));
+  EXPECT_EQ(0u, r[6]);
+  tg->utiming = 0;
+  EXPECT_EQ(0, wttinfo(r));
+  EXPECT_EQ(0u, r[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Booted, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),

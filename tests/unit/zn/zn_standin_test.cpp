@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <ucontext.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <string>
@@ -909,6 +910,38 @@ TEST_F(ZnSig, HandOverGivesAnAltStackAndConfigureTakesTheCatchersBack) {
   ASSERT_EQ(ops->signals_configure(h, 0, ZN_SIG_CLEANUP), 0);
   sigaction(SIGUSR2, nullptr, &now);
   EXPECT_EQ((void *)before[SIGUSR2].sa_sigaction, (void *)now.sa_sigaction);
+}
+
+// The library tracks no child: once the system has named its routine for
+// unknown children, every child that ends is handed to it (pid and status)
+// from the child signal, nothing is reaped, and the catcher goes with the
+// handle.
+std::atomic<int> child_pid{0}, child_status{-1};
+void note_child(int pid, int status) {
+  child_status = status;
+  child_pid = pid;
+}
+
+TEST_F(ZnSig, ChildSignalGoesToTheRoutineForUnknownChildren) {
+  struct sigaction old;
+  sigaction(SIGCHLD, nullptr, &old);
+  child_pid = 0;
+  ASSERT_EQ(ops->child_unknown_notify(h, note_child), 0);
+  ASSERT_EQ(ops->key_set(h, 1, array), 0);
+  pid_t c = fork();
+  if (c == 0) _exit(9);
+  ASSERT_GT(c, 0);
+  for (int i = 0; i < 5000 && child_pid.load() == 0; i++) usleep(1000);
+  EXPECT_EQ(child_pid.load(), (int)c);
+  EXPECT_EQ(child_status.load(), 9);
+  int st = 0;
+  EXPECT_EQ(waitpid(c, &st, 0), c);  // still there to be reaped by its waiter
+  EXPECT_EQ(WEXITSTATUS(st), 9);
+  h->head.destroy(h);
+  h = nullptr;
+  struct sigaction now;
+  sigaction(SIGCHLD, nullptr, &now);
+  EXPECT_EQ((void *)old.sa_sigaction, (void *)now.sa_sigaction);
 }
 
 }  // namespace

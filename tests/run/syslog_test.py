@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""ABORT SYSLOG seen from outside: qel runs a program whose kernel task
+faults, with a listener bound on /dev/log, and the listener must receive the
+abort entry at error priority. The listener and qel run in a private mount
+namespace whose /dev is a fresh tmpfs holding the few device nodes qel needs
+(bound from the real /dev) and the listener's socket, so that neither a
+syslog daemon's /dev/log nor another run is touched. Without the rights to
+make such a namespace the test is skipped (status 77) with the reason."""
+import argparse
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+NODES = ('null', 'zero', 'full', 'random', 'urandom')
+
+
+def inside(a):
+    """In the namespace: the private /dev, the listener, the run."""
+    old = os.path.join(a.work, 'olddev')
+    os.makedirs(old, exist_ok=True)
+    subprocess.run(['mount', '--make-rprivate', '/'], check=True)
+    subprocess.run(['mount', '--bind', '/dev', old], check=True)
+    subprocess.run(['mount', '-t', 'tmpfs', 'tmpfs', '/dev'], check=True)
+    for n in NODES:
+        if os.path.exists(os.path.join(old, n)):
+            open('/dev/' + n, 'w').close()
+            subprocess.run(['mount', '--bind', os.path.join(old, n), '/dev/' + n], check=True)
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+    listener.bind('/dev/log')
+    listener.settimeout(10)
+    prog = os.path.join(a.work, 'prog.qel')
+    with open(prog, 'w') as f:
+        f.write('rc 3\nput before\nfault\nput never\n')
+    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': a.work, 'LANG': 'C',
+           'LC_ALL': 'C', 'ZNPATH': a.zn}
+    # The sanitizer build's settings, as the case runner gives them.
+    defaults = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
+                'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
+    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
+        if k in os.environ:
+            env[k] = os.environ[k]
+        elif k in defaults:
+            env[k] = defaults[k]
+    p = subprocess.run([a.qel, '-path', a.images, prog, '-abort', 'SYSLOG', a.vehicle], cwd=a.work,
+                       env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+    out = p.stdout.decode('utf-8', 'replace')
+    failures = []
+    try:
+        entry = listener.recv(4096).decode('utf-8', 'replace')
+    except socket.timeout:
+        entry = ''
+        failures.append('no entry reached /dev/log')
+    # <11>: facility user (1) at error priority (3).
+    if entry and not entry.startswith('<11>'):
+        failures.append('entry is not at error priority: %r' % entry)
+    want = ' QEL (%s) SEGMENTATION VIOLATION (qelxkern).' % '{pid}'
+    if entry and not (' QEL (' in entry and ') SEGMENTATION VIOLATION (qelxkern).' in entry):
+        failures.append('entry %r does not read %r' % (entry, want))
+    if 'SEGMENTATION VIOLATION IN TASK [ qelxkern ]' not in out:
+        failures.append('no fault line in the log')
+    if 'QEL (' not in out or ') SEGMENTATION VIOLATION.' not in out:
+        failures.append('no message 51 in the log')
+    if 'never' in out:
+        failures.append('the program went on after its fault')
+    if p.returncode != 3:
+        failures.append('exit status %d, expected 3' % p.returncode)
+    if failures:
+        print('FAIL: ABORT SYSLOG')
+        for f in failures:
+            print('  ' + f)
+        print('--- stdout:\n' + out)
+        print('--- stderr:\n' + p.stderr.decode('utf-8', 'replace'))
+        return 1
+    return 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--qel', required=True)
+    ap.add_argument('--zn', required=True)
+    ap.add_argument('--images', required=True)
+    ap.add_argument('--work', required=True)
+    ap.add_argument('--vehicle', default='-SETJMP')
+    ap.add_argument('--inside', action='store_true')
+    a = ap.parse_args()
+    if a.inside:
+        return inside(a)
+    os.makedirs(a.work, exist_ok=True)
+    probe = subprocess.run(['unshare', '-m', 'sh', '-c', 'mount -t tmpfs tmpfs /mnt'],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if probe.returncode != 0:
+        print('SKIP: no private mount namespace can be made here: %s'
+              % probe.stdout.decode('utf-8', 'replace').strip())
+        return SKIP
+    p = subprocess.run(['unshare', '-m', sys.executable, os.path.abspath(__file__), '--inside',
+                        '--qel', a.qel, '--zn', a.zn, '--images', a.images, '--work', a.work,
+                        '--vehicle=' + a.vehicle])
+    return p.returncode
+
+
+if __name__ == '__main__':
+    sys.exit(main())
