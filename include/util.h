@@ -650,7 +650,8 @@ static_assert(offsetof(WZTXGCB, locale) == 56 + 4 * 256 && offsetof(WZTXGCB, eur
               offsetof(WZTXGCB, partner) == 1110 && offsetof(WZTXGCB, session3) == 1116);
 static_assert(offsetof(WZTXGCB, wu_plat) % 4 == 0 && offsetof(WZTXGCB, einfo) % 4 == 0);
 
-// ===============================================================// Session encoding, translation handles and the transcoder
+// ======================================================================
+// Session encoding, translation handles and the transcoder
 // ======================================================================
 inline constexpr wrcode WZETRUNC = wrcode(0x80002011u);  // the output room was too small
 inline constexpr wrcode WZENOTBL = wrcode(0x8000201Au);  // no code-page table, or a character beyond U+FFFF
@@ -835,7 +836,6 @@ template <class T> static inline void vztx_release_obj(T *&o) {
   if (o && ((zn_object *)o)->destroy) ((zn_object *)o)->destroy(o);
   o = nullptr;
 }
-=======
 // ---- Child processes ----
 // hzchkcld: the event task's reaping of ended child processes after a
 // child-process notice. The child-process manager is not part of this
