@@ -26,9 +26,12 @@ bool vz_fmscale(double x, int32_t d, double *product) {
   word local = 0;
   if (!guard) guard = &local;
   *guard = 1;
-  double r;
+  // r is read back whatever happened: when the store overflowed the handler
+  // resumes past it and r keeps this value, never stale stack bytes (which
+  // could be a signalling NaN whose load traps).
+  double r = 0.0;
   __asm__ volatile("fldl %1\n\tfmull %2\n\tfstpl %0\n\tfwait"
-                   : "=m"(r)
+                   : "+m"(r)
                    : "m"(x), "m"(p)
                    : "memory", "st");
   word g = *guard & 2;

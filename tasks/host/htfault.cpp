@@ -14,8 +14,11 @@ void ht_fault_say(const char *text) {
   (void)r;
 }
 
+// A fault outside any task world (no task block yet, or a process that
+// uses the services without one) belongs to no task.
 WTTCB *ht_fault_task(void) {
-  if (!v_global_gcb_anchor || !vt_tgcb()->maintask) return nullptr;
+  WTTGCB *tg = v_global_gcb_anchor ? vt_tgcb() : nullptr;
+  if (!tg || !tg->maintask) return nullptr;
   if (vt_threadmode()) return ht_thread_task();
   return ht_is_kernel_thread() ? vt_current() : nullptr;
 }

@@ -44,7 +44,7 @@ def inside(a):
             env[k] = os.environ[k]
         elif k in defaults:
             env[k] = defaults[k]
-    p = subprocess.run([a.qel, '-path', a.images, prog, '-abort', 'SYSLOG', a.vehicle], cwd=a.work,
+    p = subprocess.run([a.qel, '-path', a.images, '-msg', a.msg, prog, '-abort', 'SYSLOG', a.vehicle], cwd=a.work,
                        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
     out = p.stdout.decode('utf-8', 'replace')
     failures = []
@@ -82,6 +82,7 @@ def main():
     ap.add_argument('--qel', required=True)
     ap.add_argument('--zn', required=True)
     ap.add_argument('--images', required=True)
+    ap.add_argument('--msg', required=True, help="the build's message library")
     ap.add_argument('--work', required=True)
     ap.add_argument('--vehicle', default='-SETJMP')
     ap.add_argument('--inside', action='store_true')
@@ -96,7 +97,7 @@ def main():
               % probe.stdout.decode('utf-8', 'replace').strip())
         return SKIP
     p = subprocess.run(['unshare', '-m', sys.executable, os.path.abspath(__file__), '--inside',
-                        '--qel', a.qel, '--zn', a.zn, '--images', a.images, '--work', a.work,
+                        '--qel', a.qel, '--zn', a.zn, '--images', a.images, '--msg', a.msg, '--work', a.work,
                         '--vehicle=' + a.vehicle])
     return p.returncode
 

@@ -164,7 +164,7 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
   // Called before a console writer is in place, the slot still answers, and
   // its note comes with the first call that can show it.
   word *v = qp<word>(vi_vectors()[1]);
-  slot_fn f = (slot_fn)(uintptr_t)v[37];
+  slot_fn f = (slot_fn)(uintptr_t)v[35];
   word cons = vm_harness::printv[YP_SCONS];
   vm_harness::printv[YP_SCONS] = 0;
   vm_harness::console.clear();
@@ -172,7 +172,7 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
   vm_harness::printv[YP_SCONS] = cons;
   EXPECT_TRUE(vm_harness::console.empty());
   EXPECT_EQ(f(0, 0, 0), W_ENOSUP);
-  EXPECT_EQ(vm_harness::console, std::vector<std::string>{"NOTE:  SERVICE hvverfy IS NOT AVAILABLE."});
+  EXPECT_EQ(vm_harness::console, std::vector<std::string>{"NOTE:  SERVICE varefre IS NOT AVAILABLE."});
 }
 
 TEST_F(Images, ExportClearsTheHeaderAndRefusesNumbersOutsideTheTable) {

@@ -431,8 +431,9 @@ TEST_P(HostSig, DebuggerLauncherRunsTheInstalledPathOnly) {
 }
 
 // The handlers of the other host signals only set words and wake the event
-// task, which then acts: page space low writes internal text 184 (read as
-// "MSGERROR " while the message library has none), an unknown child asks for
+// task, which then acts: page space low writes internal text 184 (the
+// message library of this test has none: its access failure is reported,
+// and "MSGERROR " stands for the text), an unknown child asks for
 // the child check, the time slice needs WTDEBUG TS, an inquiry needs qelrep.
 TEST_P(HostSig, HandlersSetWordsTheEventTaskTakes) {
   WTTGCB *tg = vt_tgcb();
@@ -441,7 +442,7 @@ TEST_P(HostSig, HandlersSetWordsTheEventTaskTakes) {
   EXPECT_EQ(1u, tg->hs.pagelow);
   vtdoit();
   EXPECT_EQ(0u, tg->hs.pagelow);
-  EXPECT_EQ(std::vector<std::string>{"MSGERROR "}, lines);
+  EXPECT_EQ((std::vector<std::string>{"ERROR:  UNABLE TO ACCESS MESSAGE 17.184", "MSGERROR "}), lines);
 
   ht_unknown_pid();
   EXPECT_EQ(1u, tg->sg.childcheck);
