@@ -67,13 +67,11 @@ int vt_get_fd_io(int wait) {
       }
       return 0;
     }
-    if (!wait) {
+    if (!wait && io.nread + io.nwrite == 1) {
       // The idle task's own wake-up pipe is its business alone: a dispatch
       // with nothing else registered makes no system call.
-      int pipe = (int)vt_tgcb()->wakepipe[0];
-      bool other = false;
-      for (VTFDRQ *r = io.head.next; r != &io.head && !other; r = r->next) other = r->fd != pipe;
-      if (!other) return 0;
+      word pipe = vt_tgcb()->wakepipe[0];
+      if (pipe && io.head.next->fd == (int)pipe) return 0;
     }
     int high = -1;
     for (VTFDRQ *r = io.head.next; r != &io.head; r = r->next) {

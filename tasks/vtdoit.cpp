@@ -1,7 +1,7 @@
 // Yield: the running task goes to the tail of its queue (unless it made
 // itself WAITING first, which is how every wait is built) and the dispatcher
 // runs.
-#include "vtlocal.h"
+#include "vtsig.h"
 
 extern "C" int vtdoit(void) {
   WTTGCB *tg = vt_tgcb();
@@ -23,7 +23,8 @@ extern "C" int vtdoit(void) {
     vvtswtch();
     if (t->state == WT_SPLIT) return 0;
     vt_yield_steps(t);
-    wtpoll();
+    if (vt_poll_needed(t)) wtpoll();
+    else t->pollwatch = 0;
     if (!vt_eligible(t)) continue;
     return 0;
   }

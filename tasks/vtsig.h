@@ -20,5 +20,12 @@ void vt_sig_done(WTTCB *t);
 // already more urgent is left as it is.
 void vt_sig_boost(WTTCB *t);
 void vt_sig_restore(WTTCB *t);
+// Whether a poll of t has anything to do: the dispatcher's fast path skips
+// it otherwise.
+static inline bool vt_poll_needed(const WTTCB *t) {
+  return t->siglist || t->sigdone || t->savedpri || (t->reqflags & WTQ_OTHER) || t->hold < 0 ||
+         t->hold2 < 0 || gcb_word(GCB_ATTN) ||
+         __atomic_load_n(&vt_tgcb()->hs.shutprog, __ATOMIC_RELAXED);
+}
 // The resume point and code of a handler: the point is a sigjmp_buf.
 [[noreturn]] void vt_sig_resume(WTTCB *t);
