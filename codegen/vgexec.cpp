@@ -21,5 +21,8 @@ extern "C" wrcode vgexec(word *codeparm, word unused, int32_t *result) {
   int32_t r = ((vg_entry_fn)(uintptr_t)root->run_entry)(codeparm);
   if (result) *result = r;
   if (t) t->cur_root = qw(root->prevroot);
+  // A floating-point handler pushed while the stream ran had the
+  // generator's handler put beneath it: that one goes again.
+  if (root->hpushed && t) wtspop(qw(t), 3);
   return 0;
 }

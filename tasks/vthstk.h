@@ -1,10 +1,12 @@
 // Handler stacks of task signals.
 #pragma once
 #include "vtsig.h"
+#include "codegen.h"
 
 // The word of a code-generator root that records that its handler has been
-// put at the bottom of the task's signal-3 stack.
-enum : int { CG_ROOT_HGEXCEPT = 0 };
+// put at the bottom of the task's signal-3 stack (the root's handler-pushed
+// word, which vgexec clears at the start of a run and acts on at its end).
+enum : int { CG_ROOT_HGEXCEPT = offsetof(VGROOT, hpushed) / 4 };
 
 // Pushes handler on the stack of signo (1-21), growing it; false when it
 // cannot grow.

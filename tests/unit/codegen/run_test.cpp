@@ -379,6 +379,30 @@ TEST_P(Run, NestedRunsRestoreTheCurrentRootInReverse) {
   EXPECT_EQ(before, vt_current()->cur_root);
 }
 
+// A floating-point handler that a called routine pushes while the stream
+// runs gets the generator's handler beneath it; the run's end pops one.
+TEST_P(Run, AHandlerPushedDuringARunIsPoppedAtItsEnd) {
+  struct local {
+    static word handler(word *record) {
+      (void)record;
+      return 0;
+    }
+    __attribute__((force_align_arg_pointer)) static int push(void) {
+      wtspush(1, 3, handler);
+      return 0;
+    }
+  };
+  Stream s(reb, "area N num 8\nvar r int N\next f push\nFUNC_ int f 0 r\nTERM_ int 0 0 r\n", 0,
+           {{"push", (uint32_t)(uintptr_t)local::push}});
+  ASSERT_EQ(0, s.bound);
+  WTTCB *t = vt_current();
+  word before = t->hstab ? t->hstab[2].count : 0;  // the table comes with the first push
+  EXPECT_EQ(0, s.run());
+  EXPECT_EQ(1u, s.root()->hpushed);
+  // pushed: the routine's handler and the generator's beneath it; popped: one
+  EXPECT_EQ(before + 1, t->hstab[2].count);
+}
+
 // The code generator's start installs QELWGP as module 346 and fills the
 // run-time entries once; when module 346 is another image that is loaded,
 // the installation's code is the start's, so that start-up stops there.

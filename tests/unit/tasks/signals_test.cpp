@@ -2,6 +2,7 @@
 // and join, and the work task: scenarios run in both vehicles, and the edge
 // cases of single services.
 #include <gtest/gtest.h>
+#include "codegen.h"
 #include <fcntl.h>
 #include <glob.h>
 #include <setjmp.h>
@@ -634,16 +635,16 @@ TEST_P(Booted, PollHandsAttentionOn) {
 TEST_P(Booted, CodeGeneratorHandlerAtTheBottomOfSignal3) {
   Task t;
   spawn(t, "T", 5, [] {
-    static word root[4];
-    memset(root, 0, sizeof root);
-    self()->cur_root = qw(root);
+    static VGROOT root;
+    root = VGROOT{};
+    self()->cur_root = qw(&root);
     wtspush(1, 3, h_a);
     wtstrap(1, 3, h_b);
     wtspush(1, 3, h_a);
     WTHSENT &h = self()->hstab[2];
     word rec[4] = {3, 16, 1, 0};
     word answer = h.stack[0](rec);
-    note(std::to_string(h.count) + " root " + std::to_string(root[0]) + " bottom " + hex(answer) +
+    note(std::to_string(h.count) + " root " + std::to_string(root.hpushed) + " bottom " + hex(answer) +
          " code " + hex(rec[3]));
     self()->cur_root = 0;
   });
