@@ -3,9 +3,14 @@
 #include "vg.h"
 #include "supervisor.h"
 
+// The process-wide extend-memory switch: set when the generator's debugging
+// flags ask for mapped memory (MMAP) before its start.
+word hm_extend_memory;
+
 extern "C" int vginit(void) {
-  int rc = wiinstl(346, "QELWGP  ", 2);
   CGCB *cg = gcb_ptr<CGCB>(GCB_CGCB);
+  if (cg && (cg->flags & CG_MMAP)) hm_extend_memory = 1;
+  int rc = wiinstl(346, "QELWGP  ", 2);
   if (cg && cg->entries[0] == 0) {
     cg->entries[0] = qw(vgexec);
     cg->entries[1] = qw(hggoto);

@@ -205,6 +205,8 @@ static_assert(offsetof(VGROOT, save) == 36 && offsetof(VGROOT, buf0) == 60 &&
 extern "C" {
 // Module 29 (wghtbl): 1 vgterm, 2 vgopen, 3 vgbind, 4 vgclose.
 extern word wghtbl[];
+// The extend-memory switch that MMAP sets.
+extern word hm_extend_memory;
 int vginit(void);
 wrcode vgopen(word *codeparm);
 wrcode vgbind(word *codeparm, word *bindparm);

@@ -416,6 +416,13 @@ TEST_P(Run, StartInstallsItsImageAndFailsWithTheInstallationsCode) {
   EXPECT_EQ(qw(hgstop), fresh.entries[4]);
   EXPECT_EQ(256u, fresh.extra);
   EXPECT_NE(0u, fresh.flags & CG_INIT);
+  EXPECT_EQ(0u, hm_extend_memory);
+  CGCB mapped{};
+  mapped.flags = CG_MMAP;
+  gcb_word(GCB_CGCB) = qw(&mapped);
+  EXPECT_EQ(0, vginit());
+  EXPECT_EQ(1u, hm_extend_memory);
+  hm_extend_memory = 0;
   // Another image holds module 346 and is loaded.
   word saved = vi_vectors()[346];
   qname8 savedname = names[346];
