@@ -428,6 +428,7 @@ inline constexpr wrcode WTWSPERC = wrcode(0x300Eu);      // handler answer: not 
 enum : word {
   WT_RESUME_MARK = 0x4C4E6F65u,  // "eoNL": resume where the fault happened
   WTDB_FPSYNC = 0x40, WTDB_DEADLOCK = 0x80,  // WTDEBUG keywords FPSYNC and DEADLOCK
+  WTDB_CNTLCV = 0x100,                       // CNTLCV: the attention trace of emulated responses
   WTG_EVPEND = 0x8000,           // TGCB flag: work is pending for the event task
   WT_NOSENDER = 1,               // sender link of an entry no sender waits for; "next" of a processed one
 };

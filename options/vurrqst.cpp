@@ -12,10 +12,11 @@
 
 namespace {
 
-// The task manager holds an emulated attention response.
+// The task manager holds an emulated attention response: the response the
+// emulated Ctrl-C raised attention with, until a request takes it.
 bool cntlc_held() {
   WTTGCB *tg = v_global_gcb_anchor ? vt_tgcb() : nullptr;
-  return tg && tg->cntlcpend != 0;
+  return tg && tg->hs.cntlc.resp != 0;
 }
 
 bool terminal_on() { return vu_option_on("TERMINAL", true); }

@@ -21,7 +21,7 @@ constexpr kw table[] = {
     {"WMSNAP", NOEFFECT, 0},             {"WMSNAPT", NOEFFECT, 0},
     {"WMSNAPE", NOEFFECT, 0},            {"TTIMER", NOEFFECT, 0},
     {"WQS", NOEFFECT, 0},                {"PKTM", NOEFFECT, 0},
-    {"INLINE", NOEFFECT, 0},             {"CNTLCV", NOEFFECT, 0},
+    {"INLINE", NOEFFECT, 0},             {"CNTLCV", FLAG, WTDB_CNTLCV},
     {"WTPOLLV", NOEFFECT, 0},            {"ERROR", NOEFFECT_VALUE, 0},
     {"STACKREM", NOEFFECT_VALUE, 0},     {"PORT", NOEFFECT_VALUE, 0},
     {"WTPOLL", NOEFFECT_VALUE, 0},

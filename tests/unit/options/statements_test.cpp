@@ -228,8 +228,7 @@ TEST_F(Statements, EmulatedAttentionAnswersSelections) {
   };
   for (const row &r : rows) {
     SCOPED_TRACE(r.text + std::string(" ") + r.resp);
-    tg.cntlcpend = r.held;
-    tg.cntlcresp[0] = r.resp;
+    tg.hs.cntlc.resp = r.held ? r.resp : 0;
     char reply[4] = {'?', 0, 0, 0};
     int32_t result = -5;
     EXPECT_EQ(vurrqst(r.kind, r.text, "title", reply, &result, 4), r.rc);
