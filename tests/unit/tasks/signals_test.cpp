@@ -150,8 +150,11 @@ void priority_boost() {
   // its first priority is saved once and given back after the poll; a task
   // already more urgent keeps its priority.
   Task a, b, c;
+  static volatile int ready;
+  ready = 0;
   spawn(a, "A", 6, [] {
     wtspush(1, 2, note_priority);
+    ready = ready + 1;
     park();
     note("A after " + std::to_string(self()->priority));
   });
@@ -160,9 +163,14 @@ void priority_boost() {
     WTECB mine{};
     WTECB *l[1] = {&mine};
     vt_tgcb()->extra[0] = qw(&mine);
+    ready = ready + 1;
     wtgwait(nullptr, 1, 1, l);
   });
-  wttimer(10, 0, nullptr);  // A and C wait now
+  // A and C have their handlers and wait: a loaded machine may take long to
+  // run their threads, so MAIN sleeps until both said so, then once more for
+  // them to reach their waits.
+  for (int i = 0; ready < 2 && i < 1000; i++) wttimer(10, 0, nullptr);
+  wttimer(10, 0, nullptr);
   spawn(b, "B", 4, [] { note("B"); });
   WTECB r1{}, r2{}, r3{};
   wtsignl(a.id, 2, nullptr, &r1);
