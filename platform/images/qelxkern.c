@@ -37,6 +37,11 @@ static word *core_msg;
 static int run(char *stmt);
 static int kern_program(void);
 
+/* The folder of the program file ("" for the current one, else ending in
+   "/"): statements that name other files take them from there. */
+static char progdir[1024];
+const char *qx_program_dir(void) { return progdir; }
+
 /* The task entry of the subtasks of "tasks": runs one statement. */
 static int task_entry(word arg1, word arg2) {
   (void)arg2;
@@ -331,6 +336,12 @@ static int kern_program(void) {
   }
   char path[1024];
   snprintf(path, sizeof path, "%.*s", (int)len, sysin);
+  snprintf(progdir, sizeof progdir, "%s", path);
+  char *slash = strrchr(progdir, '/');
+  if (slash)
+    slash[1] = 0;
+  else
+    progdir[0] = 0;
   option_free(sysin);
   /* A directory opens for reading but reads nothing: it is no program file. */
   struct stat st;

@@ -3,7 +3,8 @@
    record-mode memory file, opens, binds and runs the stream through module
    29's vector and the codeparm's run entry, logs the result and the value
    (32 bits) at every requested address, and closes the stream. FLAGS are
-   the open flags (a number, default 0). The text may call "log", a routine
+   the open flags (a number, default 0); a relative FILE is taken from the
+   program file's folder. The text may call "log", a routine
    of the image that writes its two int arguments and answers their sum. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -62,7 +63,10 @@ static void run_icode(char *rest) {
   char *p = rest;
   if (*p >= '0' && *p <= '9') flags = (word)strtoul(p, &p, 0);
   while (*p == ' ') p++;
-  snprintf(path, sizeof path, "%s", p);
+  if (*p == '/')
+    snprintf(path, sizeof path, "%s", p);
+  else
+    snprintf(path, sizeof path, "%s%s", qx_program_dir(), p);
   char *text = read_file(path);
   if (!text) {
     logf_line("icode: cannot read %s", path);
