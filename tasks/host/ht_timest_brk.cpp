@@ -24,9 +24,6 @@
 extern "C" char __executable_start[];
 extern "C" char etext[];
 
-extern "C" __attribute__((visibility("hidden"), used)) void ht_break_now(void);
-extern "C" void ht_break_tramp(void);
-
 asm(".text\n"
     ".globl ht_break_tramp\n"
     ".hidden ht_break_tramp\n"

@@ -39,6 +39,11 @@ void ht_default_action(int signo);
 // signal, with the interrupted context; the signal that carries a break at
 // once to the thread of the running task in thread mode.
 void ht_break_check(void *context);
+// The break of a task that never polls: the trampoline an interrupted
+// context is redirected to saves every register and the x87/SSE state and
+// calls ht_break_now as the task.
+extern "C" __attribute__((visibility("hidden"), used)) void ht_break_now(void);
+extern "C" void ht_break_tramp(void);
 int ht_break_signal(void);
 void ht_break_on_thread(int signo, siginfo_t *info, void *context);
 // vtsetsig: a handler installed with sigaction (empty mask, the flags plus
