@@ -2,6 +2,7 @@
 // tests against zero and the missing value, and the conventions that make
 // x87 results restartable.
 #include "../vg.h"
+#include <string.h>
 
 const uint16_t normal_cw = 0x1372, chop_nice_cw = 0x1F72, noinv_cw = 0x1373;
 const double min_val = -2147483649.0, max_val = 2147483648.0;
@@ -109,7 +110,8 @@ void padr(VGROOT *root, VGOPND *d, int32_t disp) {
 static void store_fpa(VGROOT *root, VGOPND *R, int wait) {
   if (root->pendrestart) {
     if (root->excroutine != (word)(uintptr_t)vvgdefexcept) rlclr(root, rl_all);
-    *(uint32_t *)(void *)root->pendrestart = (uint32_t)(uintptr_t)root->pos;
+    uint32_t at = (uint32_t)(uintptr_t)root->pos;  // an immediate inside code: any alignment
+    memcpy(root->pendrestart, &at, 4);
     root->pendrestart = nullptr;
   }
   int32_t disp = (int32_t)R->address;
