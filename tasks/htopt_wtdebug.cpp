@@ -42,12 +42,10 @@ extern "C" wrcode htopt_wtdebug(WYR_CALLBACK *cb) {
   if (!cb || !tg || !cb->value) return 0;
   WTHTSIG &h = tg->hs;
   vt_words ws = {qp<const char>(cb->value), qp<const char>(cb->value) + cb->vlen};
-  const char *w;
-  int32_t len;
-  while (ws.next(&w, &len)) {
-    bool no = len > 2 && strncasecmp(w, "NO", 2) == 0;
-    const char *k = no ? w + 2 : w;
-    int32_t kl = no ? len - 2 : len;
+  const char *w, *k;
+  int32_t len, kl;
+  bool no;
+  while (ws.next_keyword(&w, &len, &k, &kl, &no)) {
     if (vt_word_is(k, kl, "qelrep")) {
       h.snapflags |= WTS_QELREP;  // the "NO" form sets it too
     } else if (vt_word_is(k, kl, "BRGINT")) {

@@ -24,6 +24,15 @@ struct vt_words {
     *len = (int32_t)(p - s);
     return true;
   }
+  // The next word as a keyword: k and kl without a leading "NO", no set
+  // when it had one (a word of just "NO" is a keyword itself).
+  bool next_keyword(const char **w, int32_t *len, const char **k, int32_t *kl, bool *no) {
+    if (!next(w, len)) return false;
+    *no = *len > 2 && strncasecmp(*w, "NO", 2) == 0;
+    *k = *no ? *w + 2 : *w;
+    *kl = *no ? *len - 2 : *len;
+    return true;
+  }
 };
 
 static inline bool vt_word_is(const char *w, int32_t len, const char *kw) {

@@ -17,12 +17,10 @@ extern "C" wrcode vtopt_abort(WYR_CALLBACK *cb) {
   WTTGCB *tg = vt_tgcb();
   if (!cb || !tg || !cb->value) return 0;
   vt_words ws = {qp<const char>(cb->value), qp<const char>(cb->value) + cb->vlen};
-  const char *w;
-  int32_t len;
-  while (ws.next(&w, &len)) {
-    bool no = len > 2 && strncasecmp(w, "NO", 2) == 0;
-    const char *k = no ? w + 2 : w;
-    int32_t kl = no ? len - 2 : len;
+  const char *w, *k;
+  int32_t len, kl;
+  bool no;
+  while (ws.next_keyword(&w, &len, &k, &kl, &no)) {
     if (vt_word_is(k, kl, "RECOVER")) { tg->abortmode = HT_ABORT_RECOVER; continue; }
     if (vt_word_is(k, kl, "ABEND")) { tg->abortmode = HT_ABORT_ABEND; continue; }
     if (vt_word_is(k, kl, "TERMINATE")) { tg->abortmode = HT_ABORT_TERMINATE; continue; }

@@ -19,6 +19,11 @@ int wrjnl_flush_it(NEVO *j);
 // Queues a formatted line, passes it on when a destination is set; answers
 // the pass-on's result.
 int wrjnl_queue(NEVO *j, WRJNL_LINE *l);
+// A line of n characters made by a method: its status and severity set, the
+// text terminated, queued (wrjnl_queue's answer); the journal's tee at that
+// moment in *tee, which the method calls outside the lock, so that journals
+// that tee into one another never wait on each other.
+int wrjnl_post(NEVO *j, WRJNL_LINE *l, wrcode status, int severity, int n, NEVO **tee);
 // Reports a failure to a journal (none: nothing).
 void wrjnl_report(NEVO *errjnl, wrcode status);
 // The method table of a journal as the library calls it.

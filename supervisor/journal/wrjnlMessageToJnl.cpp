@@ -16,16 +16,8 @@ extern "C" int wrjnlMessageToJnl(NEVO *jj, int severity, const zn_char32 *msg, i
     wrjnl_line_free(j, l);
     return rc;
   }
-  l->status = ZN_JNL_MESSAGE;
-  l->severity = severity & ZN_SEV_MASK;
-  l->length = n;
-  l->text[n] = 0;
-  rc = wrjnl_queue(j, l);
-  // The tee is called outside this journal's lock, so that journals that tee
-  // into one another never wait on each other.
-  wrjnl_lock(j);
-  NEVO *tee = j->tee;
-  wrjnl_unlock(j);
+  NEVO *tee;
+  rc = wrjnl_post(j, l, ZN_JNL_MESSAGE, severity, n, &tee);
   if (tee) wrjnl_method(tee, ZN_JNL_MSG2JNL)((zn_journal *)tee, severity, msg, msglen, args);
   return rc;
 }

@@ -25,14 +25,8 @@ extern "C" int wrjnlStatusToJnl(NEVO *jj, int severity, int status, const word *
     wrjnl_line_free(j, l);
     return rc;
   }
-  l->status = wrcode((uint32_t)status);
-  l->severity = severity & ZN_SEV_MASK;
-  l->length = n;
-  l->text[n] = 0;
-  rc = wrjnl_queue(j, l);
-  wrjnl_lock(j);
-  NEVO *tee = j->tee;
-  wrjnl_unlock(j);
+  NEVO *tee;
+  rc = wrjnl_post(j, l, wrcode((uint32_t)status), severity, n, &tee);
   if (tee) wrjnl_method(tee, ZN_JNL_STS2JNL)((zn_journal *)tee, severity, status, args);
   return rc;
 }

@@ -43,3 +43,15 @@ int wrjnl_queue(NEVO *j, WRJNL_LINE *l) {
 void wrjnl_report(NEVO *errjnl, wrcode status) {
   if (errjnl) znlStatusToJnl((zn_journal *)errjnl, 4, (int)status);
 }
+
+int wrjnl_post(NEVO *j, WRJNL_LINE *l, wrcode status, int severity, int n, NEVO **tee) {
+  l->status = status;
+  l->severity = severity & ZN_SEV_MASK;
+  l->length = n;
+  l->text[n] = 0;
+  int rc = wrjnl_queue(j, l);
+  wrjnl_lock(j);
+  *tee = j->tee;
+  wrjnl_unlock(j);
+  return rc;
+}
