@@ -11,7 +11,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include "image.h"
 #include "qxmemory.h"
 #include "qxsession.h"
@@ -178,6 +180,17 @@ static void mem_statement(char *rest) {
     rl.rlim_cur = rl.rlim_max = (rlim_t)pages * 4096u + a;
     int rc = pages ? setrlimit(RLIMIT_AS, &rl) : -1;
     logf_line("mem aslimit: %s", rc == 0 ? "set" : "refused");
+  } else if (strcmp(sub, "fdlimit") == 0) {
+    /* No descriptor left to open: the limit becomes the lowest free one. */
+    int next = open("/dev/null", O_RDONLY);
+    struct rlimit rl;
+    int rc = -1;
+    if (next >= 0) {
+      close(next);
+      rl.rlim_cur = rl.rlim_max = (rlim_t)next;
+      rc = setrlimit(RLIMIT_NOFILE, &rl);
+    }
+    logf_line("mem fdlimit: %s", rc == 0 ? "set" : "refused");
   } else if (strcmp(sub, "pagesize") == 0) {
     logf_line("mem pagesize: %u", (unsigned)QI_SVC(word (*)(void), S_WMPGSIZ)());
   } else {

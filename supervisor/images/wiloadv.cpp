@@ -40,7 +40,7 @@ static int drop(PIDB *p, const char *name8, wrcode code) {
 
 static bool loaded(const PIDB *p) { return p->codestart != 0; }
 
-int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
+static int load_once(IDB **out, const char *name, word type, word task) {
   VI_GCB *g = vi_gcb();
   if (out) *out = nullptr;
   if (!name || !valid_name(name, type)) {
@@ -141,4 +141,39 @@ int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
   if (vi_task()) vtsfr((WTSEM *)mp->sem);
   vi_hold_down();
   return 0;
+}
+
+// A load that failed for want of memory or of descriptors asks the reclaim
+// hooks and, failing them, the user (the out-of-resources dialogue), each
+// release followed by one more try of the whole load.
+namespace {
+struct retry_ctx {
+  IDB **out;
+  const char *name;
+  word type, task;
+  int rc;
+};
+}  // namespace
+
+static uint32_t retry_load(void *arg) {
+  retry_ctx *c = (retry_ctx *)arg;
+  c->rc = load_once(c->out, c->name, c->type, c->task);
+  return c->rc == 0;
+}
+
+int wiloadv(IDB **out, const char *name, word, word type, word, word task) {
+  int rc = load_once(out, name, type, task);
+  uint32_t kind, mask;
+  if (rc == (int)W_ENOMEM) {
+    kind = 2;
+    mask = 0x7C;
+  } else if (rc == (int)WIEMFILE) {
+    kind = 16;
+    mask = 0x211;
+  } else {
+    return rc;
+  }
+  retry_ctx c = {out, name, type, task, rc};
+  varthnc(kind, mask, retry_load, &c);
+  return c.rc;
 }
