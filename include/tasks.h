@@ -703,6 +703,16 @@ extern char install_debugger[1044];
 // Tracebacks.
 int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
 
+// ---- Task-state listings ----
+// Whole lines into a buffer of `room` bytes (the zero included); each returns
+// the text's length, vtgtname the index of the last task listed.
+const char *vtdstate(word task);
+int vtglist(char *buf, int room);
+int vtdrunq(char *buf, int room);
+int vtgtname(char *buf, int room, word *ids, int most, const char *trailer);
+int vtgettb(const char *text, int number, char *buf, int room, const char *start);
+void vt_dump_task_state(void);
+
 // Task messaging: start-up, shut-down and the end of a task.
 int whinit(void);
 void whterm(void);

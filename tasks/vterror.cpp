@@ -4,7 +4,7 @@
 // road (3); the message goes to the log when the reporter's message flag is on.
 #include "vtlocal.h"
 
-enum : word { VTE_MESSAGE = 0x100 };
+enum : word { VTE_MESSAGE = 0x100, VTE_TRACEBACK = 0x200, VTE_DUMP = 0x400 };
 
 extern "C" int vterror(wrcode code, const char *module, const char *text, const char *prefix,
                        int minlevel, int maxlevel) {
@@ -16,6 +16,8 @@ extern "C" int vterror(wrcode code, const char *module, const char *text, const 
   if (tg->errflags & VTE_MESSAGE)
     vvypslog("%n(TASK:%s) %s %s%n", t ? t->fullname : "", prefix ? prefix : "", text);
   (void)module;
+  if ((tg->errflags & VTE_TRACEBACK) && level < 3 && t) vttrcbk(t->self, "Traceback", 50, "vterror", 0, 0);
+  if (tg->errflags & VTE_DUMP) vt_dump_task_state();
   switch (level) {
     case 0: return 0;
     case 1: return code;

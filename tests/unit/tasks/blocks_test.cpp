@@ -57,6 +57,55 @@ TEST_P(Booted, KernelTasksAfterStartUp) {
   EXPECT_EQ(GetParam() == WT_MODE_THREADS ? 1u : 0u, vt_tgcb()->tcbkey);
 }
 
+// The task-state listings take whole lines only: a room that holds two
+// lines and a half gives two lines, and the index listing records the ids
+// of the tasks it lists before as much of the trailer as fits.
+TEST_P(Booted, ListingsKeepToTheirRoom) {
+  char full[1000];
+  int n = vtglist(full, sizeof full);
+  ASSERT_EQ((int)strlen(full), n);
+  std::vector<std::string> lines;
+  for (const char *p = full; *p;) {
+    const char *e = strchr(p, '\n');
+    ASSERT_NE(e, nullptr);
+    lines.emplace_back(p, e - p + 1);
+    p = e + 1;
+  }
+  ASSERT_EQ(4u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("[MAIN    ] [RUNNING ] pri[5]"));
+  EXPECT_NE(std::string::npos, lines[3].find("[qelxkern] [NOT_INIT] pri[5]"));
+  EXPECT_STREQ("NOT_INIT", vtdstate(vt_tgcb()->kerneltask->self));
+  EXPECT_STREQ("UNKNOWN ", vtdstate(0));
+
+  int room = (int)(lines[0].size() + lines[1].size() + lines[2].size() / 2 + 1);
+  std::vector<char> cut(room, 'x');
+  EXPECT_EQ((int)(lines[0].size() + lines[1].size()), vtglist(cut.data(), room));
+  EXPECT_EQ(lines[0] + lines[1], std::string(cut.data()));
+
+  word ids[4] = {};
+  char named[200];
+  EXPECT_EQ(2, vtgtname(named, sizeof named, ids, 2, "Index? "));
+  EXPECT_EQ(vt_tgcb()->maintask->self, ids[0]);
+  EXPECT_EQ(0u, ids[2]);
+  std::string text(named);
+  EXPECT_EQ(0u, text.find("[  1] "));
+  EXPECT_NE(std::string::npos, text.find("\n[  2] "));
+  EXPECT_EQ(text.size() - 7, text.rfind("Index? "));
+  char small[60];
+  vtgtname(small, sizeof small, ids, 4, "Index? ");
+  EXPECT_EQ(59u, strlen(small));  // one line of 30 bytes, then the trailer cut to the room
+
+  char rq[400];
+  vtdrunq(rq, sizeof rq);
+  EXPECT_EQ(0u, std::string(rq).find("[Priority 0]\n"));
+  EXPECT_NE(std::string::npos, std::string(rq).find("[Priority 4]\n"));
+  EXPECT_EQ(std::string::npos, std::string(rq).find("[Priority 5]"));
+  char tb[16] = "stale";
+  EXPECT_EQ(0, vtgettb(nullptr, (int)vt_tgcb()->kerneltask->seq, tb, sizeof tb, nullptr));
+  EXPECT_STREQ("", tb);
+  EXPECT_EQ((int)WTENOTSK, vtgettb("no number", 0, tb, sizeof tb, nullptr));
+}
+
 // Thread mode gives every task a thread of its own; user contexts run every
 // task on the thread of MAIN.
 TEST_P(Booted, TasksRunOnTheirVehiclesThreads) {
