@@ -196,6 +196,35 @@ void queues_of_tasks() {
   note(std::string("queue left ") + (whqinfo(firstq, info) == 0 ? "yes" : "no"));
 }
 
+TEST(Queues, InitialisationFailsOnlyForMemoryAndLeavesNothing) {
+  boot(WT_MODE_CONTEXTS);
+  vt_tgcb()->errlevel = 1;
+  // The quota is spent and a scratch pool holds every puddle the mapped
+  // storage can still give: the private pool gets no storage.
+  VM_GCB *g = vm_gcb();
+  word *cell = g->inuseaddr ? g->inuseaddr : &g->privinuse;
+  word size = g->memsize;
+  g->memsize = *cell;
+  WMPOOL *scratch = nullptr;
+  ASSERT_EQ(0, wmtpc(&scratch, 0, 16384, WM_NORECL, vt_tgcb()->maintask));
+  int blocks = 0;
+  while (blocks < 100000 && scratch->alloc(scratch, 8192, WM_NORECL)) blocks++;
+  EXPECT_LT(blocks, 100000);
+  EXPECT_EQ((int)W_ENOMEM, whinit());
+  EXPECT_EQ(nullptr, wh_gcb());
+  word id = 0;
+  EXPECT_EQ((int)W_ENOMEM, whcreat(0, &id, 0, 0, 1, 0)) << "no messaging block";
+  wmpoold(scratch);
+  g->memsize = size;
+  EXPECT_EQ(0, whinit());
+  EXPECT_EQ(0, whinit()) << "a second initialisation keeps the block";
+  EXPECT_NE(nullptr, wh_gcb());
+  whterm();
+  EXPECT_EQ(nullptr, wh_gcb());
+  whterm();
+  shutdown();
+}
+
 // ---- Scenarios ----
 
 void two_receivers() {
