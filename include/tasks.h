@@ -231,7 +231,8 @@ struct WTTCB {
   void *stackblock;          // 133: the stack block as allocated
   word poollist[4];          // 134-137: pool list {first, bytes held, peak, mark}
   word lcb[WT_NLCB];         // 138-145: local-block table
-  word hstack[WT_NSIGS];     // 146-166: spare (the handler-stack table is hstab's)
+  word rlwait;               // 146: waiting in its run loop (vtrunwt)
+  word hstack[WT_NSIGS - 1]; // 147-166: spare (the handler-stack table is hstab's)
   char namebuf[WT_FULLNAME_INLINE];  // 167-174
   uint8_t modbytes[524];     // 175-305: one byte per module (522 used)
   uint8_t host[WT_HOSTAREA]; // 306-433: user context or condition variable
@@ -807,3 +808,176 @@ int htchauth(const char *path, int32_t len, int access, word owner);
 int htexperm(const char *path, int32_t len, int access, zn_identity *id, int mode);
 }
 // ---- end of task identities ----
+
+// ---- Messaging ----
+// Task queues, task messages and run loops; the message queues of component
+// 10 with their handles, sending, receiving, selection and replies.
+inline constexpr wrcode WTSBDHD = wrcode(0x80003018u);   // bad task-queue header
+inline constexpr wrcode WTSBDRQ = wrcode(0x8000301Du);   // a LIFO queue gives up its first element only
+inline constexpr wrcode WTWEOQ = wrcode(0x3006u);        // the cursor reached the end of the queue
+inline constexpr wrcode WTWNOMAT = wrcode(0x3008u);      // no element matches
+inline constexpr wrcode WTWNOMSG = wrcode(0x3009u);      // no task message
+inline constexpr wrcode WTWNQUED = wrcode(0x300Bu);      // the element is not in this queue
+inline constexpr wrcode WTWQEMPT = wrcode(0x300Du);      // the queue is empty
+inline constexpr wrcode WHWNORDY = wrcode(0x5001u);      // no message is ready
+inline constexpr wrcode WHWNORCV = wrcode(0x5002u);      // no receive handle is open; nothing was sent
+inline constexpr wrcode WHEQGONE = wrcode(0x80005003u);  // The queue id is invalid, or the queue was destroyed.
+inline constexpr wrcode WHENOQUE = wrcode(0x80005004u);  // No queue has this name, or the queue id is invalid.
+inline constexpr wrcode WHEBDHND = wrcode(0x80005005u);  // The handle is invalid or not open for the operation.
+inline constexpr wrcode WHWSHORT = wrcode(0x5006u);      // the receive buffer is too short
+inline constexpr wrcode WHEEXIST = wrcode(0x80005007u);  // A queue with this name exists.
+inline constexpr wrcode WHEQFULL = wrcode(0x80005008u);  // The queue holds its maximum count of messages.
+inline constexpr wrcode WHWSOME = wrcode(0x5009u);       // not every handle is ready
+inline constexpr wrcode WHEBDLEN = wrcode(0x8000500Au);  // The message length differs from the queue's fixed length.
+inline constexpr wrcode WHECLOSE = wrcode(0x8000500Bu);  // The handle was closed.
+inline constexpr wrcode WHEEXCL = wrcode(0x8000500Cu);   // The exclusive queue already has a receive handle.
+inline constexpr wrcode WHENORPL = wrcode(0x8000500Du);  // No owed reply has this reply id.
+inline constexpr wrcode WHENOWT = wrcode(0x8000500Eu);   // A reply is requested, but the sender neither waits nor gives an ECB.
+inline constexpr wrcode WHEBDMOD = wrcode(0x8000500Fu);  // The open mode is invalid.
+
+// Task queue header, six words owned by the caller; an element begins with
+// {next, previous, owning header}. The empty queue is circular through the
+// header.
+struct WTQELEM { WTQELEM *next, *prev; struct WTQHDR *owner; };
+struct WTQHDR {
+  WTQELEM *first, *last;
+  WTQHDR *self;
+  word user;
+  word lifo;
+  word mutex;                // the shared process mutex of task queues
+};
+static_assert(sizeof(WTQHDR) == 24 && sizeof(WTQELEM) == 12);
+
+// Task message: from the receiver's heap pool, three words and the data.
+struct WTTMSG { WTTMSG *next; word sender; word len; uint8_t data[]; };
+
+// Run-loop record: seven words from the TGCB's run-loop pool.
+struct WTRLREC;
+typedef void (*wt_runloop_fn)(word arg, WTECB *ecb);
+struct WTRLREC {
+  WTRLREC *rlink;            // ready-list link; WT_RLNOTQ when not queued
+  WTRLREC *next;             // next record of the task
+  wt_runloop_fn handler;
+  word arg;
+  WTECB *ecb;
+  word priority;             // 0 to 4
+  WTTCB *task;
+};
+static_assert(sizeof(WTRLREC) == 28);
+static WTRLREC *const WT_RLNOTQ = reinterpret_cast<WTRLREC *>(uintptr_t(1));
+enum : word { WT_RUNMAXPRI = 4 };
+
+// Message descriptor, owned by the caller.
+enum : word { WHD_KEEP = 1, WHD_URGENT = 2, WHD_REPLY = 4, WHD_BYREF = 8 };
+struct WHDESC { word tag; void *data; word len; word flags; word reply; };
+static_assert(sizeof(WHDESC) == 20);
+
+// Message block; a list header {first, last, positions} lines up with its
+// first three words, so that a position rests on either.
+struct WHHANDLE;
+struct WHMSG {
+  WHMSG *next, *prev;
+  word npos;                 // positions resting on it
+  WHDESC d;                  // the sender's descriptor (data: the private copy)
+  word inuse;
+  word owed;                 // replies still owed
+  WTECB *ecb;                // the ECB to post when finished
+  word sendhnd;              // the sending handle, when the sender waits or gave an ECB
+  WHHANDLE *holder;          // the receive handle that reserved it
+  WTTCB *ecbtask;            // the task whose ECB it is (detached when that task ends)
+};
+struct WHLIST { WHMSG *first, *last; word npos; };
+static_assert(offsetof(WHMSG, npos) == offsetof(WHLIST, npos));
+
+// Slot list: values, highest used index, free-slot hint, capacity.
+struct WHSLIST { word *v; int32_t high; int32_t hint; int32_t cap; };
+
+struct WHREG;
+struct WHQUEUE {
+  WHLIST urgent, normal;
+  WHREG *rfirst, *rlast;     // receive-wait FIFO
+  WHREG *slct;               // select registrations, newest first
+  word name;                 // compared as a value
+  word id;
+  WHSLIST handles;           // capacity 20
+  word owner;
+  word fixlen, maxcnt, count, nsend, nrecv;
+  word flags;                // bit 0 exclusive
+};
+struct WHREPLY { WHREPLY *next; WHLIST *list; word id; WHMSG *msg; };
+struct WHHANDLE {
+  WHQUEUE *queue;
+  word value;
+  word owner;
+  word mode;                 // bit 0 receive, bit 1 send
+  WHMSG *upos, *npos;        // positions (a list header or a message)
+  WHREPLY *replies;
+};
+// Task wait record: states 1 waiting, 2 posted with registrations left,
+// 3 finished, 4 detached.
+enum : word { WHW_WAITING = 1, WHW_POSTED = 2, WHW_DONE = 3, WHW_DETACHED = 4 };
+struct WHTWAIT {
+  WTECB *ecb;
+  word *harray;
+  word n;
+  WHDESC *desc;
+  word outstanding;
+  word needed;
+  word state;
+  word flags;
+  word select;               // a select record
+};
+struct WHREG { word handle; WTTCB *task; WHTWAIT *rec; WHREG *next; };
+enum : int { WH_TWAITS = 10, WH_TASKLIST = 10, WH_QHANDLES = 20, WH_QUEUES = 100, WH_SLOTS = 1024 };
+struct WHTASK {
+  WHTWAIT *waits[WH_TWAITS];
+  WHSLIST handles, queues;   // capacity 10 each
+};
+// The messaging block: extension anchor entry 2 of GCB word 13.
+enum : int { EXTANCH_MSGQ = 2 };
+struct WHGCB {
+  WMPOOL *pool;
+  WHSLIST queues;            // capacity 100
+  word qcounter, qmask;
+  WHQUEUE **qtab;
+  word hcounter, hmask;
+  WHHANDLE **htab;
+  word replyctr;
+};
+enum : word { WHO_RECV = 1, WHO_SEND = 2, WHO_START = 4, WHF_WAIT = 1, WHF_TRUNC = 2, WHF_ALL = 4 };
+
+extern "C" {
+int wtqcret(WTQHDR *h, const word *user, word lifo);                        // wtbl 178
+int wtqadd(WTQHDR *h, WTQELEM *e);                                          // 176
+int wtqany(WTQHDR *h);                                                      // 177
+int wtqfwd(WTQHDR *h, WTQELEM **cursor);                                    // 179
+int wtqrem(WTQHDR *h, WTQELEM **cursor);                                    // 180
+int wtqsrch(WTQHDR *h, WTQELEM **cursor, word flags, word offset, const void *key, word len);  // 181
+int wtsend(word task, const void *data, word len);                          // 194
+int wtrecv(word *sender, void **data, word *len);                           // 184
+int wtrecvr(void);                                                          // 185
+int wtreg(word task, WTECB *ecb, word arg, word priority, wt_runloop_fn handler);  // 186
+int wtunreg(word task, WTECB *ecb);                                         // 207
+int wtrun(void);                                                            // 193
+void vtruninq(WTRLREC *rec);   // from wtgpost, under the task-manager mutex
+int vtrunwt(void);
+int wteevnt(void);                                                          // 339, 340
+int vt_async_waits(void);
+int vt_forev_waits(void);
+void vt_runloop_release(WTTCB *t);   // a deleted task's run-loop records given back
+
+int whclose(word handle);                                                   // 54
+int whcreat(word name, word *id, word fixlen, word maxcnt, word task, word flags);  // 55
+int whdstry(word id);                                                       // 56
+int whfind(word name, word *id);                                            // 57
+int whhook(void);                                                           // 58
+int whopen(word id, word *handle, word mode, word task);                    // 59
+int whpeek(void);                                                           // 60
+int whqinfo(word id, word *info);                                           // 61
+int whrecv(word handle, WHDESC *d, word flags, WTECB *ecb);                 // 62
+int whsend(word handle, WHDESC *d, word flags, WTECB *ecb);                 // 63
+int whslct(word n, word *handles, word flags, WTECB *ecb);                  // 64
+int whsync(word handle, word reply, wrcode code);                           // 65
+int whuhook(void);                                                          // 66
+int whfree(word handle, void *buffer, word len);                            // 67
+}

@@ -11,18 +11,17 @@ void say(const char *text) {
   if (yp_log_fn f = yp_slot<yp_log_fn>(YP_SLOG)) f("%s", text);
 }
 
-// The first request's notice to the main image: the message queue
-// "__KERNEL_MSG_HDL" opened through print-vector slot 50 and a message whose
-// tag is 2 sent on it. The message queues that would carry it are not part
-// of this system: a session layer that opens the queue gets no message, and
-// the notice counts as failed.
+// The first request's notice to the main image: the session layer opens
+// the message queue "__KERNEL_MSG_HDL" through print-vector slot 50, and a
+// message whose tag is 2, with no data, is sent on the handle it returns.
 typedef int32_t (*yp_open_fn)(void *reb, int32_t mode, const char *name, int32_t len, word *handle,
                               word flags);
 bool send_notice(WTTGCB *tg) {
   yp_open_fn open = yp_slot<yp_open_fn>(50);
   word handle = 0;
   if (!open || open(tg->kernelreb, 2, "__KERNEL_MSG_HDL", 16, &handle, 0) != 0) return false;
-  return false;
+  WHDESC notice = {2, nullptr, 0, 0, 0};
+  return whsend(handle, &notice, 0, nullptr) == 0;
 }
 
 WTECB kill_result;

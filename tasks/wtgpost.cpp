@@ -20,8 +20,9 @@ extern "C" int wtgpost(WTECB *e, wrcode code) {
   if (!e->posted) {
     e->posted = 1;
     if (e->flags & WTF_RUNLOOP) {
-      // A run-loop ECB is taken up by its run loop, which no task keeps
-      // today: the post only marks it.
+      // A run-loop ECB's waiting word names its record: the run loop takes
+      // it up.
+      vtruninq(reinterpret_cast<WTRLREC *>(e->waiter));
     } else if (e->waiter) {
       WTTCB *w = e->waiter == WT_SELF ? vt_running() : e->waiter;
       WTECB **list = w->wlist;

@@ -17,6 +17,7 @@
 #include "qxossig.h"
 #include "qxsignals.h"
 #include "qxmemory.h"
+#include "qxmsgq.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -165,7 +166,7 @@ static int run_tasks(int n, char *stmt) {
     return vrc;
   }
   if (n < 1 || n > 16) n = 1;
-  static char text[16][256];
+  static char text[16][1024];
   word ecb[16][5];
   word *list[16];
   memset(ecb, 0, sizeof ecb);
@@ -306,6 +307,7 @@ static int run(char *stmt) {
   } else if (qx_ossig(verb, rest)) {
   } else if (qx_signals(verb, rest)) {
   } else if (qx_memory(verb, rest)) {
+  } else if (qx_msgq(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;

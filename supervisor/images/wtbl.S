@@ -65,20 +65,20 @@ wtbl:
         .long   0                       /* 51 */
         .long   0                       /* 52 */
         .long   0                       /* 53 */
-        unavailable whclose             /* 54 */
-        unavailable whcreat             /* 55 */
-        unavailable whdstry             /* 56 */
-        unavailable whfind              /* 57 */
-        unavailable whhook              /* 58 */
-        unavailable whopen              /* 59 */
-        unavailable whpeek              /* 60 */
-        unavailable whqinfo             /* 61 */
-        unavailable whrecv              /* 62 */
-        unavailable whsend              /* 63 */
-        unavailable whslct              /* 64 */
-        unavailable whsync              /* 65 */
-        unavailable whuhook             /* 66 */
-        unavailable whfree              /* 67 */
+        .long   whclose                 /* 54 */
+        .long   whcreat                 /* 55 */
+        .long   whdstry                 /* 56 */
+        .long   whfind                  /* 57 */
+        .long   whhook                  /* 58 */
+        .long   whopen                  /* 59 */
+        .long   whpeek                  /* 60 */
+        .long   whqinfo                 /* 61 */
+        .long   whrecv                  /* 62 */
+        .long   whsend                  /* 63 */
+        .long   whslct                  /* 64 */
+        .long   whsync                  /* 65 */
+        .long   whuhook                 /* 66 */
+        .long   whfree                  /* 67 */
         .long   0                       /* 68 */
         .long   0                       /* 69 */
         .long   0                       /* 70 */
@@ -187,25 +187,25 @@ wtbl:
         .long   wtinfo                  /* 173 */
         .long   wtjoin                  /* 174 */
         .long   wtmerge                 /* 175 */
-        unavailable wtqadd              /* 176 */
-        unavailable wtqany              /* 177 */
-        unavailable wtqcret             /* 178 */
-        unavailable wtqfwd              /* 179 */
-        unavailable wtqrem              /* 180 */
-        unavailable wtqsrch             /* 181 */
+        .long   wtqadd                  /* 176 */
+        .long   wtqany                  /* 177 */
+        .long   wtqcret                 /* 178 */
+        .long   wtqfwd                  /* 179 */
+        .long   wtqrem                  /* 180 */
+        .long   wtqsrch                 /* 181 */
         .long   wtrcrt                  /* 182 */
         .long   wtrdel                  /* 183 */
-        unavailable wtrecv              /* 184 */
-        unavailable wtrecvr             /* 185 */
-        unavailable wtreg               /* 186 */
+        .long   wtrecv                  /* 184 */
+        .long   wtrecvr                 /* 185 */
+        .long   wtreg                   /* 186 */
         .long   wtresum                 /* 187 */
         .long   wtrexit                 /* 188 */
         .long   wtrscln                 /* 189 */
         .long   wtrscrt                 /* 190 */
         .long   wtrsdel                 /* 191 */
         .long   wtrsset                 /* 192 */
-        unavailable wtrun               /* 193 */
-        unavailable wtsend              /* 194 */
+        .long   wtrun                   /* 193 */
+        .long   wtsend                  /* 194 */
         .long   vtsfr                   /* 195 */
         .long   vtsgt                   /* 196 */
         .long   wtsiblng                /* 197 */
@@ -218,7 +218,7 @@ wtbl:
         .long   wttimer                 /* 204 */
         .long   wttinfo                 /* 205 */
         .long   wttstat                 /* 206 */
-        unavailable wtunreg             /* 207 */
+        .long   wtunreg                 /* 207 */
         .long   wtrchld                 /* 208 */
         .long   wtrsib                  /* 209 */
         .long   wtnext                  /* 210 */
@@ -350,8 +350,8 @@ wtbl:
         .long   wzuuicr                 /* 336 */
         .long   wzuuits                 /* 337 */
         .long   wzrmchr                 /* 338 */
-        unavailable wteevnt             /* 339 */
-        unavailable wteevnt             /* 340 */
+        .long   wteevnt                 /* 339 */
+        .long   wteevnt                 /* 340 */
         .long   wtidfre                 /* 341 */
         .long   wtidfre                 /* 342 */
         .long   wtidadd                 /* 343 */

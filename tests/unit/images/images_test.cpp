@@ -144,8 +144,8 @@ TEST_F(Images, SlotsOfServicesNotProvidedAnswerACodeAndNameTheServiceOnce) {
   } const cases[] = {
       {0, 3, "NOTE:  SERVICE vatrace IS NOT AVAILABLE."},
       {0, 406, "NOTE:  SERVICE wtsetpc IS NOT AVAILABLE."},
-      {0, 339, "NOTE:  SERVICE wteevnt IS NOT AVAILABLE."},
-      {0, 340, nullptr},
+      {0, 12, "NOTE:  SERVICE wcdclos IS NOT AVAILABLE."},
+      {0, 3, nullptr},
       {1, 17, "NOTE:  SERVICE vmsnap IS NOT AVAILABLE."},
       {1, 38, "NOTE:  SERVICE vuwbdm IS NOT AVAILABLE."},
   };

@@ -1,0 +1,5 @@
+// whpeek: not provided by this system; it answers the unsupported-service code
+// whatever its arguments.
+#include "whlocal.h"
+
+extern "C" int whpeek(void) { return W_ENOSUP; }
