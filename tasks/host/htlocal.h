@@ -5,7 +5,9 @@
 #include "tasks.h"
 
 struct HTHOST {
-  ucontext_t ctx;          // user-context mode
+  ucontext_t ctx;          // user-context mode: the vehicle as made, entered once
+  void *sp;                // user-context mode: the saved frame while not running,
+                           // null until the task has run (htswap.S)
   pthread_cond_t cond;     // thread mode
   void *asan_fake;         // sanitizer build: the fiber's fake stack
   const void *asan_bottom; // sanitizer build: MAIN's own stack, learned at its first switch
