@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include "world.h"
 
@@ -161,31 +162,44 @@ static double tasks(int mode) {
 // One untimed warm-up run of each, then five rounds in which the four runs
 // take turns; the best run of each counts, so that a busy machine does not
 // decide the ratio. Each mode has one baseline, which is the best measured.
-int main() {
-  bare_registers();
-  bare_contexts();
-  tasks(WT_MODE_CONTEXTS);
-  bare_threads();
-  tasks(WT_MODE_THREADS);
+// An argument "contexts" or "threads" runs that mode only.
+int main(int argc, char **argv) {
+  bool uc = argc < 2 || !strcmp(argv[1], "contexts"), th = argc < 2 || !strcmp(argv[1], "threads");
+  if (uc) {
+    bare_registers();
+    bare_contexts();
+    tasks(WT_MODE_CONTEXTS);
+  }
+  if (th) {
+    bare_threads();
+    tasks(WT_MODE_THREADS);
+  }
   double br = 1e9, bc = 1e9, tc = 1e9, bt = 1e9, tt = 1e9;
   for (int i = 0; i < 5; i++) {
-    br = std::min(br, bare_registers());
-    bc = std::min(bc, bare_contexts());
-    tc = std::min(tc, tasks(WT_MODE_CONTEXTS));
-    bt = std::min(bt, bare_threads());
-    tt = std::min(tt, tasks(WT_MODE_THREADS));
+    if (uc) {
+      br = std::min(br, bare_registers());
+      bc = std::min(bc, bare_contexts());
+      tc = std::min(tc, tasks(WT_MODE_CONTEXTS));
+    }
+    if (th) {
+      bt = std::min(bt, bare_threads());
+      tt = std::min(tt, tasks(WT_MODE_THREADS));
+    }
   }
   printf("workload: ping-pong of two tasks, %d rounds (two hand-overs each); warm-up, then best of 5 interleaved runs\n",
          ROUNDS);
-  printf("user contexts: register switch %8.1f ns/round, bare swapcontext %8.1f ns/round,"
-         " task manager %8.1f ns/round\n",
-         br / ROUNDS * 1e9, bc / ROUNDS * 1e9, tc / ROUNDS * 1e9);
-  printf("               ratio to the register switch %.2f (goal: at most 10), to swapcontext %.2f"
-         " (best baseline: the register switch)\n",
-         tc / br, tc / bc);
-  printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
-         " (best baseline: condvars signalled after unlocking, the only one)\n",
-         bt / ROUNDS * 1e9, tt / ROUNDS * 1e9, tt / bt);
-  printf("ratio = task manager / baseline (below 1: the task manager is faster); goal in thread mode: at most 1.00\n");
+  if (uc) {
+    printf("user contexts: register switch %8.1f ns/round, bare swapcontext %8.1f ns/round,"
+           " task manager %8.1f ns/round\n",
+           br / ROUNDS * 1e9, bc / ROUNDS * 1e9, tc / ROUNDS * 1e9);
+    printf("               ratio to the register switch %.2f (goal: at most 10), to swapcontext %.2f"
+           " (best baseline: the register switch)\n",
+           tc / br, tc / bc);
+  }
+  if (th)
+    printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
+           " (best baseline: condvars signalled after unlocking, the only one; goal: at most 1.00)\n",
+           bt / ROUNDS * 1e9, tt / ROUNDS * 1e9, tt / bt);
+  printf("ratio = task manager / baseline (below 1: the task manager is faster)\n");
   return 0;
 }

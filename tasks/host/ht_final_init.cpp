@@ -11,6 +11,9 @@
 // task is a detached POSIX thread that sleeps on its own condition variable
 // under the task-manager mutex while it does not hold the run token.
 #include <errno.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <stdio.h>
@@ -141,19 +144,33 @@ extern "C" int htenter(WTTCB *t) {
 
 // ---- Hand-over ----
 
+// Thread mode hands the run token over through a wake-up word of the task
+// (a private futex) rather than its condition variable: the new task's state
+// is made RUNNING under the task-manager mutex, then its word is counted up
+// and woken, without the mutex; the waiter reads the word, then the state,
+// and sleeps only while the word is unchanged, so no wake-up is lost and the
+// woken thread does not contend for the mutex. The condition variable stays
+// for a split task's waits for its events (wtgwait, wtgpost).
+static inline word run_state(WTTCB *t) { return __atomic_load_n(&t->state, __ATOMIC_SEQ_CST); }
+
+static void wake_to_run(WTTCB *t) {
+  HTHOST *h = ht_host(t);
+  __atomic_add_fetch(&h->wake, 1, __ATOMIC_SEQ_CST);
+  syscall(SYS_futex, &h->wake, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 extern "C" int htwait_to_run(WTTCB *t) {
   if (!vt_threadmode()) return 0;
-  WTTGCB *tg = vt_tgcb();
-  pthread_mutex_t *m = vt_mutex(tg->mutex);
-  pthread_mutex_lock(m);
-  while (t->state != WT_RUNNING) {
-    int rc = pthread_cond_wait(t->cond, m);
-    if (rc != 0) {
-      fprintf(stderr, "htwait_to_run: pthread_cond_wait() rc=%d errno=%d\n", rc, errno);
+  HTHOST *h = ht_host(t);
+  for (;;) {
+    int seen = __atomic_load_n(&h->wake, __ATOMIC_SEQ_CST);
+    if (run_state(t) == WT_RUNNING) break;
+    if (syscall(SYS_futex, &h->wake, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0) != 0 &&
+        errno != EAGAIN && errno != EINTR) {
+      fprintf(stderr, "htwait_to_run: futex wait errno=%d\n", errno);
       perror("htwait_to_run");
     }
   }
-  pthread_mutex_unlock(m);
   return 0;
 }
 
@@ -161,10 +178,10 @@ extern "C" int htdisp_next_thread(WTTCB *from, WTTCB *to) {
   WTTGCB *tg = vt_tgcb();
   if (from->state == WT_ZOMBIE) {
     tg->previous = 0;
-    pthread_cond_signal(to->cond);
+    wake_to_run(to);
     pthread_exit(nullptr);
   }
-  pthread_cond_signal(to->cond);
+  wake_to_run(to);
   if (from->state == WT_SPLIT) return 0;
   return htwait_to_run(from);
 }
