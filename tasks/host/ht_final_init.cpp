@@ -23,6 +23,7 @@
 #include "supervisor.h"
 
 #if defined(QEL_SANITIZE)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -245,6 +246,9 @@ extern "C" int htdisp_next_setjmp(WTTCB *from, WTTCB *to) {
   const void *bottom = to->stackblock ? to->stackbase : n->asan_bottom;
   size_t size = to->stackblock ? to->stacksize : n->asan_size;
   __sanitizer_start_switch_fiber(dying ? nullptr : &f->asan_fake, bottom, size);
+  // A stack entered for the first time may hold the poisoning of frames a
+  // task that used the stack before left without returning.
+  if (!n->sp && to->stackblock) __asan_unpoison_memory_region(to->stackbase, to->stacksize);
   hand_over(f, n);
   const void *b; size_t s;
   __sanitizer_finish_switch_fiber(f->asan_fake, &b, &s);
