@@ -11,7 +11,8 @@
 // file, one slot per pool, found by hashing the pool's address; a pool whose
 // slot another pool holds simply caches nothing. A slot is claimed by the
 // first cached free and let go when the pool is reset or deleted. Thread-safe
-// pools do not cache. At most VM_RUNS_MAX bytes lie in one pool's cache.
+// pools do not cache. At most an eighth of the pool's bytes in use, and at
+// least VM_RUNS_MAX bytes, lie in one pool's cache.
 #include "vm.h"
 
 namespace {
@@ -63,7 +64,9 @@ extern "C" bool vm_runs_give(WMPOOL *pool, char *a, uint32_t sz) {
       return false;
     r = &s;
   }
-  if (r->bytes + sz > VM_RUNS_MAX) return false;
+  uint32_t limit = pool->inuse > 0 ? (uint32_t)pool->inuse >> 3 : 0;
+  if (limit < VM_RUNS_MAX) limit = VM_RUNS_MAX;
+  if (r->bytes + sz > limit) return false;
   VMFREE *w = (VMFREE *)a;
   w->next = r->head[cls(sz)];
   r->head[cls(sz)] = w;
