@@ -112,6 +112,14 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
   if (__builtin_expect(length - 1 < 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)), 1)) {
     if (pool->mutex) return alloc_small_locked(pool, length, flags);
     if (void *a = take_small(pool, vm_klog(length))) return a;
+  } else if (length - 257 < 4096 - 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)) &&
+             !pool->mutex) {
+    // A run of the rounded size freed lately, without the slow path's frame.
+    uint32_t sz = (length + 255) & ~255u;
+    if (void *a = vm_runs_take(pool, sz)) {
+      vm_raise_inuse(pool, sz);
+      return a;
+    }
   }
   return alloc_slow(pool, length, flags);
 }
@@ -201,6 +209,15 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
     if (pool->mutex) free_small_locked(pool, a, length);
     else give_small(pool, a, length);
     return;
+  }
+  if (length - 257 < 4096 - 256 && (uintptr_t)a > 1 && !((flags | pool->flags) & WM_KEEPL) &&
+      !pool->mutex && !(vm_g()->dbgsw & VMD_SCANFREES)) {
+    // Into the run cache, without the slow path's frame.
+    uint32_t sz = (length + 255) & ~255u;
+    if (vm_runs_give(pool, a, sz)) {
+      pool->inuse -= (int32_t)sz;
+      return;
+    }
   }
   free_slow(pool, a, length, flags);
 }
