@@ -127,6 +127,19 @@ wrcode vm_make_fixed(WMPOOL **out, uint32_t e, uint32_t initial, uint32_t next, 
                      word task, void *reb);
 void vm_release_puddles(WMPOOL *pool, WMPLIST *plist);
 
+// The run cache of kibble pools (vmruns.cpp): runs of 512-4,096 bytes freed
+// lately, by size. take: a cached run of exactly sz bytes or null; give:
+// false when the run is not cached (the caller puts it on the chain); drain:
+// every cached run onto the chain, true when there was any; forget: the
+// pool's cache dropped without touching its runs (reset, deletion).
+void *vm_runs_take(WMPOOL *pool, uint32_t sz);
+bool vm_runs_give(WMPOOL *pool, char *a, uint32_t sz);
+bool vm_runs_drain(WMPOOL *pool);
+void vm_runs_forget(WMPOOL *pool);
+uint32_t vm_runs_bytes(WMPOOL *pool);
+uint32_t vm_runs_largest(WMPOOL *pool);
+void vm_runs_boot(void);  // every slot free: the memory manager starts
+
 // Free chain internals exposed to the layers above it.
 uint32_t vm_chain_bytes(word chain);
 uint32_t vm_chain_count(word chain);

@@ -96,6 +96,7 @@ void cut_elements(void *ctx, char *a, uint32_t l) {
 }
 
 bool flush_kibbles(WMPOOL *pool) {
+  vm_runs_drain(pool);
   vm_kibbles_to_chain(pool, vm_g()->mergelimit, false);
   bool any = give_back_puddles(pool, 0);
   vm_kibbles_recut(pool);

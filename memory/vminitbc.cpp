@@ -226,6 +226,7 @@ extern "C" void vminitbc(void) {
     gcb_word(GCB_VMGCB) = qw(g);
   }
   memcpy(g->eye, "VM_GCB  ", 8);
+  vm_runs_boot();
   set_limits(g, &a);
   uint32_t dbglen = lay_out_tables(g, &a);
   init_caches(g);

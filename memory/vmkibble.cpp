@@ -74,6 +74,8 @@ extern "C" void vm_kibbles_to_chain(WMPOOL *pool, uint32_t limit, bool bybytes) 
 }
 
 extern "C" void merge_kibbles(WMPOOL *pool) {
+  // The cached runs coalesce with the merged kibbles too.
+  vm_runs_drain(pool);
   vm_kibbles_to_chain(pool, vm_g()->mergelimit, true);
   vm_kibbles_recut(pool);
 }
@@ -81,18 +83,40 @@ extern "C" void merge_kibbles(WMPOOL *pool) {
 static void *alloc_slow(WMPOOL *pool, uint32_t length, uint32_t flags);
 static void free_slow(WMPOOL *pool, char *a, uint32_t length, uint32_t flags);
 
+// The head of list k taken, or null when the list is empty.
+static inline void *take_small(WMPOOL *pool, int k) {
+  VMFREE *a = pool->kib[k];
+  if (__builtin_expect(a != nullptr, 1)) {
+    uint32_t sz = 16u << k;
+    VM_UNPOISON(a, sz);
+    pool->kib[k] = a->next;
+    pool->kibbytes -= sz;
+    vm_raise_inuse(pool, sz);
+  }
+  return a;
+}
+
+// The small path of a thread-safe pool: the same list taken under the
+// pool's mutex, held only for the pop; an empty list goes the slow way.
+__attribute__((noinline)) static void *alloc_small_locked(WMPOOL *pool, uint32_t length,
+                                                          uint32_t flags) {
+  vm_plock_slow(pool);
+  void *a = take_small(pool, vm_klog(length));
+  vm_punlock_slow(pool);
+  return a ? a : alloc_slow(pool, length, flags);
+}
+
 extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) {
   // Fast path: a small block from its own list, no header, no lock. It
   // keeps no frame of its own; everything else is the slow path's.
-  if (__builtin_expect(length - 1 < 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)) &&
-                           !pool->mutex, 1)) {
-    int k = vm_klog(length);
-    VMFREE *a = pool->kib[k];
-    if (__builtin_expect(a != nullptr, 1)) {
-      uint32_t sz = 16u << k;
-      VM_UNPOISON(a, sz);
-      pool->kib[k] = a->next;
-      pool->kibbytes -= sz;
+  if (__builtin_expect(length - 1 < 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)), 1)) {
+    if (pool->mutex) return alloc_small_locked(pool, length, flags);
+    if (void *a = take_small(pool, vm_klog(length))) return a;
+  } else if (length - 257 < 4096 - 256 && !((flags | pool->flags) & (WM_KEEPL | WM_ZERO)) &&
+             !pool->mutex) {
+    // A run of the rounded size freed lately, without the slow path's frame.
+    uint32_t sz = (length + 255) & ~255u;
+    if (void *a = vm_runs_take(pool, sz)) {
       vm_raise_inuse(pool, sz);
       return a;
     }
@@ -112,9 +136,16 @@ __attribute__((noinline)) static void *alloc_slow(WMPOOL *pool, uint32_t length,
     sz = vm_round(n, 256);
     if (sz < n) goto fail;
     uint32_t lo = 0;
-    a = (char *)vvmcget(&pool->chain, sz, f & WM_ZERO, &lo);
-    if (!a) a = from_puddle(pool, sz, f);
-    if (!a) goto fail;
+    a = (char *)vm_runs_take(pool, sz);
+    if (a) {
+      if (f & WM_ZERO) memset(a, 0, sz);
+    } else {
+      a = (char *)vvmcget(&pool->chain, sz, f & WM_ZERO, &lo);
+      // Cached runs coalesce on the chain before the pool grows.
+      if (!a && vm_runs_drain(pool)) a = (char *)vvmcget(&pool->chain, sz, f & WM_ZERO, &lo);
+      if (!a) a = from_puddle(pool, sz, f);
+      if (!a) goto fail;
+    }
   } else {
     int k = vm_klog(n);
     sz = 16u << k;
@@ -158,15 +189,35 @@ fail:
   return nullptr;
 }
 
+static inline void give_small(WMPOOL *pool, char *a, uint32_t length) {
+  int k = vm_klog(length);
+  push(pool, k, a);
+  pool->kibbytes += 16u << k;
+  pool->inuse -= (int32_t)(16u << k);
+}
+
+__attribute__((noinline)) static void free_small_locked(WMPOOL *pool, char *a, uint32_t length) {
+  vm_plock_slow(pool);
+  give_small(pool, a, length);
+  vm_punlock_slow(pool);
+}
+
 extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
   char *a = (char *)addr;
   if (__builtin_expect(length - 1 < 256 && (uintptr_t)a > 1 && !((flags | pool->flags) & WM_KEEPL) &&
-                           !pool->mutex && !(vm_g()->dbgsw & VMD_SCANFREES), 1)) {
-    int k = vm_klog(length);
-    push(pool, k, a);
-    pool->kibbytes += 16u << k;
-    pool->inuse -= (int32_t)(16u << k);
+                           !(vm_g()->dbgsw & VMD_SCANFREES), 1)) {
+    if (pool->mutex) free_small_locked(pool, a, length);
+    else give_small(pool, a, length);
     return;
+  }
+  if (length - 257 < 4096 - 256 && (uintptr_t)a > 1 && !((flags | pool->flags) & WM_KEEPL) &&
+      !pool->mutex && !(vm_g()->dbgsw & VMD_SCANFREES)) {
+    // Into the run cache, without the slow path's frame.
+    uint32_t sz = (length + 255) & ~255u;
+    if (vm_runs_give(pool, a, sz)) {
+      pool->inuse -= (int32_t)sz;
+      return;
+    }
   }
   free_slow(pool, a, length, flags);
 }
@@ -197,8 +248,13 @@ __attribute__((noinline)) static void free_slow(WMPOOL *pool, char *a, uint32_t 
   } else {
     sz = vm_round(length, 256);
     // A freed run is never known to be zero, whatever flags the call had.
-    if (check) vvmcfre(pool, a, sz, 0);
-    else vvmcput(&pool->chain, a, sz, 0);
+    // A checked free sees every free run on the chain, the cached ones too.
+    if (check) {
+      vm_runs_drain(pool);
+      vvmcfre(pool, a, sz, 0);
+    } else if (!vm_runs_give(pool, a, sz)) {
+      vvmcput(&pool->chain, a, sz, 0);
+    }
   }
   pool->inuse -= (int32_t)sz;
   vm_punlock(pool);

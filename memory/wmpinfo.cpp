@@ -12,6 +12,7 @@ extern "C" wrcode wmpinfo(WMPOOL *pool, uint32_t what, uint32_t *out) {
   if (what & WMPI_FREE) {
     uint32_t s = vm_effective(p), f = 0;
     if (s == WMS_KIBBLES || s == WMS_FIXED) f = vm_chain_bytes(p->chain);
+    if (s == WMS_KIBBLES) f += vm_runs_bytes(p);
     if (s == WMS_KIBBLES)
       for (int k = 0; k < 5; k++)
         for (VMFREE *x = p->kib[k]; x; x = x->next) f += 16u << k;

@@ -34,6 +34,7 @@ extern "C" wrcode wmpoold(WMPOOL *p) {
   p->alloc = vmalloc_deleted;
   p->free = vmfree_deleted;
   p->fixfree = 0;
+  vm_runs_forget(p);
   vm_chain_drop(&p->chain);
   memset(p->kib, 0, sizeof p->kib);
   p->curpudl = 0;

@@ -10,6 +10,7 @@ extern "C" wrcode wmpoolr(WMPOOL *p) {
   switch (vm_effective(p)) {
     case WMS_NORMAL:
     case WMS_KIBBLES:
+      vm_runs_forget(p);
       vm_chain_drop(&p->chain);
       memset(p->kib, 0, sizeof p->kib);
       p->kibbytes = 0;

@@ -24,8 +24,9 @@ extern "C" wrcode wmsize(WMPOOL *pool, uint32_t *length) {
             }
         }
       }
-      uint32_t run = vm_chain_largest(p->chain);
+      uint32_t run = vm_chain_largest(p->chain), cached = vm_runs_largest(p);
       if (run > a) a = run;
+      if (cached > a) a = cached;
       break;
     }
     case WMS_NOFREE:

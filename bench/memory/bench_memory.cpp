@@ -5,7 +5,8 @@
 //   W3 fixed-size elements;
 //   W4 bump allocation then reset (nofree pool reset, against an arena
 //      reset and a heap destroyed);
-//   W5 a pool's whole life: create, 200 mixed allocations, delete.
+//   W5 a pool's whole life: create, 200 mixed allocations, delete;
+//   W6 W1's churn in a thread-safe pool.
 // Every baseline is reached through its own symbols: glibc's malloc and free
 // by dlsym on the handle of libc.so.6 itself (the process's plain malloc is
 // whichever linked allocator comes first), jemalloc by malloc and free taken
@@ -378,16 +379,17 @@ int main() {
   auto al = allocators();
   printf("\nworkload:\n"
          "  W1 400,000 frees and allocations of one size over a ring of 256 live blocks\n"
-         "  W2 400,000 replacements at random in a live set of 1,000 or 100,000 blocks,\n"
+         "  W2 400,000 replacements at random in a live set of 1,000, 10,000 or 100,000 blocks,\n"
          "     sizes log-uniform over 1-4,096 bytes; memory after one such pass\n"
          "  W3 200 rounds of 1,000 allocations of one size, freed in reverse order\n"
          "  W4 50 rounds of 10,000 allocations of 1-128 bytes (log-uniform), each then reset\n"
-         "  W5 2,000 lives of a heap: made, 200 allocations of 1-512 bytes, freed whole\n");
+         "  W5 2,000 lives of a heap: made, 200 allocations of 1-512 bytes, freed whole\n"
+         "  W6 W1 in a thread-safe pool (WM_THRDSAFE), single thread\n");
 
   // W2's workload, and its memory measured first, each allocator in a child
   // process of its own started from the same state.
   const size_t w2_ops = 400000;
-  const size_t w2_live[] = {1000u, 100000u};
+  const size_t w2_live[] = {1000u, 10000u, 100000u};
   std::vector<std::shared_ptr<std::vector<uint32_t>>> w2_sizes, w2_pick;
   std::vector<std::vector<memfig>> w2_mem;
   for (size_t live : w2_live) {
@@ -408,12 +410,14 @@ int main() {
   for (auto &a : al) printf(" %9s", a.name);
   printf("\n");
 
-  // W1: churn over a ring of 256 live blocks.
-  for (uint32_t sz : {8u, 16u, 24u, 48u, 100u, 200u, 256u}) {
+  // W1: churn over a ring of 256 live blocks; W6 the same in a thread-safe
+  // pool (WM_THRDSAFE: its own mutex around every call), against the same
+  // baselines, which are all thread-safe.
+  auto churn = [&al](const char *label, uint32_t sz, uint32_t poolflags) {
     const int ring = 256, ops = 400000;
     std::vector<job> jobs;
     for (auto &a : al) {
-      WMPOOL *p = &a == &al[0] ? (WMPOOL *)pool_make(0, 65536, 0, 0) : nullptr;
+      WMPOOL *p = &a == &al[0] ? (WMPOOL *)pool_make(0, 65536, poolflags, 0) : nullptr;
       auto slot = std::make_shared<std::vector<void *>>(ring, nullptr);
       jobs.push_back({[&a, p, slot, sz] {
                         cur_pool = p;
@@ -433,13 +437,14 @@ int main() {
                       }});
     }
     char name[64];
-    snprintf(name, sizeof name, "W1 churn %u bytes", sz);
+    snprintf(name, sizeof name, "%s %u bytes", label, sz);
     row(name, interleaved(jobs, ops), al);
-  }
+  };
+  for (uint32_t sz : {8u, 16u, 24u, 48u, 100u, 200u, 256u}) churn("W1 churn", sz, 0);
 
   // W2: mixed sizes, random replacement in a live set.
   double growth[8] = {0};
-  for (size_t w = 0; w < 2; w++) {
+  for (size_t w = 0; w < 3; w++) {
     const size_t live = w2_live[w], ops = w2_ops;
     auto sizes = w2_sizes[w];
     auto pick = w2_pick[w];
@@ -490,13 +495,18 @@ int main() {
     row(name, mapped, al, " %9.2f");
     snprintf(name, sizeof name, "  resident/live byte, live %zu", live);
     row(name, res, al, " %9.2f");
-    for (size_t i = 0; i < ns.size(); i++) growth[i] = w == 0 ? ns[i] : ns[i] / growth[i];
+    for (size_t i = 0; i < ns.size(); i++)
+      if (w == 0) growth[i] = ns[i];
+      else if (w == 2) growth[i] = ns[i] / growth[i];
   }
   printf("%-34s", "W2 growth 1k -> 100k live");
   for (size_t i = 0; i < al.size(); i++) printf(" %8.2fx", growth[i]);
   printf("  |");
   for (size_t i = 1; i < al.size(); i++) printf(" %s %.2f", al[i].name, growth[0] / growth[i]);
   printf("\n");
+
+  // W6: W1's churn in a thread-safe pool.
+  for (uint32_t sz : {16u, 48u, 200u}) churn("W6 thread-safe churn", sz, WM_THRDSAFE);
 
   // W3: fixed-size elements, 1,000 live, LIFO churn.
   for (uint32_t e : {12u, 64u, 200u, 4096u}) {

@@ -3,10 +3,12 @@
 // mode against a bare mutex and condition-variable ping-pong between two
 // threads. Each pair is measured in the same run; the ratio is printed.
 #include <pthread.h>
+#include <stdint.h>
 #include <ucontext.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include "world.h"
 
@@ -37,6 +39,53 @@ static double bare_contexts() {
   uc_left = ROUNDS;
   auto t0 = clk::now();
   swapcontext(&uc_main, &uc_a);
+  return std::chrono::duration<double>(clk::now() - t0).count();
+}
+
+// ---- Bare register switch ----
+// The least a switch between two stacks can do: the callee-saved registers
+// pushed, the stack pointer saved and the other one loaded; nothing of the
+// floating-point state, nothing of the signal mask. The bench's own routine.
+extern "C" void bench_regswap(void **save, void *to);
+asm(".text\n"
+    ".type bench_regswap, @function\n"
+    "bench_regswap:\n"
+    "  movl 4(%esp), %eax\n"
+    "  movl 8(%esp), %edx\n"
+    "  pushl %ebp\n  pushl %ebx\n  pushl %esi\n  pushl %edi\n"
+    "  movl %esp, (%eax)\n"
+    "  movl %edx, %esp\n"
+    "  popl %edi\n  popl %esi\n  popl %ebx\n  popl %ebp\n"
+    "  ret\n"
+    ".size bench_regswap, .-bench_regswap\n");
+static void *rs_main, *rs_a, *rs_b;
+static int rs_left;
+// A new stack's first frame: four register words, then the entry as the
+// return address, then a dead return address for the entry itself.
+static void *rs_frame(char *stack, size_t size, void (*entry)()) {
+  void **top = (void **)(((uintptr_t)(stack + size)) & ~(uintptr_t)15) - 6;
+  top[0] = top[1] = top[2] = top[3] = nullptr;
+  top[4] = (void *)entry;
+  top[5] = nullptr;
+  return top;
+}
+static void rs_body_a() {
+  while (rs_left > 0) bench_regswap(&rs_a, rs_b);
+  bench_regswap(&rs_a, rs_main);
+}
+static void rs_body_b() {
+  for (;;) {
+    rs_left--;
+    bench_regswap(&rs_b, rs_a);
+  }
+}
+static double bare_registers() {
+  static char sa[65536], sb[65536];
+  rs_a = rs_frame(sa, sizeof sa, rs_body_a);
+  rs_b = rs_frame(sb, sizeof sb, rs_body_b);
+  rs_left = ROUNDS;
+  auto t0 = clk::now();
+  bench_regswap(&rs_main, rs_a);
   return std::chrono::duration<double>(clk::now() - t0).count();
 }
 
@@ -113,26 +162,44 @@ static double tasks(int mode) {
 // One untimed warm-up run of each, then five rounds in which the four runs
 // take turns; the best run of each counts, so that a busy machine does not
 // decide the ratio. Each mode has one baseline, which is the best measured.
-int main() {
-  bare_contexts();
-  tasks(WT_MODE_CONTEXTS);
-  bare_threads();
-  tasks(WT_MODE_THREADS);
-  double bc = 1e9, tc = 1e9, bt = 1e9, tt = 1e9;
+// An argument "contexts" or "threads" runs that mode only.
+int main(int argc, char **argv) {
+  bool uc = argc < 2 || !strcmp(argv[1], "contexts"), th = argc < 2 || !strcmp(argv[1], "threads");
+  if (uc) {
+    bare_registers();
+    bare_contexts();
+    tasks(WT_MODE_CONTEXTS);
+  }
+  if (th) {
+    bare_threads();
+    tasks(WT_MODE_THREADS);
+  }
+  double br = 1e9, bc = 1e9, tc = 1e9, bt = 1e9, tt = 1e9;
   for (int i = 0; i < 5; i++) {
-    bc = std::min(bc, bare_contexts());
-    tc = std::min(tc, tasks(WT_MODE_CONTEXTS));
-    bt = std::min(bt, bare_threads());
-    tt = std::min(tt, tasks(WT_MODE_THREADS));
+    if (uc) {
+      br = std::min(br, bare_registers());
+      bc = std::min(bc, bare_contexts());
+      tc = std::min(tc, tasks(WT_MODE_CONTEXTS));
+    }
+    if (th) {
+      bt = std::min(bt, bare_threads());
+      tt = std::min(tt, tasks(WT_MODE_THREADS));
+    }
   }
   printf("workload: ping-pong of two tasks, %d rounds (two hand-overs each); warm-up, then best of 5 interleaved runs\n",
          ROUNDS);
-  printf("user contexts: bare swapcontext %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
-         " (best baseline: swapcontext, the only one)\n",
-         bc / ROUNDS * 1e9, tc / ROUNDS * 1e9, tc / bc);
-  printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
-         " (best baseline: condvars signalled after unlocking, the only one)\n",
-         bt / ROUNDS * 1e9, tt / ROUNDS * 1e9, tt / bt);
-  printf("ratio = task manager / baseline (below 1: the task manager is faster); goal: at most 1.30 in each mode\n");
+  if (uc) {
+    printf("user contexts: register switch %8.1f ns/round, bare swapcontext %8.1f ns/round,"
+           " task manager %8.1f ns/round\n",
+           br / ROUNDS * 1e9, bc / ROUNDS * 1e9, tc / ROUNDS * 1e9);
+    printf("               ratio to the register switch %.2f (goal: at most 10), to swapcontext %.2f"
+           " (best baseline: the register switch)\n",
+           tc / br, tc / bc);
+  }
+  if (th)
+    printf("threads:       bare condvars    %8.1f ns/round, task manager %8.1f ns/round, ratio %.2f"
+           " (best baseline: condvars signalled after unlocking, the only one; goal: at most 1.00)\n",
+           bt / ROUNDS * 1e9, tt / ROUNDS * 1e9, tt / bt);
+  printf("ratio = task manager / baseline (below 1: the task manager is faster)\n");
   return 0;
 }

@@ -5,8 +5,11 @@
 #include "tasks.h"
 
 struct HTHOST {
-  ucontext_t ctx;          // user-context mode
-  pthread_cond_t cond;     // thread mode
+  ucontext_t ctx;          // user-context mode: the vehicle as made, entered once
+  void *sp;                // user-context mode: the saved frame while not running,
+                           // null until the task has run (htswap.S)
+  pthread_cond_t cond;     // thread mode: a split task's waits for its events
+  int wake;                // thread mode: the run token's wake-up word (a futex)
   void *asan_fake;         // sanitizer build: the fiber's fake stack
   const void *asan_bottom; // sanitizer build: MAIN's own stack, learned at its first switch
   size_t asan_size;

@@ -350,6 +350,90 @@ TEST_F(Pools, MergeOfStrandedKibblesInALongChain) {
   vm_chain_take_small(&p->chain, 256, [](void *, char *, uint32_t) { ADD_FAILURE(); }, nullptr);
 }
 
+// Runs of 512-4,096 bytes freed lately come back to the next request of
+// their size; the chain sees them again before the pool grows, at a merge,
+// a flush and a checked free, and a reset or deletion forgets them.
+TEST_F(Pools, RecentlyFreedRunsServeTheirSizeAndCoalesceBeforeGrowth) {
+  WMPOOL *p = make(8192, 8192, 0);
+  char *a = (char *)vmalloc_handler(p, 700, 0), *b = (char *)vmalloc_handler(p, 700, 0);
+  char *c = (char *)vmalloc_handler(p, 5500, 0);
+  ASSERT_EQ(a + 768, b);
+  uint32_t chain = vm_chain_bytes(p->chain);
+  vmfree_handler(p, a, 700, 0);
+  vmfree_handler(p, b, 700, 0);
+  // Cached, not on the chain; but free all the same.
+  EXPECT_EQ(chain, vm_chain_bytes(p->chain));
+  uint32_t info[3];
+  ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
+  EXPECT_EQ(chain + 2 * 768, info[1]);
+  EXPECT_EQ((int32_t)5632, p->inuse);
+  // The same size: the last freed run, whatever the chain's first fit.
+  EXPECT_EQ(b, vmalloc_handler(p, 600, WM_ZERO));
+  for (int i = 0; i < 768; i++) ASSERT_EQ(0, b[i]) << i;
+  vmfree_handler(p, b, 600, 0);
+  // 1,536 bytes: no run of that size is cached and the chain has no room
+  // (8,192 - 1,536 - 5,632 = 1,024 bytes left after c); the two cached runs
+  // coalesce into one before a puddle is taken.
+  char *d = (char *)vmalloc_handler(p, 1536, 0);
+  char *e = (char *)vmalloc_handler(p, 1024, 0);
+  EXPECT_EQ(a, d);
+  EXPECT_EQ(c + 5632, e);
+  EXPECT_EQ(1u, p->pudcount);
+  EXPECT_EQ(0, wmpoold(p));
+}
+
+TEST_F(Pools, ResetAndDeletionForgetTheCachedRuns) {
+  for (bool reset : {true, false}) {
+    WMPOOL *p = make(4096, 4096, 0);
+    char *a = (char *)vmalloc_handler(p, 1024, 0);
+    vmfree_handler(p, a, 1024, 0);
+    if (reset) {
+      EXPECT_EQ(0, wmpoolr(p));
+      EXPECT_EQ(4096u, vm_chain_bytes(p->chain));
+      // After the reset the pool's first run is the whole puddle again.
+      EXPECT_EQ(a, vmalloc_handler(p, 2048, 0));
+      EXPECT_EQ((int32_t)2048, p->inuse);
+    }
+    EXPECT_EQ(0, wmpoold(p));
+    // A pool made afterwards (maybe on the same block) starts with nothing cached.
+    WMPOOL *q = make(4096, 4096, 0);
+    char *x = (char *)vmalloc_handler(q, 1024, 0);
+    ASSERT_NE(nullptr, x);
+    EXPECT_TRUE(vm_in_puddle(q, x)) << reset;
+    EXPECT_EQ(3072u, vm_chain_bytes(q->chain)) << reset;
+    EXPECT_EQ(0, wmpoold(q));
+  }
+}
+
+TEST_F(Pools, CheckedFreeOfACachedRunIsADoubleFree) {
+  gcb_word(GCB_WTSELF) = 0;
+  WMPOOL *p = make(4096, 4096, 0);
+  char *a = (char *)vmalloc_handler(p, 512, 0);
+  vmfree_handler(p, a, 512, 0);  // cached
+  g()->dbgsw |= VMD_SCANFREES;
+  vm_harness::messages.clear();
+  vmfree_handler(p, a, 512, 0);
+  EXPECT_EQ(std::vector<int>{35}, vm_harness::messages);
+  EXPECT_EQ(4096u, vm_chain_bytes(p->chain));
+  EXPECT_TRUE(vm_chain_check(p->chain));
+  g()->dbgsw &= ~(word)VMD_SCANFREES;
+  EXPECT_EQ(0, wmpoold(p));
+}
+
+TEST_F(Pools, FlushAndMergeSeeTheCachedRuns) {
+  WMPOOL *p = make(1024, 65536, 0);
+  std::vector<char *> b;
+  for (int i = 0; i < 32; i++) b.push_back((char *)vmalloc_handler(p, 2048, 0));
+  uint32_t puddles = p->pudcount;
+  for (char *x : b) vmfree_handler(p, x, 2048, 0);
+  EXPECT_EQ(0, p->inuse);
+  EXPECT_EQ(0, vmflush_pool(p));
+  // Every puddle but the initial one went back: none was held by a cached run.
+  EXPECT_LT(p->pudcount, puddles);
+  EXPECT_EQ(1u, p->pudcount);
+  EXPECT_EQ(0, wmpoold(p));
+}
+
 TEST_F(Pools, HeapPseudoPoolForwardsButNeverToItself) {
   WMPOOL *heap = gcb_ptr<WMPOOL>(GCB_HEAP);
   WMPOOL *sys = gcb_ptr<WMPOOL>(GCB_REBPOOL);
