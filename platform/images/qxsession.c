@@ -19,6 +19,7 @@
 #include "qxcore.h"
 #include "qxossig.h"
 #include "qxmemory.h"
+#include "qxproc.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -33,6 +34,7 @@ static int (*const fills[])(word *vec) = {
     qx_core_fill,
     qx_ossig_fill,
     qx_memory_fill,
+    qx_proc_fill,
     0,
 };
 
