@@ -12,8 +12,10 @@
 // The child inherits only descriptors 0 to 2 (its pipes on them), and those
 // that were open when the process started: every other descriptor is closed
 // in the child before it runs the program. It restores default signal
-// handling, clears its signal mask and ends with _exit when the program
-// cannot be run, after writing why on its output pipe.
+// handling and clears its signal mask. The child is made with posix_spawn
+// (which does all of that in the child, without copying the process); when
+// the program cannot be run there, a forked child writes why on its output
+// pipe and ends with _exit(255).
 #include "hzlocal.h"
 #include <errno.h>
 #include <fcntl.h>
@@ -237,9 +239,20 @@ extern "C" wrcode hzexec(WTREB *env, const char *cmd, int32_t cmdlen, int32_t sh
     tmp.release();
     return rc;
   }
-  int *closing = (int *)tmp.get(HZ_MAXCLOSE * sizeof(int));
+  pid_t pid = -1;
+  int err = hz_spawn(&pid, false, path, argv, envp, in[0], out[1]);
+  if (err == 0) {
+    // Started.
+  } else if (err == EAGAIN || err == ENOMEM) {
+    pid = -1;
+  } else {
+    // The program could not be run: a child of its own tells why on its
+    // output pipe and ends with 255, as the caller expects of a failed start.
+    pid = -2;
+  }
+  int *closing = pid == -2 ? (int *)tmp.get(HZ_MAXCLOSE * sizeof(int)) : nullptr;
   int nclose = closing ? hz_fds_to_close(closing, HZ_MAXCLOSE) : 0;
-  pid_t pid = fork();
+  if (pid == -2) pid = fork();
   if (pid == 0) {
     vtsigdef();
     sigset_t none;

@@ -81,3 +81,9 @@ bool hz_may_wait();
 // most room of them).
 enum : int { HZ_MAXCLOSE = 1024 };
 int hz_fds_to_close(int *out, int room);
+// Starts path with argv and envp as a child that inherits only descriptors
+// 0 to 2 (in on 0 and out on 1 and 2 when they are not -1) and those open at
+// process start, with default signal handling and an empty signal mask:
+// posix_spawn's answer (0, or the errno of the failure); search: a name
+// without "/" is looked for along PATH.
+int hz_spawn(pid_t *pid, bool search, const char *path, char *const argv[], char *const envp[], int in, int out);

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,4 +207,50 @@ int hz_fds_to_close(int *out, int room) {
   }
   closedir(d);
   return n;
+}
+
+static bool any_start_fds() {
+  for (uint8_t b : start_fd)
+    if (b) return true;
+  return false;
+}
+
+int hz_spawn(pid_t *pid, bool search, const char *path, char *const argv[], char *const envp[], int in, int out) {
+  posix_spawnattr_t at;
+  posix_spawn_file_actions_t fa;
+  if (posix_spawnattr_init(&at) != 0) return ENOMEM;
+  if (posix_spawn_file_actions_init(&fa) != 0) {
+    posix_spawnattr_destroy(&at);
+    return ENOMEM;
+  }
+  sigset_t none, caught;
+  sigemptyset(&none);
+  sigemptyset(&caught);
+  // Every signal with a handler gets its default action in the child.
+  for (int s = 1; s < NSIG; s++) {
+    struct sigaction cur;
+    if (sigaction(s, nullptr, &cur) == 0 && cur.sa_handler != SIG_DFL && cur.sa_handler != SIG_IGN)
+      sigaddset(&caught, s);
+  }
+  posix_spawnattr_setsigdefault(&at, &caught);
+  posix_spawnattr_setsigmask(&at, &none);
+  posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int rc = 0;
+  if (in >= 0) rc |= posix_spawn_file_actions_adddup2(&fa, in, 0);
+  if (out >= 0) {
+    rc |= posix_spawn_file_actions_adddup2(&fa, out, 1);
+    rc |= posix_spawn_file_actions_adddup2(&fa, out, 2);
+  }
+  if (!any_start_fds()) {
+    rc |= posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+  } else {
+    static int list[HZ_MAXCLOSE];  // the task world runs one start at a time
+    int n = hz_fds_to_close(list, HZ_MAXCLOSE);
+    for (int i = 0; i < n; i++) rc |= posix_spawn_file_actions_addclose(&fa, list[i]);
+  }
+  if (rc == 0) rc = (search ? posix_spawnp : posix_spawn)(pid, path, &fa, &at, argv, envp);
+  else rc = ENOMEM;
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&at);
+  return rc;
 }

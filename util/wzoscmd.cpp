@@ -2,9 +2,8 @@
 // change the system's own process and are carried out here when the command
 // holds no ";"; anything else runs in the user's shell (SHELL, else
 // "/bin/sh") with "-c", and the caller waits for its exit status. Without a
-// command an interactive shell starts. A close-on-exec pipe tells whether
-// the shell could be started: the child writes one byte into it only when
-// it could not.
+// command an interactive shell starts. The child is made with posix_spawn,
+// which answers whether the shell could be started.
 #include "hzlocal.h"
 #include "extio.h"
 #include <errno.h>
@@ -14,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -150,8 +151,6 @@ extern "C" wrcode wzoscmd(const char *cmd, int32_t len, int32_t *status) {
   }
   const char *sh = getenv("SHELL");
   if (!sh || !*sh) sh = "/bin/sh";
-  int p[2] = {-1, -1};
-  if (pipe2(p, O_CLOEXEC) != 0) p[0] = p[1] = -1;
   if (!text) {
     char m[200];
     char *mp = m;
@@ -161,52 +160,27 @@ extern "C" wrcode wzoscmd(const char *cmd, int32_t len, int32_t *status) {
       wurdstr(m);
     }
   }
-  int *closing = pool ? (int *)vmalloc_handler(pool, HZ_MAXCLOSE * sizeof(int), 0) : nullptr;
-  int nclose = closing ? hz_fds_to_close(closing, HZ_MAXCLOSE) : 0;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (p[0] >= 0) close(p[0]);
-    if (p[1] >= 0) fcntl(p[1], F_SETFD, FD_CLOEXEC);
-    vtsigdef();
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int i = 0; i < nclose; i++)
-      if (closing[i] != p[1]) close(closing[i]);
-    char *argv[4] = {(char *)sh, nullptr, nullptr, nullptr};
-    if (text) {
-      argv[1] = (char *)"-c";
-      argv[2] = text;
-    }
-    execvp(sh, argv);
-    char b = 1;
-    if (p[1] >= 0 && write(p[1], &b, 1) < 0) {}
-    _exit(-1);
+  // The child: default signal handling, an empty signal mask, descriptors 0
+  // to 2 and those open at process start only, the shell searched along
+  // PATH when its name holds no "/".
+  char *argv[4] = {(char *)sh, nullptr, nullptr, nullptr};
+  if (text) {
+    argv[1] = (char *)"-c";
+    argv[2] = text;
   }
-  int err = errno;
-  if (closing) vmfree_handler(pool, closing, HZ_MAXCLOSE * sizeof(int), 0);
-  if (p[1] >= 0) close(p[1]);
-  char b;
-  ssize_t got = 0;
-  if (p[0] >= 0) {
-    do got = read(p[0], &b, 1);
-    while (got < 0 && errno == EINTR);
-    close(p[0]);
-  }
-  if (got <= 0 && pid > 0) {
+  pid_t pid = -1;
+  int err = hz_spawn(&pid, true, sh, argv, environ, -1, -1);
+  if (err == 0) {
     zntConfigureSignals(0, ZN_SIG_CHILD_OFF);
     int raw = ht_waitforpid((int)pid);
     zntConfigureSignals(0, ZN_SIG_CHILD_ON);
     *status = (raw & 127) ? (raw | 128) : (raw >> 8) & 255;
-  } else if (pid < 0) {
+  } else if (err == EAGAIN || err == ENOMEM) {
     hz_msg26(env, err == EAGAIN ? 44 : 45, nullptr);
     rc = WZECMDER;
   } else {
-    // The shell could not be started; its child ends at once and is reaped.
+    // The shell could not be started.
     hz_msg26(env, 42, sh);
-    int st;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
-    hz_reaped_add((int32_t)pid, st);
     rc = WZECMDER;
   }
   hz_strfree(pool, text, len);
