@@ -23,6 +23,9 @@ bool listed(WZHTGCB *g, WZ_TRANSITEM *r) {
 // A transaction in state 3: asks its owner to end it and waits, without the
 // semaphore; frees it when it is still listed.
 void end_trans(WZHTGCB *g, WZ_TRANSITEM *r) {
+  // Marked waited for: a completion by name meanwhile posts it and leaves
+  // it listed for this wait, instead of freeing it under the wait.
+  if (!r->waited) r->waited = 1;
   wtgpost(r->cgate, 0);
   vtsfr(&g->sem);
   if (!r->ecb.posted && !r->ecb.waiter) {
