@@ -227,7 +227,7 @@ QEL_EXTERN_C void vzhex(const void *bytes, int32_t n, char *out);
 // vtbl 36: an image passed a string length of -1: the task's traceback,
 // an empty console line, and the process aborts.
 QEL_EXTERN_C void vvztrbk(void);
-// A task's host work areas at its end.
+// A task's end: its waits for child processes leave the wait table.
 QEL_EXTERN_C int hzclnwt(word seq);
 // Early set-up, set-up and end of the utilities; the transcoding tables' end.
 QEL_EXTERN_C void vzinitbc(void);
@@ -838,8 +838,8 @@ template <class T> static inline void vztx_release_obj(T *&o) {
 }
 // ---- Child processes ----
 // hzchkcld: the event task's reaping of ended child processes after a
-// child-process notice. The child-process manager is not part of this
-// system: nothing is reaped.
+// child-process notice: the gates and waits of the child-process manager
+// (below, "Host processes") are posted, then its extra handler is called.
 QEL_EXTERN_C int hzchkcld(void);
 
 // ---- Host processes ----

@@ -106,6 +106,29 @@ TEST_P(Manager, TwentyWaitsAtOnceAndTheTwentyFirstIsRefused) {
   EXPECT_EQ(0, raw);
 }
 
+TEST_P(Manager, ADeletedWaiterGivesItsSlotBack) {
+  int32_t first = start("sleep 1");
+  int32_t raw = -7;
+  Task t;
+  spawn(t, "WAITER", 2, [&] { hzwait(&first, 1, &raw); });
+  vtdoit();  // the waiter takes a slot
+  EXPECT_EQ(0, wtdelet(t.id, 0, 0));
+  join({&t});
+  // All twenty slots are free for the waits that follow.
+  std::vector<int32_t> pids;
+  for (int i = 0; i < HZ_NWAIT; i++) pids.push_back(start("sleep 0.5"));
+  std::vector<Task> tasks(HZ_NWAIT);
+  std::vector<wrcode> rcs(HZ_NWAIT, 99);
+  std::vector<int32_t> raws(HZ_NWAIT, -7);
+  for (int i = 0; i < HZ_NWAIT; i++)
+    spawn(tasks[i], "WAITER", 2, [&, i] { rcs[i] = hzwait(&pids[i], 1, &raws[i]); });
+  std::vector<Task *> all;
+  for (Task &w : tasks) all.push_back(&w);
+  join(all);
+  for (int i = 0; i < HZ_NWAIT; i++) EXPECT_EQ(0u, (uint32_t)rcs[i]) << i;
+  EXPECT_EQ(0u, (uint32_t)hzwait(&first, 1, &raw));
+}
+
 TEST_P(Manager, ModeZeroLooksAtARunningAndAnEndedChild) {
   int32_t pid = start("sleep 0.3; exit 4");
   int32_t raw = -7;
@@ -116,6 +139,10 @@ TEST_P(Manager, ModeZeroLooksAtARunningAndAnEndedChild) {
   int32_t again = -7;
   EXPECT_EQ(0u, (uint32_t)hzwait(&pid, 0, &again));
   EXPECT_EQ(raw, again);
+  // Mode 2 looks every second until the child ends.
+  pid = start("sleep 0.2; exit 6");
+  EXPECT_EQ(0u, (uint32_t)hzwait(&pid, 2, &raw));
+  EXPECT_EQ(6, (raw >> 8) & 255);
 }
 
 TEST_P(Manager, KillSendsTheModesSignalAndRefusesWhatItMayNotSignal) {
