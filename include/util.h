@@ -227,7 +227,7 @@ QEL_EXTERN_C void vzhex(const void *bytes, int32_t n, char *out);
 // vtbl 36: an image passed a string length of -1: the task's traceback,
 // an empty console line, and the process aborts.
 QEL_EXTERN_C void vvztrbk(void);
-// A task's host work areas at its end.
+// A task's end: its waits for child processes leave the wait table.
 QEL_EXTERN_C int hzclnwt(word seq);
 // Early set-up, set-up and end of the utilities; the transcoding tables' end.
 QEL_EXTERN_C void vzinitbc(void);
@@ -838,6 +838,148 @@ template <class T> static inline void vztx_release_obj(T *&o) {
 }
 // ---- Child processes ----
 // hzchkcld: the event task's reaping of ended child processes after a
-// child-process notice. The child-process manager is not part of this
-// system: nothing is reaped.
+// child-process notice: the gates and waits of the child-process manager
+// (below, "Host processes") are posted, then its extra handler is called.
 QEL_EXTERN_C int hzchkcld(void);
+
+// ---- Host processes ----
+// Host commands (wzoscmd), the child-process manager (hz*) and the named
+// asynchronous tasks and transactions (wz*) built on it.
+inline constexpr wrcode W_EBDFLG = wrcode(0x80000806u);   // not an octal number of one to four digits
+inline constexpr wrcode WZECMDER = wrcode(0x80002007u);   // the command could not be run
+inline constexpr wrcode WZEINUSE = wrcode(0x80002031u);   // the name is already in use
+inline constexpr wrcode WZENOPGM = wrcode(0x80002036u);   // the program was not found or is not an executable file
+inline constexpr wrcode WZWCHILD = wrcode(0x0000202Fu);   // warning: the child is still running
+inline constexpr wrcode WZWTIMEO = wrcode(0x00002033u);   // the wait timed out
+inline constexpr wrcode WZWNOTSK = wrcode(0x00002034u);   // nothing to wait for, or an unknown name
+// Message component of the host-process texts.
+enum : int32_t { HZ_MSGCOMP = 17 };
+// Room of a program name or path with its terminating zero; a longer one is
+// refused with WZENOPGM.
+enum : int32_t { HZ_PATHROOM = 2048 };
+enum : int32_t { HZ_NWAIT = 20 };  // slots of the wait table
+
+// Completion-gate block of a started child (32 bytes, MAIN's REB pool).
+struct HZ_CGATE {
+  int32_t pid;
+  WTECB ecb;        // the gate handed out; posted with the exit code (-1: a signal)
+  int32_t seq;      // creation sequence of the task that made it, -1 for none
+  HZ_CGATE *next;   // asyncNotifies, newest first
+};
+static_assert(sizeof(HZ_CGATE) == 32 && offsetof(HZ_CGATE, ecb) == 4 && offsetof(HZ_CGATE, next) == 28);
+// Wait record of a task waiting for a child (on its stack).
+struct HZ_WAITREC {
+  WTECB ecb;
+  int32_t pid;
+  int32_t *status;  // receives the raw wait status
+  int32_t seq;      // the waiting task's creation sequence, -1 for none
+};
+static_assert(sizeof(HZ_WAITREC) == 32);
+typedef void (*hz_child_fn)(void);
+
+QEL_EXTERN_C wrcode pmoct(const char *text, int32_t len, int32_t *value);
+QEL_EXTERN_C wrcode hzexec(WTREB *env, const char *cmd, int32_t cmdlen, int32_t shell, const char *shpath,
+                           int32_t shlen, int32_t iconic, char **extra, int32_t *pid, int32_t *infd,
+                           int32_t *outfd, hz_child_fn handler, WTECB **gate);        // wtbl 364
+QEL_EXTERN_C wrcode hzwait(int32_t *pid, int32_t mode, int32_t *status);           // wtbl 363
+QEL_EXTERN_C int32_t htpidstatus(int32_t pid, int32_t *status);
+QEL_EXTERN_C void htsigcld(int signo);
+QEL_EXTERN_C wrcode setChldHandler(hz_child_fn handler);
+QEL_EXTERN_C wrcode hzcompgt(WTECB **gate, HZ_CGATE **block);
+QEL_EXTERN_C wrcode hzaddcgt(HZ_CGATE *block, int32_t *pid);
+QEL_EXTERN_C wrcode hzfrcgt(HZ_CGATE *block, WTECB *gate);                          // wtbl 382
+QEL_EXTERN_C int hzasyncw(int *index, int k, int n, WTECB **list);                  // wtbl 375
+QEL_EXTERN_C int32_t hzkill(int32_t *pid, double mode);                              // wtbl 365
+QEL_EXTERN_C wrcode hzpdstg(int32_t *pid, char *out, int32_t *len);                  // wtbl 361
+QEL_EXTERN_C int32_t hzcwlog(WTREB *env, const char *name, int32_t unused, int32_t *fd);  // wtbl 362
+
+// Print-vector slots of a session layer: 11 the symbol scope of a run
+// environment, 16 sets a symbol (scope, name, length, value, length, 70, 0).
+enum : int32_t { HZ_PV_SCOPE = 11, HZ_PV_SETSYM = 16 };
+typedef void *(*hz_scope_fn)(WTREB *env);
+typedef int32_t (*hz_setsym_fn)(void *scope, const char *name, int32_t nlen, const char *value,
+                                int32_t vlen, int32_t kind, int32_t flag);
+
+// Asynchronous-task block (extension anchor 7) and its items.
+enum : int { EXTANCH_WZHT = 7 };
+struct WZ_TASKITEM;
+struct WZ_TRANSITEM;
+struct WZHTGCB {
+  WZ_TASKITEM *tasks;    // newest first
+  WZ_TRANSITEM *trans;   // newest first
+  WTSEM sem;             // guards both lists
+};
+static_assert(sizeof(WZHTGCB) == 20);
+enum : int32_t { WZT_STARTING = 0, WZT_RUNNING = 1, WZT_ENDED = 2 };
+struct WZ_TASKITEM {
+  int32_t state;
+  char *name; int32_t namelen;
+  char *var; int32_t varlen;    // status variable, null for none
+  void *scope;                  // print-vector slot 11 of the environment
+  WTREB *env;
+  WTTCB *owner;                 // owner of the environment's root
+  int32_t pid;
+  int32_t outfd;                // read end of the child's output pipe, -1 once closed
+  WTECB *gate;                  // completion gate, posted with the exit code
+  int32_t remove;               // removed as soon as it ended and its output is logged
+  WZ_TASKITEM *next;
+  // The output copied to the log while the child runs.
+  HZ_CGATE *cgate;              // the gate's block
+  WTECB outecb;                 // descriptor wait on outfd
+  int32_t seen;                 // output was logged (the heading written)
+  int32_t keptlen;
+  char kept[256];               // the beginning of a line not yet ended
+};
+enum : int32_t { WZR_REGISTERED = 1, WZR_ENDED = 2, WZR_REMOTE_GATE = 3, WZR_REMOTE = 4, WZR_REMOTE_SAME = 5,
+                 WZR_COMPLETED = 6 };
+struct WZ_TRANSITEM {
+  int32_t state;
+  char *name; int32_t namelen;
+  char *kind; int32_t kindlen;
+  WTECB ecb;          // the transaction's gate, posted by its owner
+  int32_t waited;
+  WTECB *cgate;       // completion gate block (20 bytes), posted with 0 to ask the owner to end
+  WZ_TRANSITEM *next;
+};
+// Item of the list wzgttskl returns (its texts follow the fixed fields).
+struct WZ_LISTITEM {
+  int32_t kind;                 // 0 task, 1 transaction
+  char *state; int32_t statelen;
+  char *name; int32_t namelen;
+  char *kindtext; int32_t kindlen;
+  char *var; int32_t varlen;
+  WZ_LISTITEM *next;
+};
+static_assert(sizeof(WZ_LISTITEM) == 40);
+// Request of wzhstcm.
+struct WZ_HSTREQ {
+  char *name; int32_t namelen;  // namelen: in the room of a generated name, out its length
+  int32_t genname;
+  const char *var; int32_t varlen;
+  const char *pidvar; int32_t pidvarlen;
+  int32_t shell;
+  const char *shpath; int32_t shlen;
+  int32_t iconic;
+  int32_t remove;
+};
+static_assert(sizeof(WZ_HSTREQ) == 48);
+// One name of wzwtfor (length -1: zero-terminated).
+struct WZ_WTNAME { const char *name; int32_t len; };
+
+QEL_EXTERN_C wrcode wzhstcm(WTREB *env, const char *cmd, int32_t cmdlen, WZ_HSTREQ *req);      // wtbl 366
+QEL_EXTERN_C void childExit(void);
+QEL_EXTERN_C wrcode wztrans(char *name, int32_t room, const char *kind, int32_t kindlen, WTECB **gate,
+                            WTECB **cgate);                                                 // wtbl 374
+QEL_EXTERN_C wrcode wztrcmpl(const char *name, int32_t len);                                // wtbl 376
+QEL_EXTERN_C wrcode wzwtfor(WTREB *env, int32_t mode, int32_t count, const WZ_WTNAME *list,
+                            double timeout);                                                // wtbl 367
+QEL_EXTERN_C wrcode wzlstsk(int32_t all, const char *name, int32_t len);                    // wtbl 368
+QEL_EXTERN_C wrcode wzgttskl(WTREB *env, WZ_LISTITEM **list);                               // wtbl 395
+QEL_EXTERN_C wrcode wzkill(const char *name, int32_t len, double mode);                     // wtbl 369
+QEL_EXTERN_C int32_t wzkilpid(int32_t *pid, double mode);                                   // wtbl 388
+QEL_EXTERN_C wrcode wzexec(WTREB *env, const char *cmd, int32_t cmdlen, int32_t shell, const char *shpath,
+                           int32_t shlen, int32_t iconic, char **extra, int32_t *pid, int32_t *infd,
+                           int32_t *outfd, WTECB **gate);                                   // wtbl 379
+QEL_EXTERN_C int wzasyncw(int *index, int k, int n, WTECB **list);                          // wtbl 380
+QEL_EXTERN_C wrcode wzfrcgt(WTECB *gate);                                                   // wtbl 381
+QEL_EXTERN_C wrcode wzfrabgt(WTECB *block);                                                 // wtbl 389

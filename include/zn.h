@@ -303,9 +303,13 @@ enum : uint32_t { ZN_ALTSTACK = 65536 };  // bytes of the alternate stack the li
 // signals_configure(h, 0, b) modes: 16 gives every installed signal its
 // default action (a forked child before it runs another program), 32 puts
 // back the actions that were in force before the library installed its own.
-// Other modes (1, 2 child signals; 8 core dumps; 128 the child routine) are
-// recorded.
+// Mode 8 (core dumps) is recorded.
 enum : int { ZN_SIG_DEFAULT = 16, ZN_SIG_CLEANUP = 32 };
+// Child signals: 2 switches the library's own child handling (the routine for
+// unknown children) off, 1 on again; 128 names the system's SIGCHLD routine
+// (the first argument, a routine taking the signal number), which is called
+// for every child signal whatever modes 1 and 2 say. The library never reaps.
+enum : int { ZN_SIG_CHILD_ON = 1, ZN_SIG_CHILD_OFF = 2, ZN_SIG_CHILD_ROUTINE = 128 };
 
 // Every operation of the handle. New operations are added at the end.
 struct zn_ops {

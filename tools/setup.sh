@@ -22,7 +22,8 @@ as_root() {
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 required=(g++-multilib lib32asan8 lib32ubsan1 libcrypt-dev:i386 cmake ninja-build googletest python3
-          gnucobol3 clang-14 libclang-rt-14-dev)  # gnucobol3: the zoned and packed fields the informats read back; clang: the fuzz build
+          gnucobol3 clang-14 libclang-rt-14-dev  # gnucobol3: the zoned and packed fields the informats read back; clang: the fuzz build
+          ksh)  # ksh: /bin/ksh, the shell of host command tasks when SHELL is unset
 optional=(libjemalloc-dev:i386 libmimalloc-dev:i386)  # memory benchmark only
 missing=()
 for p in "${required[@]}" "${optional[@]}"; do installed "$p" || missing+=("$p"); done

@@ -20,6 +20,7 @@
 #include "qxossig.h"
 #include "qxmemory.h"
 #include "qxmsgq.h"
+#include "qxproc.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -35,6 +36,7 @@ static int (*const fills[])(word *vec) = {
     qx_ossig_fill,
     qx_memory_fill,
     qx_msgq_fill,
+    qx_proc_fill,
     0,
 };
 

@@ -47,6 +47,8 @@ struct zn_handle_impl {
   int signals_ready;
   void (*attention)(void);
   void (*unknown_child)(int pid, int status);
+  void (*volatile child_routine)(int signo);  // signal mode 128: called for every SIGCHLD
+  volatile int child_off;                      // signal mode 2: the library's own child handling off
   zn_pool_impl *pools;         // every live pool, for the memory dump
   zn_object nls;               // the national-language object (handle word 6)
   zn_conv_impl *convs;         // every live converter, released with the handle

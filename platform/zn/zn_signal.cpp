@@ -9,7 +9,12 @@
 //
 // Child processes: the library tracks none, so once the system has named its
 // routine for unknown children, the child-signal catcher calls it for every
-// child that ended (it reaps nothing; the waiters do). The test hook
+// child that ended (it reaps nothing; the waiters do). Signal mode 128 names
+// the system's own SIGCHLD routine, which the catcher calls for every child
+// signal; modes 2 and 1 switch only the library's own child handling (the
+// routine for unknown children) off and on, never that routine. Mode 16,
+// used by a forked child before it runs another program, takes no lock and
+// calls nothing but sigaction. The test hook
 // ZNTEST_ATTENTION=SECONDS calls the attention routine from a thread of its
 // own that many seconds after the first handover.
 #include "zn_private.h"
@@ -112,12 +117,16 @@ static bool installable(int s) {
 static void child_catcher(int s, siginfo_t *info, void *) {
   int saved = errno;
   zn_handle_impl *h = sig_owner;
-  if (h && h->unknown_child && info && s == SIGCHLD) h->unknown_child((int)info->si_pid, info->si_status);
+  if (h && s == SIGCHLD) {
+    void (*routine)(int) = h->child_routine;
+    if (routine) routine(s);
+    if (h->unknown_child && !h->child_off && info) h->unknown_child((int)info->si_pid, info->si_status);
+  }
   errno = saved;
 }
 
 static void install_child_catcher(zn_handle_impl *h, zn_sigentry *a) {
-  if (!h->unknown_child || a[SIGCHLD].handler) return;
+  if ((!h->unknown_child && !h->child_routine) || (a && a[SIGCHLD].handler)) return;
   int flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
   if (h->sig_flags[SIGCHLD] == flags) return;
   struct sigaction act;
@@ -213,10 +222,43 @@ static void signals_reset(zn_handle_impl *h, int mode) {
   }
 }
 
+// Mode 16 in a forked child: another thread of the parent may have held the
+// library's lock at the fork, so the actions are reset without it.
+static void signals_default_unlocked(zn_handle_impl *h) {
+  for (int s = 1; s < ZN_NSIG; s++) {
+    if (!h->sig_saved[s] || !h->sig_flags[s]) continue;
+    struct sigaction d;
+    memset(&d, 0, sizeof d);
+    d.sa_handler = SIG_DFL;
+    sigemptyset(&d.sa_mask);
+    sigaction(s, &d, nullptr);
+    h->sig_flags[s] = 0;
+  }
+}
+
 int zn_signals_configure(zn_handle *hh, int a, int b) {
   if (!hh) return (int)ZN_BADARG;
-  if (zn_hook_fail("signals_configure")) return (int)ZN_BADARG;
   zn_handle_impl *h = zn_impl(hh);
+  if (a == 0 && b == ZN_SIG_DEFAULT) {
+    signals_default_unlocked(h);
+    return 0;
+  }
+  if (zn_hook_fail("signals_configure")) return (int)ZN_BADARG;
+  if (a == 0 && (b == ZN_SIG_CHILD_OFF || b == ZN_SIG_CHILD_ON)) {
+    h->child_off = b == ZN_SIG_CHILD_OFF;
+    return 0;
+  }
+  if (b == ZN_SIG_CHILD_ROUTINE) {
+    pthread_mutex_lock(&h->lock);
+    h->child_routine = (void (*)(int))(uintptr_t)(unsigned)a;
+    if (h->signals_ready && h->child_routine) {
+      sig_owner = h;
+      install_child_catcher(h, h->sig_array);
+    }
+    pthread_mutex_unlock(&h->lock);
+    zn_log("signals_child_routine");
+    return 0;
+  }
   pthread_mutex_lock(&h->lock);
   h->sig_config[0] = a;
   h->sig_config[1] |= b;

@@ -372,41 +372,41 @@ wtbl:
         .long   0                       /* 358 */
         .long   wzuusti                 /* 359 */
         .long   wmpgsiz                 /* 360 */
-        unavailable hzpdstg             /* 361 */
-        unavailable hzcwlog             /* 362 */
-        unavailable hzwait              /* 363 */
-        unavailable hzexec              /* 364 */
-        unavailable hzkill              /* 365 */
-        unavailable wzhstcm             /* 366 */
-        unavailable wzwtfor             /* 367 */
-        unavailable wzlstsk             /* 368 */
-        unavailable wzkill              /* 369 */
+        .long   hzpdstg                 /* 361 */
+        .long   hzcwlog                 /* 362 */
+        .long   hzwait                  /* 363 */
+        .long   hzexec                  /* 364 */
+        .long   hzkill                  /* 365 */
+        .long   wzhstcm                 /* 366 */
+        .long   wzwtfor                 /* 367 */
+        .long   wzlstsk                 /* 368 */
+        .long   wzkill                  /* 369 */
         unavailable wxdlist             /* 370 */
         unavailable wxdlstr             /* 371 */
         .long   vtsfr                   /* 372 */
         .long   vtsgt                   /* 373 */
-        unavailable wztrans             /* 374 */
-        unavailable hzasyncw            /* 375 */
-        unavailable wztrcmpl            /* 376 */
+        .long   wztrans                 /* 374 */
+        .long   hzasyncw                /* 375 */
+        .long   wztrcmpl                /* 376 */
         .long   vtfpsync                /* 377 */
         .long   wmrlmem                 /* 378 */
-        unavailable wzexec              /* 379 */
-        unavailable wzasyncw            /* 380 */
-        unavailable wzfrcgt             /* 381 */
-        unavailable hzfrcgt             /* 382 */
+        .long   wzexec                  /* 379 */
+        .long   wzasyncw                /* 380 */
+        .long   wzfrcgt                 /* 381 */
+        .long   hzfrcgt                 /* 382 */
         unavailable wxcopy              /* 383 */
         .long   wztxtri             /* 384 */
         .long   wztxtrt             /* 385 */
         .long   wztxcm2s            /* 386 */
         .long   wztxcp2s            /* 387 */
-        unavailable wzkilpid            /* 388 */
-        unavailable wzfrabgt            /* 389 */
+        .long   wzkilpid                /* 388 */
+        .long   wzfrabgt                /* 389 */
         .long   wztxssl             /* 390 */
         .long   wztxsss             /* 391 */
         .long   wztxlit             /* 392 */
         unavailable wcznopn             /* 393 */
         unavailable wczncls             /* 394 */
-        unavailable wzgttskl            /* 395 */
+        .long   wzgttskl                /* 395 */
         .long   wzosenc                 /* 396 */
         .long   wztxlreg            /* 397 */
         .long   vztxtr              /* 398 */
