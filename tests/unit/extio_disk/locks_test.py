@@ -59,8 +59,10 @@ class Locks(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
-    def probe(self, *statements):
+    def probe(self, *statements, fail=None):
         env = dict(os.environ, ZNTEST_LOG=self.log)
+        if fail:
+            env['ZNTEST_FAIL'] = fail
         r = subprocess.run([PROBE, *statements], env=env, capture_output=True, text=True, timeout=60)
         self.assertEqual(r.returncode, 0, r.stderr)
         return r.stdout.splitlines()
@@ -119,6 +121,17 @@ class Locks(unittest.TestCase):
             'open b: 0 lock 0x100', 'read b: 0 count 3 [hel]', 'close b: 0',
             'close b: bad statement'])
         self.assertEqual([m for m, _ in self.modes()], [18, 17])
+
+    def test_a_close_that_fails_keeps_the_block_and_never_reaches_the_file_again(self):
+        F = self.file
+        out = self.probe(f'hopen h 1 0 {F}', 'close h', 'close h', fail='elm_close:1')
+        self.assertEqual(out, ['hopen h: 0 lock 0x1', 'close h: 5', 'close h: 0'])
+        with open(self.log) as f:
+            self.assertEqual(len(re.findall(r'^elm_close ', f.read(), re.M)), 1)
+
+    def test_a_failing_open_of_the_extension_answers_as_the_host_maps_it(self):
+        out = self.probe(f'open a 1 0 {self.file}', fail='elm_open')
+        self.assertEqual(out, ['open a: -1 lock 0x100'])
 
 
 if __name__ == '__main__':
