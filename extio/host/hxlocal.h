@@ -3,6 +3,7 @@
 #include "extio.h"
 #include "memory.h"
 #include "tasks.h"
+#include "hxdisk.h"
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,17 +37,17 @@ static inline HX_TCB *hx_tcb(WTTCB *t) {
   return s ? qp<HX_TCB>(*s) : nullptr;
 }
 // A path copied into out (1,025 bytes), NUL-terminated, cut to 1,024 bytes;
-// with unescape a backslash escapes the next byte. False for no path.
+// with unescape the escapes go as the host open removes them. False for no path.
 static inline bool hx_copy_path(char *out, const char *path, int len, bool unescape) {
   if (!path) return false;
   if (len < 0) len = (int)strlen(path);
   if (len > 1024) len = 1024;
-  int n = 0;
-  for (int i = 0; i < len; i++) {
-    if (unescape && path[i] == '\\' && i + 1 < len) i++;
-    out[n++] = path[i];
+  if (unescape) {
+    hxd_unescape(path, len, out);
+    return true;
   }
-  out[n] = 0;
+  memcpy(out, path, (size_t)len);
+  out[len] = 0;
   return true;
 }
 #include "options.h"
