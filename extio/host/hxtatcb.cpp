@@ -20,7 +20,17 @@ extern "C" int hxtatcb(word task) {
   return 0;
 }
 
+namespace {
+// Areas for callers that run before any task exists (tools and worlds
+// without a task manager read configuration files too).
+char early0[HX_AREA_BIG], early1[HX_AREA_BIG], early2[HX_AREA_SMALL], early3[HX_AREA_SMALL],
+    early4[HX_AREA_SMALL], early5[HX_AREA_SMALL];
+HX_TCB early = {{early0, early1, early2, early3, early4, early5},
+                {HX_AREA_BIG, HX_AREA_BIG, HX_AREA_SMALL, HX_AREA_SMALL, HX_AREA_SMALL, HX_AREA_SMALL}};
+}  // namespace
+
 // The running task's areas, or null when they cannot be had.
 extern "C" HX_TCB *hx_areas(void) {
+  if (!v_global_gcb_anchor || !vt_current()) return &early;
   return hxtatcb(1) == 0 ? hx_tcb(hx_task(1)) : nullptr;
 }
