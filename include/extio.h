@@ -288,6 +288,11 @@ enum : int32_t { HX_INF_OWNERT, HX_INF_OWNER, HX_INF_GROUPT, HX_INF_GROUP, HX_IN
 // Component 17 messages of the titles and of an owner without a name.
 enum : int32_t { HX_MPERMS = 68, HX_MOWNER = 69, HX_MUNKNOWN = 70, HX_MSIZE = 71, HX_MGROUP = 118 };
 extern "C" {
+// hxlsam: 0 when the two file references name the same files, else
+// WXENSAME (also in *out); W_ENOMEM without the host work area.
+int hxlsam(const VX_FREF *a, const VX_FREF *b, int *out);
+// wxlsam (wtbl 243): the same question by names (8 bytes) in environments.
+int wxlsam(const char *name1, void *reb1, const char *name2, void *reb2);
 // The nine characters "rwxrwxrwx" of a mode, "-" for a clear bit.
 void hxperms(word mode, char *out);
 }

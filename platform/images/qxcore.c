@@ -130,6 +130,15 @@ int qx_core_fill(word *vec) {
 
 static struct qx_tokctx stmt_ctx;
 
+/* A token context over a statement's text for the other families, read
+   through slots 1 to 4 like the session's own; its tokens point into text
+   and live until the next call. */
+static struct qx_tokctx family_ctx;
+void *qx_core_tokens(const char *text) {
+  tokenize(&family_ctx, text);
+  return &family_ctx;
+}
+
 /* wystmt TEXT: the debugging statement through the dispatcher; then what
    the dispatcher left of the text. */
 static void do_wystmt(char *rest) {

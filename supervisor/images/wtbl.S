@@ -254,7 +254,7 @@ wtbl:
         .long   wxinfo                  /* 240 */
         unavailable wxinfsr             /* 241 */
         unavailable wxinfsy             /* 242 */
-        unavailable wxlsam              /* 243 */
+        .long   wxlsam                  /* 243 */
         .long   wxmclos                 /* 244 */
         unavailable wxmexst             /* 245 */
         .long   wxmopen                 /* 246 */

@@ -1,0 +1,59 @@
+// hxlsam: whether two file references name the same files. Their path
+// lists must have the same count, and each pair of paths must name one
+// file: the same device and inode when both exist, the same text when
+// neither does; a pair where only one exists differs.
+#include "extio.h"
+#include <errno.h>
+#include <sys/stat.h>
+
+namespace {
+
+enum : int32_t { AREA = 8097 };
+
+// The paths of a file reference.
+int32_t path_count(const VX_FREF *f) { return f->npaths; }
+const char *path_at(const VX_FREF *f, int32_t i, int32_t *len) {
+  const char *p = f->paths;
+  for (int32_t k = 0; k < i; k++) p += strlen(p) + 1;
+  *len = (int32_t)strlen(p);
+  return p;
+}
+
+// The status of a path, following links, through the work area: false
+// when it cannot be read.
+bool status(char *area, const char *path, int32_t len, struct stat *st) {
+  if (len > AREA - 1) len = AREA - 1;
+  memcpy(area, path, (size_t)len);
+  area[len] = 0;
+  int rc;
+  do rc = stat(area, st);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+}  // namespace
+
+extern "C" int hxlsam(const VX_FREF *a, const VX_FREF *b, int *out) {
+  int rc = 0;
+  if (!a || !b || path_count(a) != path_count(b)) {
+    rc = (int)WXENSAME;
+  } else {
+    char area[AREA];
+    for (int32_t i = 0; i < path_count(a) && rc == 0; i++) {
+      int32_t la = 0, lb = 0;
+      const char *pa = path_at(a, i, &la), *pb = path_at(b, i, &lb);
+      struct stat sa, sb;
+      bool ea = status(area, pa, la, &sa), eb = status(area, pb, lb, &sb);
+      bool same;
+      if (ea && eb)
+        same = (uint64_t)sa.st_dev == (uint64_t)sb.st_dev && (uint64_t)sa.st_ino == (uint64_t)sb.st_ino;
+      else if (!ea && !eb)
+        same = la == lb && memcmp(pa, pb, (size_t)la) == 0;
+      else
+        same = false;
+      if (!same) rc = (int)WXENSAME;
+    }
+  }
+  if (out) *out = rc;
+  return rc;
+}
