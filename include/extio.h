@@ -30,11 +30,6 @@ int wxdopen(void **handle, const char *fileref, void *reb);
 int wxdclos(void *handle);
 int wxmopen(void **handle, void *dir, const char *member, int len, const char *type, const word *open);
 int wxmclos(void *handle);
-int hx_disk_open(void **block, const char *path, int len, word mode, word *lock);
-int hx_disk_read(void *block, void *buf, int len, int *count);
-int hx_disk_write(void *block, const void *buf, int len, int *count);
-int hx_disk_close(void *block);
-int hx_disk_fsize(void *block, int64_t *size);
 int hx_disk_is_dir(const char *path, int len);
 int hx_disk_access(const char *path, int len, int mode);
 int hx_disk_exist(const char *path, int len, int64_t *size);
@@ -297,3 +292,89 @@ int wxlsam(const char *name1, void *reb1, const char *name2, void *reb2);
 void hxperms(word mode, char *out);
 }
 // ---- end of file option bags and file information ----
+
+// ---- Host disk files ----
+// The host file block: the head of every file control block "VX_FCB", and
+// the whole of a block that the host layer makes for itself (hx_disk_open,
+// then an FCB-sized block of which only this part is used).
+struct zn_file;
+struct HX_FILE {
+  HX_FILE *next;      // 0: next block of the list that owns it (host open-file list, or the task's FCBs)
+  HX_FILE *prev;      // 1
+  int32_t fd;         // 2: the descriptor, or -1
+  char *path;         // 3: the path as opened (escapes removed), NUL-terminated, global pool
+  int32_t pathlen;    // 4: its length in bytes
+  word omode;         // 5: the open-mode word given to the open
+  int32_t kind;       // 6: HX_KDISK, HX_KTAPE, HX_KPIPE, HX_KTERM
+  int32_t child;      // 7: process id of a pipe's command
+  zn_file *fileobj;   // 8: the file-system extension's file object; none for a borrowed stream
+  int64_t position;   // 9-10: byte position
+  word lock;          // 11: the lock word (HX_LK_*) as it stands after the open
+};
+static_assert(sizeof(HX_FILE) == 48 && offsetof(HX_FILE, fd) == 8 && offsetof(HX_FILE, fileobj) == 32 &&
+              offsetof(HX_FILE, position) == 36 && offsetof(HX_FILE, lock) == 44);
+// The words of an FCB that the host layer reads beyond its own part: the
+// FCB's eye-catcher and its file-reference field. A block made by
+// hx_disk_open is HX_FCB_BYTES long, zeroed.
+struct HX_FCBHEAD {
+  HX_FILE host;
+  char eye[8];
+  void *fileref;
+};
+static_assert(offsetof(HX_FCBHEAD, fileref) == 56);
+inline constexpr uint32_t HX_FCB_BYTES = 356;
+enum : int32_t { HX_KDISK = 1, HX_KTAPE = 2, HX_KPIPE = 3, HX_KTERM = 5 };
+// Open-mode bits that the host open reads.
+enum : word {
+  HX_MIN = 0x1u, HX_MOUT = 0x2u, HX_MAPP = 0x4u, HX_MUPD = 0x8u, HX_MOUT2 = 0x40u,
+  HX_MSHARE = 0x20000u,    // shared open (SHARE, every input, later files of a concatenation)
+  HX_MSTD = 0x8000000u,    // a pre-assigned standard stream
+  HX_MCHOOSE = 0x800004Fu, // the open is chosen by the mode ANDed with this
+};
+// Lock-word bits.
+enum : word {
+  HX_LK_OWNED = 0x1u,      // host-owned block (hx_disk_open): no lock bits of the open's own
+  HX_LK_DEV10 = 0x10u,     // kept for the disk device
+  HX_LK_DEV20 = 0x20u,
+  HX_LK_CREATE = 0x40u,    // an update open creates a missing file
+  HX_LK_EXCL = 0x80u,      // an exclusive lock is wanted
+  HX_LK_SHARED = 0x100u,   // a shared lock is wanted
+  HX_LK_ASKED = 0x400u,    // the caller asked for the lock itself
+  HX_LK_SHNONIN = 0x800u,  // a lock for a shared non-input open
+  // A file the system makes in a shared place (TEMP, TEMPFILE, the WORK
+  // lock file): a final symbolic link is refused (O_NOFOLLOW).
+  HX_LK_NOFOLLOW = 0x1000u,
+};
+// Status codes of the host routines (errno-style), beyond errno values.
+enum : int {
+  HX_SEOF = 4097,      // nothing read: end of file
+  HX_SSHORT = 4098,    // fewer bytes than asked
+  HX_SLONG = 4100,     // the name is too long
+  HX_SSTDDIR = 4114,   // a standard stream cannot be opened in this direction
+  HX_SOTHER = -1,
+  HX_SLOCKED = 11,     // lock conflict
+  HX_SNOMEM = 12,
+};
+// The retry request that hx_disk_write hands to the out-of-resources handler.
+struct HX_WRETRY {
+  int32_t fd;
+  const void *buffer;
+  int32_t length;
+  int32_t result;  // -1 until a retry wrote the whole length
+};
+static_assert(sizeof(HX_WRETRY) == 16);
+extern "C" {
+int hhx_disk_open(HX_FILE *block, const char *path, int32_t len, word mode, word *lock);
+int hx_disk_open(HX_FILE **block, const char *path, int32_t len, word mode, word *lock);
+int hx_disk_close(HX_FILE *block);
+int hx_disk_read(HX_FILE *block, void **buffer, int32_t len, int32_t *count);
+int hx_disk_write(HX_FILE *block, const void *buffer, int32_t len, int32_t *count);
+int hx_disk_lseek(HX_FILE *block, int64_t offset, int32_t whence, int64_t *position);
+int hx_disk_flush(HX_FILE *block);
+int hx_disk_truncate(HX_FILE *block, int64_t length);
+int hx_disk_fsize(HX_FILE *block, int64_t *size);
+void hx_ioprtopens(const char *path, int32_t len, int32_t err);
+uint32_t hxrtcb(void *request);
+void hx_handle_concatenation(void);
+}
+// ---- end of host disk files ----
