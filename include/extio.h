@@ -288,6 +288,13 @@ extern "C" {
 int hxlsam(const VX_FREF *a, const VX_FREF *b, int *out);
 // wxlsam (wtbl 243): the same question by names (8 bytes) in environments.
 int wxlsam(const char *name1, void *reb1, const char *name2, void *reb2);
+// hxfinfo: the host items of mask (size, attributes, modification
+// datetime) of an open file (its host file block) or of a path; -1 when the
+// status cannot be read. hxinfsy: the owner, group, permission and size
+// pairs of an open file's information list, buffers from the pool.
+struct HX_FILE;
+int hxfinfo(HX_FILE *fcb, const char *path, int32_t len, VX_FINFO *rec, word mask);
+int hxinfsy(HX_FILE *fcb, HX_INFPAIR *pairs, WMPOOL *pool);
 // The nine characters "rwxrwxrwx" of a mode, "-" for a clear bit.
 void hxperms(word mode, char *out);
 }
