@@ -385,3 +385,114 @@ uint32_t hxrtcb(void *request);
 void hx_handle_concatenation(void);
 }
 // ---- end of host disk files ----
+// ---- Host layer control, paths and file services ----
+// The host file layer's process-wide block (GCB word 43, in the room the
+// control block's layout zeroes), the per-task host task block with its six
+// work areas, the start-up and end steps, the option callbacks, the path
+// routines and the one-shot file services. Their answers are the host
+// layer's status codes (0, an operating-system error number, 12 no memory,
+// 22 a buffer too small, 4100 a name too long, -1 another failure) unless a
+// return code is named.
+#include "tasks.h"
+enum : word { HX_ASYNCIO = 0x1 };                          // host I/O flags
+enum : word { HX_LP_SYSV = 1, HX_LP_BSD = 2 };             // print-command style
+enum : word { HX_LOCK_NONE = 1, HX_LOCK_FAIL = 2, HX_LOCK_CONTINUE = 3 };
+struct HX_GCB {
+  HX_FILE *openfiles;    // 0: the host open-file list
+  word lpstyle;          // 1: HX_LP_*, 0 until hxinit
+  word ioflags;          // 2: HX_ASYNCIO
+  const char *termname;  // 3: "/dev/tty" or "STDIN/STDOUT"
+  word termlen;          // 4: 8 or 12
+  int32_t termfd;        // 5: "/dev/tty" read-write, or -1
+  word filelocks;        // 6: HX_LOCK_*
+  int32_t globerr;       // 7: error of the last wildcard expansion
+  word workperms;        // 8: 0 keep the umask, else permission bits
+  WTSEM globsem;           // 9-11: serialises wildcard expansions
+  zn_extension *znelm;   // 12: the file-system extension
+  word fdsopen;          // 13: bit n: descriptor n (3 to 9) was open at start
+  int32_t fdhigh;        // 14: the highest of them, 2 when none
+};
+static_assert(sizeof(HX_GCB) == 15 * 4 && offsetof(HX_GCB, globsem) == 9 * 4 &&
+              offsetof(HX_GCB, znelm) == 12 * 4);
+// Host task block: six work areas and their sizes, entry 11 of the task's
+// local-block table.
+enum : int { HX_NAREAS = 6, HX_AREA_BIG = 8097, HX_AREA_SMALL = 1025, HX_LCB_HOST = 11 };
+struct HX_TCB {
+  char *area[HX_NAREAS];
+  word size[HX_NAREAS];
+};
+static_assert(sizeof(HX_TCB) == 12 * 4);
+// Host bag flags of a pre-assigned stream.
+enum : word {
+  HXB_PREASGN = 0x8000000, HXB_UNBUF = 0x100, HXB_INONLY = 0x1, HXB_OUTONLY = 0x2, HXB_NOTFILE = 0x10,
+};
+// File-status record of hx_disk_stat (58 bytes, packed).
+#pragma pack(push, 1)
+struct HX_STATREC {
+  int64_t size;
+  char blanks[26];
+  uint32_t uid;
+  uint32_t ctime;
+  double mtime;   // Unix seconds plus 315,619,200
+  double mtime2;
+};
+#pragma pack(pop)
+static_assert(sizeof(HX_STATREC) == 58 && offsetof(HX_STATREC, uid) == 34 && offsetof(HX_STATREC, mtime) == 42);
+struct HX_UNIQUE {
+  uint64_t dev, ino;
+};
+// A directory list entry of hx_get_list.
+struct HX_DLIST {
+  HX_DLIST *next;
+  char *name;
+  int32_t namelen;
+  double size;      // -1 when not known
+  double mtime;     // the missing value when not known
+  char ftype[8];
+  char engine[8];
+  int32_t kind;     // 0 directory, 1 a file of no known type, 2 a known type
+};
+// The result of hx_match_wildpath.
+struct HX_GLOB;
+inline constexpr double HX_DATETIME_SHIFT = 315619200.0;
+static inline HX_GCB *hx_gcb() { return v_global_gcb_anchor ? gcb_ptr<HX_GCB>(GCB_HXGCB) : nullptr; }
+extern "C" {
+void hxterm(void);
+void hxtterm(word task);
+int hxpasgn(const char *name, void *reb, void *bag, const char *phys, int physlen);
+wrcode pmoct(const char *text, int32_t len, word *value);
+void hx_get_terminal(const char **name, int32_t *len);
+// The work areas of the running task, made on first use; null without memory.
+HX_TCB *hx_areas(void);
+int hxfpath(const char *path, char *out);
+int hx_parse_path(const char *text, int len, int *count, char ***paths, int **lens, char **joined,
+                  int *jlen, void *reb);
+int hx_physname_parse(const char *text, int len, int *count, char ***paths, int **lens, char **joined,
+                      int *jlen, const char *dir, int dlen, void *reb);
+// Frees what the two parsers made (the same run environment).
+void hx_path_list_free(int count, char **paths, int *lens, char *joined, int jlen, void *reb);
+int hx_match_wildpath(const char *pattern, int len, char ***names, int **lens, int *count, HX_GLOB **handle);
+void hx_match_wildpath_free(char **names, int *lens, int count, HX_GLOB *handle);
+int hx_match_wildpath_error(const char *path, int err);
+int hxfvalid(const char *name, int len);
+int hx_disk_path_isdir(const char *path, int len);
+int hx_wildcard_access(const char *path, int len, int mode);
+int hx_eaccess(const char *path, int mode);
+int hx_ingrps(uint32_t gid);
+int hx_disk_delete(const char *path, int len);
+int hx_disk_delfile(const char *path, int len);
+int hx_disk_rename(const char *oldp, int olen, const char *newp, int nlen);
+int hx_disk_copy(const char *src, int slen, const char *dst, int dlen);
+int hx_disk_create_dir(const char *path, int len);
+int hhx_disk_opendir(void *dcb, const char *path, int len);
+int hx_disk_opendir(void **stream, const char *path, int len);
+int hx_disk_readdir(void *stream, char *name, int *len, word flags);
+int hx_disk_closedir(void *stream);
+int hx_disk_getcwd(char *buf, int *room);
+void hx_get_root(char *buf, int *len);
+int hx_list_root(char *buf, int *len, void *reb, word flags, HX_DLIST **list, int *count);
+int hx_get_userdir(char *buf, int *len, void *reb);
+int hx_get_parent(const char *path, int len, char *buf, int *blen, void *reb);
+int hx_get_list(const char *dir, int len, void *reb, word flags, HX_DLIST **list, int *count);
+}
+// ---- end of host layer control, paths and file services ----
