@@ -1,14 +1,15 @@
 // hxlsam: whether two file references name the same files. Their path
 // lists must have the same count, and each pair of paths must name one
 // file: the same device and inode when both exist, the same text when
-// neither does; a pair where only one exists differs.
+// neither does; a pair where only one exists differs. Each path is read
+// through the task's first host work area.
 #include "extio.h"
 #include <errno.h>
 #include <sys/stat.h>
 
 namespace {
 
-enum : int32_t { AREA = 8097 };
+enum : int32_t { AREA = HX_AREA_BIG };
 
 // The paths of a file reference.
 int32_t path_count(const VX_FREF *f) { return f->npaths; }
@@ -35,10 +36,13 @@ bool status(char *area, const char *path, int32_t len, struct stat *st) {
 
 extern "C" int hxlsam(const VX_FREF *a, const VX_FREF *b, int *out) {
   int rc = 0;
+  HX_TCB *t = nullptr;
   if (!a || !b || path_count(a) != path_count(b)) {
     rc = (int)WXENSAME;
+  } else if (!(t = hx_areas()) || !t->area[0] || t->size[0] < (word)AREA) {
+    rc = (int)W_ENOMEM;
   } else {
-    char area[AREA];
+    char *area = t->area[0];
     for (int32_t i = 0; i < path_count(a) && rc == 0; i++) {
       int32_t la = 0, lb = 0;
       const char *pa = path_at(a, i, &la), *pb = path_at(b, i, &lb);

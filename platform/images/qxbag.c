@@ -151,7 +151,10 @@ static void st_load(char *rest) {
     char *e = NULL;
     long n = strtol(p, &e, 10);
     if (e == p || n < 0 || n > STOREMAX) goto bad;
-    memset(bytes, 0, sizeof bytes);
+    /* Bytes past the length are not the bag's: a reader that took them
+       would show 0xEE. */
+    memset(bytes, 0xEE, sizeof bytes);
+    memset(bytes, 0, (size_t)n);
     p = e;
     for (;;) {
       while (*p == ' ') p++;
