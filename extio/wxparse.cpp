@@ -24,12 +24,19 @@ bool is_stop(const YS_TOKEN *t, const char *stop) {
   return true;
 }
 
-const YB_RECORD *search(const char *key, int32_t n, const YB_RECORD *tab, int32_t rows, wrcode *rc) {
+constexpr int32_t REC = (int32_t)sizeof(YB_RECORD);
+
+// The keyword's record in the first table, else the second (both given),
+// or in the second alone (first null).
+const YB_RECORD *search(const char *key, int32_t n, const YB_RECORD *first, wrcode *rc) {
   const YB_RECORD *r = nullptr;
-  *rc = vabagopt_search(key, n, tab, rows * (int32_t)sizeof(YB_RECORD), (int32_t)sizeof(YB_RECORD),
-                        nullptr, 0, 0, &r);
+  if (first)
+    *rc = vabagopt_search(key, n, first, HX_NBAGOPTS * REC, REC, vxbagoptions, VX_NBAGOPTS * REC, REC, &r);
+  else
+    *rc = vabagopt_search(key, n, vxbagoptions, VX_NBAGOPTS * REC, REC, nullptr, 0, 0, &r);
   return *rc == 0 ? r : nullptr;
 }
+bool in_second(const YB_RECORD *r) { return r >= vxbagoptions && r < vxbagoptions + VX_NBAGOPTS; }
 
 wrcode call(const YB_RECORD *r, YS_TOKEN *t, void *ctx, void *reb, HX_BAG *bag, int32_t *count) {
   if (!r->handler) return W_ENOSUP;
@@ -46,7 +53,8 @@ wrcode call(const YB_RECORD *r, YS_TOKEN *t, void *ctx, void *reb, HX_BAG *bag, 
 
 extern "C" int wxparse(word, void *reb, const char *stop, word kind, void *ctx, int32_t *count,
                        HX_BAG **bagp) {
-  if (!ctx || !count || !bagp) return 0;
+  if (!ctx) return 0;
+  if (!count || !bagp) return (int)WXEBDARG;
   ys_after_fn after = yp_slot<ys_after_fn>(YP_STKAFTER);
   YS_TOKEN *t = after ? after(ctx, nullptr, 0) : nullptr;
   if (!t || t->kind == YS_TEND) {
@@ -63,12 +71,8 @@ extern "C" int wxparse(word, void *reb, const char *stop, word kind, void *ctx, 
   int32_t n = t->kind == YS_TNAME && t->len <= KEYMAX ? t->len : 0;
   for (int32_t i = 0; i < n; i++) key[i] = upper(t->text[i]);
   wrcode rc = 0;
-  const YB_RECORD *r = n ? search(key, n, hxbagoptions, HX_NBAGOPTS, &rc) : nullptr;
-  bool second = false;
-  if (!r && n && rc == YB_UNKNOWN) {
-    r = search(key, n, vxbagoptions, VX_NBAGOPTS, &rc);
-    second = true;
-  }
+  const YB_RECORD *r = n ? search(key, n, hxbagoptions, &rc) : nullptr;
+  bool second = r && in_second(r);
   if (n && rc != 0 && rc != YB_UNKNOWN) {
     *count = 0;
     return (int)WXEIOERR;
@@ -109,7 +113,7 @@ extern "C" int wxparse(word, void *reb, const char *stop, word kind, void *ctx, 
     // The first table refused the value: the keyword may still be one of
     // the second table's.
     *count = 0;
-    const YB_RECORD *r2 = search(key, n, vxbagoptions, VX_NBAGOPTS, &rc);
+    const YB_RECORD *r2 = search(key, n, nullptr, &rc);
     if (r2) {
       answer = call(r2, t, ctx, reb, bag, count);
     } else {
