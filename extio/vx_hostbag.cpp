@@ -27,12 +27,3 @@ extern "C" void *vx_bag_reb(void *reb) {
   WTTCB *t = v_global_gcb_anchor ? vt_current() : nullptr;
   return t ? (void *)t->curreb : nullptr;
 }
-
-extern "C" WMPOOL *vx_reb_pool(void *reb) {
-  WTREB *r = (WTREB *)vx_bag_reb(reb);
-  return r ? r->pool : nullptr;
-}
-
-extern "C" WMPOOL *vx_global_pool(void) {
-  return v_global_gcb_anchor ? gcb_ptr<WMPOOL>(GCB_SYSPOOL) : nullptr;
-}

@@ -1,7 +1,7 @@
 // vx_lrecl: the callback of the system option LRECL, which keeps its value
 // in the LRECL of sysin_bag, the private bag of the system options, made in
 // the global pool on first use. No open reads that bag.
-#include "extio.h"
+#include "vxint.h"
 #include "options.h"
 
 HX_BAG *sysin_bag = nullptr;

@@ -1,7 +1,7 @@
 // vx_recfm: the callback of the system option RECFM. The value's first
 // letter sets the RECFM word of sysin_bag (N also makes it binary with a
 // record length of 256); any other letter frees the bag.
-#include "extio.h"
+#include "vxint.h"
 #include "options.h"
 
 extern "C" wrcode vx_recfm(WYR_CALLBACK *cb) {

@@ -4,7 +4,7 @@
 // reads the value tokens after it. A refusal by the first table goes on in
 // the second (a keyword may mean something to both); a refusal by the
 // second ends the call. The caller consumes *count tokens afterwards.
-#include "extio.h"
+#include "vxint.h"
 #include "memory.h"
 #include "options.h"
 
@@ -54,7 +54,7 @@ wrcode call(const YB_RECORD *r, YS_TOKEN *t, void *ctx, void *reb, HX_BAG *bag, 
 extern "C" int wxparse(word, void *reb, const char *stop, word kind, void *ctx, int32_t *count,
                        HX_BAG **bagp) {
   if (!ctx) return 0;
-  if (!count || !bagp) return (int)WXEBDARG;
+  if (!count || !bagp) return (int)WXSBDPTR;
   ys_after_fn after = yp_slot<ys_after_fn>(YP_STKAFTER);
   YS_TOKEN *t = after ? after(ctx, nullptr, 0) : nullptr;
   if (!t || t->kind == YS_TEND) {

@@ -12,12 +12,10 @@ namespace {
 enum : int32_t { AREA = HX_AREA_BIG };
 
 // The paths of a file reference.
-int32_t path_count(const VX_FREF *f) { return f->npaths; }
-const char *path_at(const VX_FREF *f, int32_t i, int32_t *len) {
-  const char *p = f->paths;
-  for (int32_t k = 0; k < i; k++) p += strlen(p) + 1;
-  *len = (int32_t)strlen(p);
-  return p;
+int32_t path_count(const VX_FILEREF *f) { return f->paths ? f->paths->count : 0; }
+const char *path_at(const VX_FILEREF *f, int32_t i, int32_t *len) {
+  *len = f->paths->lengths[i];
+  return f->paths->paths[i];
 }
 
 // The status of a path, following links, through the work area: false
@@ -34,7 +32,7 @@ bool status(char *area, const char *path, int32_t len, struct stat *st) {
 
 }  // namespace
 
-extern "C" int hxlsam(const VX_FREF *a, const VX_FREF *b, int *out) {
+extern "C" int hxlsam(const VX_FILEREF *a, const VX_FILEREF *b, int *out) {
   int rc = 0;
   HX_TCB *t = nullptr;
   if (!a || !b || path_count(a) != path_count(b)) {

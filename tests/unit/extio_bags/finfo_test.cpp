@@ -204,14 +204,22 @@ TEST_F(FileInfo, OwnerWithoutAName) {
   });
 }
 
-// A file reference of the small form with the given paths.
+// A file reference with the given paths.
 struct fref {
-  std::string paths;
-  VX_FREF f{};
-  fref(std::vector<std::string> list) {
-    for (auto &p : list) paths += p + std::string(1, '\0');
-    f.paths = paths.data();
-    f.npaths = (int32_t)list.size();
+  std::vector<std::string> list;
+  std::vector<char *> paths;
+  std::vector<int32_t> lens;
+  VX_PATHLIST pl{};
+  VX_FILEREF f{};
+  fref(std::vector<std::string> l) : list(std::move(l)) {
+    for (auto &p : list) {
+      paths.push_back(&p[0]);
+      lens.push_back((int32_t)p.size());
+    }
+    pl.count = (int32_t)list.size();
+    pl.paths = paths.data();
+    pl.lengths = lens.data();
+    f.paths = &pl;
   }
 };
 
