@@ -2,6 +2,7 @@
 // the merge, the portable form and the stored layouts of earlier releases,
 // and the bag of the system options LRECL and RECFM.
 #include "extio.h"
+#include "../../../extio/vxint.h"
 #include "options.h"
 #include "util.h"
 #include "world.h"
@@ -342,6 +343,54 @@ TEST_F(Bags, AFailureKeepsTheCallersBag) {
     ASSERT_TRUE(p.has);
     EXPECT_EQ(p.bag.lrecl, 80);
     EXPECT_EQ(wxhbfr("        ", nullptr, bag), 0);
+  });
+}
+
+// A bag handed to an assignment: the fileref frees a bag of its run
+// environment when it is deassigned, but not one made in the global pool
+// for kind 1 (flag 0x10); wxhbfr clears the pointer of the fileref that
+// holds the bag it frees, so that the deassignment frees nothing twice.
+TEST_F(Bags, FilerefsAndTheirBags) {
+  in_task([&] {
+    WMPOOL *global = vx_global_pool();
+    WMPOOL *local = vt_current()->curreb->pool;
+    auto make = [&](word kind) {
+      HX_BAG *bag = nullptr;
+      tokenize("LRECL=80");
+      int32_t count = 0;
+      EXPECT_EQ(wxparse(0, nullptr, nullptr, kind, &cur, &count, &bag), 0);
+      return bag;
+    };
+    char name[9] = "BAGREF  ";
+    const char *path = "/tmp/xbag-fileref";
+
+    HX_BAG *shared = make(1 | HXP_GLOBAL);
+    ASSERT_EQ(shared->pool, global);
+    ASSERT_EQ(wxasgn(name, nullptr, "DISK    ", path, (int)strlen(path), shared), 0);
+    int32_t before = global->inuse;
+    ASSERT_EQ(wxdasgn(name, nullptr), 0);
+    EXPECT_EQ(global->inuse, before);
+    EXPECT_EQ(shared->lrecl, 80);
+    EXPECT_EQ(wxhbfr(name, nullptr, shared), 0);
+    EXPECT_LT(global->inuse, before);
+
+    HX_BAG *own = make(1);
+    ASSERT_EQ(own->pool, local);
+    ASSERT_EQ(wxasgn(name, nullptr, "DISK    ", path, (int)strlen(path), own), 0);
+    before = local->inuse;
+    ASSERT_EQ(wxdasgn(name, nullptr), 0);
+    EXPECT_LT(local->inuse, before);
+
+    HX_BAG *freed = make(1);
+    ASSERT_EQ(wxasgn(name, nullptr, "DISK    ", path, (int)strlen(path), freed), 0);
+    before = local->inuse;
+    EXPECT_EQ(wxhbfr("bagref  ", nullptr, freed), 0);
+    VX_FILEREF *f = vx_find_lname(name, vt_current()->curreb, 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->bag, nullptr);
+    int32_t after = local->inuse;
+    EXPECT_LT(after, before);
+    ASSERT_EQ(wxdasgn(name, nullptr), 0);
   });
 }
 
