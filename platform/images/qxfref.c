@@ -2,8 +2,11 @@
    their own choosing: the kernel task's current run environment, or a
    child made by "fenv child" (and ended by "fenv parent").
 
-   assign NAME DEVICE [PHYSICAL NAME]  wxasgn (slot 224); NAME "-" asks for
-                                       a generated name, DEVICE "-" for none
+   assign NAME DEVICE [PHYSICAL NAME] [// OPTION WORDS]
+                                       wxasgn (slot 224); NAME "-" asks for
+                                       a generated name, DEVICE "-" for none;
+                                       the option words after " // " make the
+                                       fileref's bag (wxparse, slot 251)
    assignl NEW DEVICE OLD [MEMBER [TYPE]]  wxasgnl (slot 225); "-" as above
    deassign NAME                       wxdasgn (slot 228)
    exists NAME                         wxexstl (slot 235)
@@ -20,10 +23,11 @@
 #include "qelxnum.h"
 #include "qxfref.h"
 #include "qxfreflayout.h"
+#include "qxcore.h"
 
 enum {
   S_WTRCRT = 182, S_WTRDEL = 183, S_WXASGN = 224, S_WXASGNL = 225, S_WXDASGN = 228, S_WXEXSTL = 235,
-  S_WXVALID = 258, S_WXEXST2 = 260
+  S_WXVALID = 258, S_WXEXST2 = 260, S_WXPARSE = 251, S_WXHBFR = 239
 };
 
 #define QX_MAXENV 8
@@ -80,6 +84,13 @@ static void show(const word *f) {
     for (int i = 0; i < count && n > 0 && n < (int)sizeof line; i++)
       n += snprintf(line + n, sizeof line - (size_t)n, " [%s]", (const char *)(uintptr_t)paths[i]);
   }
+  const char *bag = (const char *)(uintptr_t)f[QX_FR_BAG];
+  if (bag && n > 0 && n < (int)sizeof line) {
+    word w[5];
+    memcpy(w, bag + QX_BAG_LRECL, sizeof w);
+    snprintf(line + n, sizeof line - (size_t)n, " bag: lrecl=%u recfm=%X flags=%X term=%X disp=%X",
+             (unsigned)w[0], (unsigned)w[1], (unsigned)w[2], (unsigned)w[3], (unsigned)w[4]);
+  }
   logf_line("%s", line);
 }
 
@@ -114,10 +125,33 @@ static void st_assign(char *rest) {
   char name[8], devn[8];
   name8(name, nm);
   name8(devn, dev);
+  /* The option words: each through wxparse into one bag of the environment. */
+  void *bag = NULL;
+  char *bar = strncmp(p, "// ", 3) == 0 ? p : strstr(p, " // ");
+  if (bar) {
+    char *words = bar + (bar == p ? 3 : 4);
+    *bar = 0;
+    void *ctx = qx_core_tokens(words);
+    while (!qx_core_at_end(ctx)) {
+      int32_t count = 0;
+      int len = 0;
+      const char *w = qx_core_current(ctx, &len);
+      int prc = QI_SVC(int (*)(word, void *, const char *, word, void *, int32_t *, void **), S_WXPARSE)(
+          0, file_env(), NULL, 1, ctx, &count, &bag);
+      if (prc != 0) {
+        logf_line("assign %.8s: option %.*s: %08X", name, len, w, (unsigned)prc);
+        if (bag) QI_SVC(int (*)(const char *, void *, void *), S_WXHBFR)(NULL, file_env(), bag);
+        return;
+      }
+      qx_core_consume(ctx, count > 0 ? count : 1);
+    }
+  }
   int len = (int)strlen(p);
+  while (len > 0 && p[len - 1] == ' ') len--;
   int rc = QI_SVC(int (*)(char *, void *, const char *, const char *, int, void *), S_WXASGN)(
-      name, file_env(), strcmp(dev, "-") == 0 ? NULL : devn, len ? p : NULL, len, NULL);
+      name, file_env(), strcmp(dev, "-") == 0 ? NULL : devn, len ? p : NULL, len, bag);
   logf_line("assign %.8s: %08X", name, (unsigned)rc);
+  if (rc != 0 && bag) QI_SVC(int (*)(const char *, void *, void *), S_WXHBFR)(NULL, file_env(), bag);
   const word *f = rc == 0 ? own_fref(file_env(), name) : NULL;
   if (f) show(f);
 }
