@@ -27,3 +27,15 @@ extern "C" void *vx_bag_reb(void *reb) {
   WTTCB *t = v_global_gcb_anchor ? vt_current() : nullptr;
   return t ? (void *)t->curreb : nullptr;
 }
+
+extern "C" WMPOOL *vx_global_pool(void) {
+  if (!v_global_gcb_anchor) return nullptr;
+  VM_GCB *m = gcb_ptr<VM_GCB>(GCB_VMGCB);
+  if (m && m->syspool) return m->syspool;
+  return gcb_ptr<WMPOOL>(GCB_SYSPOOL);
+}
+
+extern "C" WMPOOL *vx_reb_pool(void *reb) {
+  WTREB *r = (WTREB *)vx_bag_reb(reb);
+  return r && r->pool ? r->pool : vx_global_pool();
+}

@@ -6,17 +6,6 @@
 #include "supervisor.h"
 #include "tasks.h"
 
-// The global pool (the memory manager's block, word 3).
-static inline WMPOOL *vx_global_pool() {
-  VM_GCB *m = gcb_ptr<VM_GCB>(GCB_VMGCB);
-  if (m && m->syspool) return m->syspool;
-  return gcb_ptr<WMPOOL>(GCB_SYSPOOL);
-}
-// The pool of a run environment (the global pool without one).
-static inline WMPOOL *vx_reb_pool(void *reb) {
-  WTREB *r = (WTREB *)reb;
-  return r && r->pool ? r->pool : vx_global_pool();
-}
 // Upper and lower case through the session tables (ASCII without them).
 static inline char vx_upper(char c) {
   const uint8_t *t = v_global_gcb_anchor ? gcb_ptr<uint8_t>(GCB_UPCASE) : nullptr;
@@ -34,13 +23,6 @@ static inline char vx_lower(char c) {
 static inline void vx_upper8(char *out, const char *in) {
   for (int i = 0; i < 8; i++) out[i] = vx_upper(in[i]);
 }
-// A word of the host bag at a byte offset of its stored format.
-static inline word vx_bag_word(const void *bag, uint32_t off) {
-  word w = 0;
-  if (bag) memcpy(&w, (const char *)bag + off, 4);
-  return w;
-}
-static inline void vx_bag_setword(void *bag, uint32_t off, word w) { memcpy((char *)bag + off, &w, 4); }
 // The insert of a code: one text and its length.
 static inline wrcode vx_insert(wrcode rc, const void *text, int32_t len) {
   wrmksub(1, text, len);

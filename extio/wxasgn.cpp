@@ -58,6 +58,7 @@ int work_directory(char **dir, int32_t *dlen) {
 extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *path, int pathlen,
                       void *bag) {
   WTREB *env = vx_env(reb);
+  HX_BAG *hb = (HX_BAG *)bag;
   if (!fileref || !env) return (int)WXEBDLNM;
   if (path && pathlen < 0) pathlen = (int)strlen(path);
   if (!path) pathlen = 0;
@@ -165,7 +166,7 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
     default: {
       // DISK, TAPE, MESSAGE and any other device: a physical name is required.
       if (!path || pathlen == 0) return (int)vx_insert(WXEBDPNM, "", 0);
-      if (bag && (vx_bag_word(bag, VXBAG_DISP) & VXBAG_TEMPFILE)) {
+      if (hb && (hb->disp & HXD_TEMPFILE)) {
         char *dir = nullptr;
         int32_t dlen = 0;
         int rc = work_directory(&dir, &dlen);
@@ -194,10 +195,10 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
   f->effdev = eff;
   f->reb = env;
   f->pool = p.pool;
-  f->bag = bag;
+  f->bag = hb;
   f->paths = p.list;
-  if (bag && (vx_bag_word(bag, VXBAG_PFLAGS) & VXBAG_GLOBAL)) flags |= VXF_BAGSHARED;
-  if (devid == VXD_PRINTER || (bag && (vx_bag_word(bag, VXBAG_DISP) & VXBAG_TRAPRC)))
+  if (hb && (hb->pflags & HXP_GLOBAL)) flags |= VXF_BAGSHARED;
+  if (devid == VXD_PRINTER || (hb && (hb->disp & HXD_TRAPRC)))
     flags |= VXF_PRINTER;
   f->flags = flags;
 
@@ -205,7 +206,7 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
   // (it is open) leaves everything as it was.
   if (VX_FILEREF *old = vx_find_lname(name, env, 2)) {
     word oldflags = old->flags;
-    if (bag && old->bag == bag) old->flags |= VXF_BAGSHARED;  // the bag passes to the new one
+    if (hb && old->bag == hb) old->flags |= VXF_BAGSHARED;  // the bag passes to the new one
     int rc = wxdasgn(name, env);
     if (rc != 0) {
       old->flags = oldflags;

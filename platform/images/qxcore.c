@@ -130,15 +130,6 @@ int qx_core_fill(word *vec) {
 
 static struct qx_tokctx stmt_ctx;
 
-/* A token context over a statement's text for the other families, read
-   through slots 1 to 4 like the session's own; its tokens point into text
-   and live until the next call. */
-static struct qx_tokctx family_ctx;
-void *qx_core_tokens(const char *text) {
-  tokenize(&family_ctx, text);
-  return &family_ctx;
-}
-
 /* wystmt TEXT: the debugging statement through the dispatcher; then what
    the dispatcher left of the text. */
 static void do_wystmt(char *rest) {
@@ -241,4 +232,29 @@ int qx_core(const char *verb, char *rest) {
     return 0;
   }
   return 1;
+}
+
+/* ---- Option words for services that parse them ----
+   A token context over a text, read through the session's slots 1 and 2
+   like a statement's (the file statements pass it to wxparse), and the
+   consumption of the tokens a service used. */
+static struct qx_tokctx word_ctx;
+void *qx_core_tokens(const char *text) {
+  tokenize(&word_ctx, text);
+  return &word_ctx;
+}
+int qx_core_at_end(void *ctx) {
+  struct qx_tokctx *c = ctx;
+  return c->pos >= c->count;
+}
+void qx_core_consume(void *ctx, int n) {
+  struct qx_tokctx *c = ctx;
+  c->pos = n <= 0 ? c->pos : (c->pos + n > c->count ? c->count : c->pos + n);
+}
+/* The text of the current token (length in *len), or null at the end. */
+const char *qx_core_current(void *ctx, int *len) {
+  struct qx_tokctx *c = ctx;
+  if (c->pos >= c->count) return NULL;
+  *len = c->tok[c->pos].len;
+  return c->tok[c->pos].text;
 }
