@@ -5,7 +5,8 @@
    (wxpb2hb, 252): the copy, or bytes the statement lays out; "bag free"
    frees the current bag (wxhbfr, 239). "lsam" asks whether two lists of
    paths name the same files (wxlsam, 243, over two generated file
-   references). Every statement shows what came back, and a bag by its
+   references); "finfo" shows the host items of a file's information
+   (wxinfo, 240). Every statement shows what came back, and a bag by its
    fields. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,8 +17,8 @@
 
 void logf_line(const char *format, ...); /* qelxkern.c */
 
-enum { S_WXASGN = 224, S_WXDASGN = 228, S_WXHB2PB = 238, S_WXHBFR = 239, S_WXLSAM = 243,
-       S_WXPARSE = 251, S_WXPB2HB = 252 };
+enum { S_WXASGN = 224, S_WXDASGN = 228, S_WXHB2PB = 238, S_WXHBFR = 239, S_WXINFO = 240, S_WXLSAM = 243,
+       S_WXPARSE = 251, S_WXPB2HB = 252, S_WZDTTME = 291 };
 enum { PV_NEXT = 1, PV_AFTER = 2, T_END = 0xFFBB, QI_GCB_SYSPOOL = 12, BAGLEN = 340, STOREMAX = 4096 };
 
 /* The session layer's token as the token services give it. */
@@ -236,7 +237,64 @@ static void st_lsam(char *rest) {
   if (!r2) QI_SVC(dasgn_fn, S_WXDASGN)(n2, NULL);
 }
 
+/* The information record's words: size at 6-7, attributes at 9, the
+   modification datetime at 12-13. */
+struct finfo {
+  word path, pathlen, recfm;
+  int32_t lrecl;
+  char device[8];
+  double size;
+  int32_t constant;
+  word attrs, omode;
+  int32_t encoding;
+  double mtime;
+};
+typedef char finfo_is_56[sizeof(struct finfo) == 56 ? 1 : -1];
+
+/* finfo PATHS, or finfo -ref NAME: the size, attributes and modification
+   datetime of the file reference's first file (a generated fileref for
+   PATHS, its device inferred); the datetime is shown as "recent" within an hour of the clock. */
+static void st_finfo(char *rest) {
+  while (*rest == ' ') rest++;
+  char name[9] = "        ";
+  int made = 0;
+  typedef int (*asgn_fn)(char *, void *, const char *, const char *, int, void *);
+  if (strncmp(rest, "-ref ", 5) == 0) {
+    const char *n = rest + 5;
+    while (*n == ' ') n++;
+    for (int i = 0; i < 8 && n[i] && n[i] != ' '; i++) name[i] = n[i];
+  } else {
+    int rc = QI_SVC(asgn_fn, S_WXASGN)(name, NULL, NULL, rest, (int)strlen(rest), NULL);
+    if (rc) {
+      logf_line("finfo: assign %08X", (unsigned)rc);
+      return;
+    }
+    made = 1;
+  }
+  struct finfo rec;
+  memset(&rec, 0, sizeof rec);
+  int rc = QI_SVC(int (*)(void *, const char *, void *, word, void *, struct finfo *), S_WXINFO)(
+      NULL, name, NULL, 0x10 | 0x40 | 0x200, NULL, &rec);
+  if (rc) {
+    logf_line("finfo: %08X", (unsigned)rc);
+  } else {
+    double now = QI_SVC(double (*)(void), S_WZDTTME)();
+    double age = now - rec.mtime;
+    char when[40];
+    if (age > -3600 && age < 3600)
+      snprintf(when, sizeof when, "recent");
+    else
+      snprintf(when, sizeof when, "%.0f", rec.mtime);
+    logf_line("finfo: %08X size %.0f attrs %08X mtime %s", (unsigned)rc, rec.size, (unsigned)rec.attrs, when);
+  }
+  if (made) QI_SVC(int (*)(const char *, void *), S_WXDASGN)(name, NULL);
+}
+
 int qx_bag(const char *verb, char *rest) {
+  if (strcmp(verb, "finfo") == 0) {
+    st_finfo(rest);
+    return 1;
+  }
   if (strcmp(verb, "lsam") == 0) {
     st_lsam(rest);
     return 1;
