@@ -131,6 +131,50 @@ TEST_F(FileInfo, RecordItemsOfAnOpenFile) {
   EXPECT_EQ(hxfinfo(&f, nullptr, 0, &rec, 0x10), -1);
 }
 
+// wxinfo by fileref name: the host items land in their words of the record,
+// beside the attributes of the fileref (0x10 a concatenation); a missing
+// first file is refused.
+TEST_F(FileInfo, RecordThroughTheFileref) {
+  std::string five = dir + "/five", sub = dir + "/sub";
+  struct row {
+    std::string paths;
+    int rc;
+    double size;
+    word attrs;
+  } rows[] = {
+      {"'" + five + "'", 0, 5, 0x0C},
+      {"'" + sub + "'", 0, -1, 0x0A},
+      {"('" + five + "' '" + five + "')", 0, 5, 0x1C},
+      {"'" + dir + "/none'", (int)WXENOFIL, -1, 0x99},
+  };
+  for (const row &r : rows) {
+    SCOPED_TRACE(r.paths);
+    in_task([&] {
+      char name[9] = "INFO    ";
+      ASSERT_EQ(wxasgn(name, nullptr, "DISK    ", r.paths.c_str(), (int)r.paths.size(), nullptr), 0);
+      VX_FINFO rec;
+      memset(&rec, 0, sizeof rec);
+      rec.attrs = 0x99;
+      rec.omode = 0x77;
+      rec.encoding = 0x66;
+      EXPECT_EQ(wxinfo(nullptr, name, nullptr, VXI_SIZE | VXI_ATTRS | VXI_OMODE | VXI_MTIME | VXI_CONST, 0,
+                       (word *)&rec),
+                r.rc);
+      EXPECT_EQ(rec.attrs, r.attrs);
+      if (r.size >= 0) {
+        EXPECT_EQ(rec.size, r.size);
+      }
+      EXPECT_EQ(rec.constant, 12);
+      EXPECT_EQ(rec.omode, 0u);      // not open
+      EXPECT_EQ(rec.encoding, 0x66);  // not asked
+      if (r.rc == 0) {
+        EXPECT_GT(rec.mtime, hzut2st(0));
+      }
+      EXPECT_EQ(wxdasgn(name, nullptr), 0);
+    });
+  }
+}
+
 // The pairs as text: "title=value" for each filled pair, "-" for none.
 std::string pairs_text(const HX_INFPAIR *p) {
   std::string s;
