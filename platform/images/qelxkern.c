@@ -19,6 +19,8 @@
 #include "qxmemory.h"
 #include "qxmsgq.h"
 #include "qxproc.h"
+#include "qxfref.h"
+#include "qxbag.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -310,6 +312,8 @@ static int run(char *stmt) {
   } else if (qx_memory(verb, rest)) {
   } else if (qx_msgq(verb, rest)) {
   } else if (qx_proc(verb, rest)) {
+  } else if (qx_fref(verb, rest)) {
+  } else if (qx_bag(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;
@@ -325,6 +329,7 @@ static int kern_main(word arg1, word arg2) {
   core_msg = arg2 ? (word *)(uintptr_t)*(word *)(uintptr_t)arg2 : NULL;
   qx_session_install();
   int rc = kern_program();
+  qx_fref_end();
   qx_session_remove();
   return rc;
 }

@@ -236,7 +236,7 @@ wtbl:
         unavailable wxaminq             /* 222 */
         unavailable wxamvec             /* 223 */
         .long   wxasgn                  /* 224 */
-        unavailable wxasgnl             /* 225 */
+        .long   wxasgnl                 /* 225 */
         unavailable wxb2pos             /* 226 */
         .long   wxclose                 /* 227 */
         .long   wxdasgn                 /* 228 */
@@ -249,12 +249,12 @@ wtbl:
         .long   wxexstl                 /* 235 */
         unavailable wxexstp             /* 236 */
         unavailable wxflush             /* 237 */
-        unavailable wxhb2pb             /* 238 */
-        unavailable wxhbfr              /* 239 */
+        .long   wxhb2pb                 /* 238 */
+        .long   wxhbfr                  /* 239 */
         .long   wxinfo                  /* 240 */
         unavailable wxinfsr             /* 241 */
         unavailable wxinfsy             /* 242 */
-        unavailable wxlsam              /* 243 */
+        .long   wxlsam                  /* 243 */
         .long   wxmclos                 /* 244 */
         unavailable wxmexst             /* 245 */
         .long   wxmopen                 /* 246 */
@@ -262,16 +262,16 @@ wtbl:
         unavailable wxnext              /* 248 */
         unavailable wxnote              /* 249 */
         .long   wxopen                  /* 250 */
-        unavailable wxparse             /* 251 */
-        unavailable wxpb2hb             /* 252 */
+        .long   wxparse                 /* 251 */
+        .long   wxpb2hb                 /* 252 */
         .long   wxpoint                 /* 253 */
         unavailable wxpos2b             /* 254 */
         unavailable wxpos2r             /* 255 */
         .long   wxr2pos                 /* 256 */
         .long   wxread                  /* 257 */
-        unavailable wxvalid             /* 258 */
+        .long   wxvalid                 /* 258 */
         .long   wxwrite                 /* 259 */
-        unavailable wxexst2             /* 260 */
+        .long   wxexst2                 /* 260 */
         unavailable wxname2             /* 261 */
         unavailable wxnextr             /* 262 */
         .long   wynever                 /* 263 */
@@ -338,7 +338,7 @@ wtbl:
         .long   wzrtint                 /* 324 */
         .long   wzrtinu                 /* 325 */
         .long   wzrvdbl                 /* 326 */
-        unavailable wzsrini             /* 327 */
+        .long   wzsrini                 /* 327 */
         unavailable wzsrsor             /* 328 */
         unavailable wzsrter             /* 329 */
         .long   wzstrlo                 /* 330 */
