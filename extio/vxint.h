@@ -49,8 +49,8 @@ void hxtterm(word task) __attribute__((weak));
 // Services of the host layer that assignment uses when they are there;
 // without them the forms below stand in.
 extern "C" {
-int hx_get_terminal(const char **name, int32_t *len) __attribute__((weak));
-int hx_disk_delete(const char *path, int32_t len) __attribute__((weak));
+void hx_get_terminal(const char **name, int32_t *len) __attribute__((weak));
+int hx_disk_delete(const char *path, int len) __attribute__((weak));
 }
 // The caller's environment: the one given, else the running task's.
 static inline WTREB *vx_env(void *reb) {

@@ -151,7 +151,8 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
         if (hx_get_terminal) {
           const char *h = nullptr;
           int32_t hl = 0;
-          if (hx_get_terminal(&h, &hl) == 0 && h && hl > 0) t = h, tl = hl;
+          hx_get_terminal(&h, &hl);
+          if (h && hl > 0) t = h, tl = hl;
         }
         flags |= VXF_HOSTTERM;
       }
