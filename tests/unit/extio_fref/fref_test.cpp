@@ -98,7 +98,9 @@ TEST(FrefTables, Extensions) {
     char type[8];
     memset(type, '?', 8);
     EXPECT_EQ(vx_ext_to_ftype(b.ext, (int32_t)strlen(b.ext), type), b.rc) << b.ext;
-    if (b.rc != -1) EXPECT_EQ(std::string(type, 8), b.type) << b.ext;
+    if (b.rc != -1) {
+      EXPECT_EQ(std::string(type, 8), b.type) << b.ext;
+    }
   }
   // The table ends with a row without an extension.
   EXPECT_EQ(vx_exttab[vx_nexttab].ext, nullptr);
@@ -235,7 +237,9 @@ TEST_F(Fref, PhysicalNames) {
       std::string got;
       for (int32_t i = 0; i < l->count; i++) got += (i ? "|" : "") + std::string(l->paths[i]);
       EXPECT_EQ(got, r.paths) << r.text;
-      if (!r.joined.empty()) EXPECT_EQ(std::string(j, (size_t)jl), r.joined) << r.text;
+      if (!r.joined.empty()) {
+        EXPECT_EQ(std::string(j, (size_t)jl), r.joined) << r.text;
+      }
       vx_free_pfi(l);
       vmfree_handler(env()->pool, j, 0, WM_KEEPL);
     }
@@ -352,7 +356,9 @@ TEST_F(Fref, InferredAndNamedDevices) {
       EXPECT_EQ(f->devid, r.devid) << r.path;
       EXPECT_EQ(f->effdev, r.eff) << r.path;
       EXPECT_EQ(f->flags, r.flags) << r.path;
-      if (!r.paths.empty()) EXPECT_EQ(paths(f), r.paths);
+      if (!r.paths.empty()) {
+        EXPECT_EQ(paths(f), r.paths);
+      }
       EXPECT_EQ(wxdasgn("D       ", env()), 0);
     }
   });
@@ -420,12 +426,30 @@ TEST_F(Fref, MembersFromAFileref) {
       if (rc != 0) continue;
       VX_FILEREF *f = vx_find_lname("NEW     ", env(), 2);
       EXPECT_EQ(paths(f), r.path);
-      if (r.remembered) EXPECT_EQ(std::string(f->member, (size_t)f->memberlen), r.remembered);
-      else EXPECT_EQ(f->member, nullptr);
+      if (r.remembered) {
+        EXPECT_EQ(std::string(f->member, (size_t)f->memberlen), r.remembered);
+      } else {
+        EXPECT_EQ(f->member, nullptr);
+      }
     }
     char n[8];
     memcpy(n, "NEW     ", 8);
     EXPECT_EQ(wxasgnl(n, env(), nullptr, "LIB", 3, nullptr, 0, 0, nullptr, nullptr), (int)WXEBDDEV);
+  });
+}
+
+TEST_F(Fref, TaskBlockAndWorkAreas) {
+  in_task([&] {
+    // The merge gave the task its block; the areas come on first use.
+    VX_XTB *x = vx_xtb(1);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(qp<VX_XTB>(vt_current()->lcbtab[WT_LCB_EXTIO]), x);
+    ASSERT_EQ(vxtatcb(1), 0);
+    EXPECT_EQ(x->size[0], 8097);
+    for (int i = 1; i < VX_NAREAS; i++) EXPECT_EQ(x->size[i], 1025) << i;
+    char *first = x->area[0];
+    ASSERT_EQ(vxtatcb(vt_id(vt_current())), 0);
+    EXPECT_EQ(x->area[0], first);
   });
 }
 
