@@ -624,7 +624,6 @@ extern "C" {
 void hxterm(void);
 void hxtterm(word task);
 int hxpasgn(const char *name, void *reb, void *bag, const char *phys, int physlen);
-wrcode pmoct(const char *text, int32_t len, word *value);
 void hx_get_terminal(const char **name, int32_t *len);
 // The work areas of the running task, made on first use; null without memory.
 HX_TCB *hx_areas(void);

@@ -1,6 +1,7 @@
 // Shared pieces of the host layer: pools, the task's host block, path copies.
 #pragma once
 #include "extio.h"
+#include "util.h"
 #include "memory.h"
 #include "tasks.h"
 #include "hxdisk.h"

@@ -10,8 +10,8 @@ extern "C" wrcode hxopt_workperms(WYR_CALLBACK *cb) {
     if (g) g->workperms = 0;
     return 0;
   }
-  word bits = 0;
-  if (pmoct(v ? v : "", n, &bits) != 0) return WYEBOPVL;
-  if (g) g->workperms = bits;
+  int32_t bits = 0;
+  if (n > 0 && pmoct(v, n, &bits) != 0) return WYEBOPVL;
+  if (g) g->workperms = (word)bits;
   return 0;
 }
