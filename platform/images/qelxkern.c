@@ -22,6 +22,7 @@ int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word 
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
 #include "qxmsg.h"
 #include "qxtranscode.h"
+#include "qxpath.h"
 
 /* Supervisor vector slots. */
 enum {
@@ -306,6 +307,7 @@ static int run(char *stmt) {
   } else if (qx_ossig(verb, rest)) {
   } else if (qx_signals(verb, rest)) {
   } else if (qx_memory(verb, rest)) {
+  } else if (qx_path(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;
