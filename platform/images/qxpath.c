@@ -7,6 +7,8 @@
      path build D|N|E       "path build: STATUS [PATH]" (a part may be empty)
      path split [ROOM] P    "path split: STATUS dir=[D] base=[B] ext=[E]"
      path access MODE P     "path access: STATUS"
+     hostlayer              "hostlayer: lp L io F term NAME fd OPEN locks K perms P"
+                            from the host global block (GCB word 43)
    TEXT is the rest of the line as it stands, blanks included. */
 #include <stdlib.h>
 #include <string.h>
@@ -91,7 +93,23 @@ static void st_access(char *text) {
   logf_line("path access: %d", rc);
 }
 
+/* The host global block's words: 1 print style, 2 I/O flags, 3 and 4 the
+   terminal name and length, 5 its descriptor, 6 the lock setting, 8 the
+   WORK permissions. */
+enum { QI_GCB_HXGCB = 43 };
+static void st_hostlayer(void) {
+  word *g = (word *)(uintptr_t)qi_gcb[QI_GCB_HXGCB];
+  const char *term = (const char *)(uintptr_t)g[3];
+  logf_line("hostlayer: lp %u io %u term %.*s fd %s locks %u perms %o", (unsigned)g[1], (unsigned)g[2],
+            term ? (int)g[4] : 4, term ? term : "none", (int32_t)g[5] >= 0 ? "open" : "none", (unsigned)g[6],
+            (unsigned)g[8]);
+}
+
 int qx_path(const char *verb, char *rest) {
+  if (strcmp(verb, "hostlayer") == 0) {
+    st_hostlayer();
+    return 1;
+  }
   if (strcmp(verb, "path") != 0) return 0;
   char *p = rest;
   char *word = p;
