@@ -1,4 +1,5 @@
-// The host file block of the simple host file services: the descriptor.
+// The path form of the simple host file services (existence, kind, access
+// and identity tests) until their full forms replace them.
 #pragma once
 #include "extio.h"
 #include "memory.h"
@@ -7,9 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct HX_SIMPLE {
-  word fd;
-};
 // A path of at most 1,024 bytes, zero-terminated, backslash escapes removed.
 static inline bool hx_cpath(char *out, const char *path, int len) {
   if (!path) return false;
