@@ -256,10 +256,9 @@ struct HX_TCB {
   word size[HX_NAREAS];
 };
 static_assert(sizeof(HX_TCB) == 12 * 4);
-// Host bag flags of a pre-assigned stream.
-enum : word {
-  HXB_PREASGN = 0x8000000, HXB_UNBUF = 0x100, HXB_INONLY = 0x1, HXB_OUTONLY = 0x2, HXB_NOTFILE = 0x10,
-};
+// Host bag flag of a pre-assigned descriptor that is neither a directory
+// nor a regular file (the others: the bag flags of the file option bags).
+enum : word { HXB_NOTFILE = 0x10 };
 // File-status record of hx_disk_stat (58 bytes, packed).
 #pragma pack(push, 1)
 struct HX_STATREC {
@@ -330,3 +329,156 @@ int hx_get_parent(const char *path, int len, char *buf, int *blen, void *reb);
 int hx_get_list(const char *dir, int len, void *reb, word flags, HX_DLIST **list, int *count);
 }
 // ---- end of host layer control, paths and file services ----
+// ---- File option bags and file information ----
+// The host bag: the file options of one assignment or one open, filled from
+// option words by wxparse. Its portable form is the same 340 bytes, so the
+// offsets are a stored format: every field is a 32-bit word in the machine's
+// byte order (the two pointers included, on this 32-bit system).
+struct WMPOOL;
+struct HX_BAG {
+  int32_t fd;           // 0   descriptor of a pre-assigned stream, else 0
+  char dest[24];        // 4   printer destination, NUL-terminated, zero-filled
+  int32_t destlen;      // 28
+  char opt[244];        // 32  printer options text, NUL-terminated, zero-filled
+  int32_t optlen;       // 276
+  int32_t mail;         // 280 1 on
+  int32_t copies;       // 284
+  WMPOOL *pool;         // 288 owning pool: the bag is freed through it
+  int32_t blksize;      // 292
+  int32_t lrecl;        // 296
+  word recfm;           // 300 HXR_*
+  word flags;           // 304 HXB_*
+  word termstr;         // 308 HXT_*
+  word disp;            // 312 HXD_*
+  word pflags;          // 316 the kind given to wxparse (HXP_KIND), HXP_GLOBAL
+  int32_t encoding;     // 320 encoding number
+  void *reb;            // 324 owning run environment; null for a global bag
+  word spare;           // 328 merged and converted, read by the images only
+  int32_t bufpipe;      // 332 BUF_PIPE: 1 on
+  int32_t qeltrace;     // 336 QELTRACE: 1 on
+};
+static_assert(sizeof(HX_BAG) == 340 && offsetof(HX_BAG, dest) == 4 && offsetof(HX_BAG, destlen) == 28 &&
+              offsetof(HX_BAG, opt) == 32 && offsetof(HX_BAG, optlen) == 276 &&
+              offsetof(HX_BAG, mail) == 280 && offsetof(HX_BAG, copies) == 284 &&
+              offsetof(HX_BAG, pool) == 288 && offsetof(HX_BAG, blksize) == 292 &&
+              offsetof(HX_BAG, lrecl) == 296 && offsetof(HX_BAG, recfm) == 300 &&
+              offsetof(HX_BAG, flags) == 304 && offsetof(HX_BAG, termstr) == 308 &&
+              offsetof(HX_BAG, disp) == 312 && offsetof(HX_BAG, pflags) == 316 &&
+              offsetof(HX_BAG, encoding) == 320 && offsetof(HX_BAG, reb) == 324 &&
+              offsetof(HX_BAG, spare) == 328 && offsetof(HX_BAG, bufpipe) == 332 &&
+              offsetof(HX_BAG, qeltrace) == 336);
+enum : int32_t { HX_BAGLEN = 340, HX_DESTMAX = 20, HX_OPTMAX = 240 };
+// Bag flags word.
+enum : word {
+  HXB_INONLY = 0x1, HXB_OUTONLY = 0x2,  // pre-assigned streams
+  HXB_BINARY = 0x20,                    // RECFM=N
+  HXB_UNBUF = 0x100,
+  HXB_CONV1 = 0x4000, HXB_CONV2 = 0x8000,  // the conversion pair
+  HXB_SHARE = 0x20000,
+  HXB_OPENBITS = 0xF000000,             // handed to the open mode as they are
+  HXB_STDSTREAM = 0x8000000,
+};
+// Terminator word.
+enum : word { HXT_UNIX = 0x1, HXT_MAC = 0x2, HXT_PC = 0x4, HXT_ASA1 = 0x8, HXT_ASA2 = 0x10 };
+// Disposition word.
+enum : word { HXD_MOD = 0x1, HXD_OLD = 0x2, HXD_NEW = 0x4, HXD_TEMPFILE = 0x20, HXD_TRAPRC = 0x40,
+              HXD_NOBOM = 0x80 };
+// Parse-flags word: the kind (1 or 2 a bag of one run environment, 4 or 8 of
+// the global pool) and HXP_GLOBAL, a bag of kind 1 or 2 made in the global
+// pool, which nobody frees implicitly.
+enum : word { HXP_KIND = 0xF, HXP_GLOBAL = 0x10 };
+// RECFM word values.
+enum : word {
+  HXR_D = 0x1, HXR_F = 0x8, HXR_N = 0x42, HXR_P = 0x11, HXR_V = 0x20,
+  HXR_S370V = 0x80000020u, HXR_S370VB = 0x40000020u, HXR_S370VBS = 0x20000020u,
+};
+// Codes of the bag services.
+inline constexpr wrcode WXEBOPNM = wrcode(0x80001017u);  // an option keyword unknown to the file option tables
+inline constexpr wrcode WXEBOPVL = wrcode(0x80001018u);  // a file option value refused
+inline constexpr wrcode WXENSAME = wrcode(0x8000102Cu);  // the two file references name different files
+// The file option tables (sorted by name; searched first hxbagoptions, then
+// vxbagoptions) and their choice lists, null-terminated.
+struct YB_RECORD;
+struct YB_CHOICE;
+struct YS_TOKEN;
+enum : int32_t { HX_NBAGOPTS = 11, VX_NBAGOPTS = 14, VX_NRECFMS = 8, VX_NENCODINGS = 25 };
+extern "C" {
+extern const YB_RECORD hxbagoptions[HX_NBAGOPTS];
+extern const YB_RECORD vxbagoptions[VX_NBAGOPTS];
+extern const YB_CHOICE recfm_choice[VX_NRECFMS + 1];
+extern const YB_CHOICE encoding_choice[VX_NENCODINGS + 1];
+// The private bag of the system options LRECL and RECFM (global pool); null
+// until either sets it.
+extern HX_BAG *sysin_bag;
+// wxparse (wtbl 251): one option word into the bag. tokctx is the session
+// layer's token context; the option word is its current token (print-vector
+// slot 2 with no previous token). *count receives the tokens the word used
+// (1 for the stop word), which the caller then consumes. A null *bagp gets a
+// new bag by kind (the low 4 bits of kind).
+int wxparse(word unused, void *reb, const char *stop, word kind, void *tokctx, int32_t *count,
+            HX_BAG **bagp);
+// wxhb2pb (wtbl 238): a copy of the bag in the global pool, and its length.
+int wxhb2pb(word unused1, word unused2, const HX_BAG *bag, HX_BAG **copy, int32_t *len);
+// wxpb2hb (wtbl 252): a host bag from a stored one under its release tag
+// (8 bytes); at most 340 stored bytes are taken, a shorter bag zero-filled.
+int wxpb2hb(word conv, void *reb, const void *stored, int32_t len, HX_BAG **out, const char *tag);
+// wxhbfr (wtbl 239): frees a bag through its owning pool, first clearing the
+// bag pointer of the named file reference when it holds this bag.
+int wxhbfr(const char *fileref, void *reb, HX_BAG *bag);
+// The handlers of the file option keywords (the option-bag handler form).
+wrcode vxbagopt_recfm(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+wrcode vxbagopt_termstr(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+wrcode vxbagopt_prdest(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+wrcode vxbagopt_propts(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+wrcode vxbagopt_encoding(YS_TOKEN *, void *, const YB_RECORD *, word, WMPOOL *, int32_t *, void *);
+// Fields of the new bag that are 0 take the old bag's value.
+int vx_merge_hostbags(const HX_BAG *oldb, HX_BAG *newb);
+// Makes a zeroed bag of the given pool, owner recorded; null without memory.
+HX_BAG *vx_new_hostbag(WMPOOL *pool, void *reb);
+// Frees a bag through its owning pool.
+void vx_free_hostbag(HX_BAG *bag);
+// Cuts DEST and OPT to their limits with their NULs and sets their lengths.
+void vx_clamp_hostbag(HX_BAG *bag);
+// The run environment of a bag service (the caller's, else the current
+// task's current one), its pool, and the global pool.
+void *vx_bag_reb(void *reb);
+WMPOOL *vx_reb_pool(void *reb);
+WMPOOL *vx_global_pool(void);
+// hxpb2hb: a stored bag of an older layout into *out (340 bytes, owner words
+// left 0); -1 for a tag that names no known layout or a stored bag too short
+// or inconsistent for its layout.
+int hxpb2hb(word unused, void *reb, const void *stored, int32_t len, HX_BAG *out, const char *tag);
+}
+// The file-information record, filled item by item as the mask asks (the
+// host items, size, attributes and modification datetime, by hxfinfo).
+struct VX_FINFO {
+  const char *path;     // 0  item 0x1
+  int32_t pathlen;      // 4
+  word recfm;           // 8  item 0x2
+  int32_t lrecl;        // 12 item 0x4: -1 for a fileref not open
+  char device[8];       // 16 item 0x8
+  double size;          // 24 item 0x10
+  int32_t constant;     // 32 item 0x20: 12
+  word attrs;           // 36 item 0x40: VXA_*
+  word omode;           // 40 item 0x80
+  int32_t encoding;     // 44 item 0x100
+  double mtime;         // 48 item 0x200: local datetime
+};
+static_assert(sizeof(VX_FINFO) == 56 && offsetof(VX_FINFO, size) == 24 && offsetof(VX_FINFO, attrs) == 36 &&
+              offsetof(VX_FINFO, omode) == 40 && offsetof(VX_FINFO, mtime) == 48);
+enum : word { VXI_PATH = 0x1, VXI_RECFM = 0x2, VXI_LRECL = 0x4, VXI_DEVICE = 0x8, VXI_SIZE = 0x10,
+              VXI_CONST = 0x20, VXI_ATTRS = 0x40, VXI_OMODE = 0x80, VXI_ENCODING = 0x100, VXI_MTIME = 0x200 };
+enum : word { VXA_DIR = 0x2, VXA_OTHER = 0x4, VXA_FILE = 0x8, VXA_CONCAT = 0x10, VXA_GENERATED = 0x20,
+              VXA_IMPLICIT = 0x40 };
+// The host items of an open file's information list: eight (pointer,
+// length) pairs, each title followed in its buffer by its value.
+struct HX_INFPAIR { char *text; int32_t len; };
+enum : int32_t { HX_INF_OWNERT, HX_INF_OWNER, HX_INF_GROUPT, HX_INF_GROUP, HX_INF_PERMT, HX_INF_PERM,
+                 HX_INF_SIZET, HX_INF_SIZE, HX_INF_PAIRS };
+// Component 17 messages of the titles and of an owner without a name.
+enum : int32_t { HX_MPERMS = 68, HX_MOWNER = 69, HX_MUNKNOWN = 70, HX_MSIZE = 71, HX_MGROUP = 118 };
+extern "C" {
+// The nine characters "rwxrwxrwx" of a mode, "-" for a clear bit.
+void hxperms(word mode, char *out);
+}
+// ---- end of file option bags and file information ----

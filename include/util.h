@@ -756,6 +756,12 @@ typedef wrcode (*wztx_utf_fn)(int32_t dir, const void *in, int32_t inlen, void *
                               int32_t *hlen);
 // String-services image (module 4) services the transcoding calls.
 QEL_EXTERN_C int32_t wzsxeqv(int32_t a, int32_t b);
+// String-services image (module 4) services the file option bags call in a
+// multi-byte session: slot 19 an information item (7: the double-byte
+// family's value), slot 79 the encoding of a double-byte family number for
+// that value (0: not supported).
+QEL_EXTERN_C int32_t wzsxinf(int32_t *value, int32_t item);
+QEL_EXTERN_C int32_t wzsxcei(int32_t value, int32_t family);
 QEL_EXTERN_C int32_t wzsxtrt(int32_t kind, uint8_t *table);
 QEL_EXTERN_C int32_t wzsxrlc(void);
 

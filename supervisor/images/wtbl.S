@@ -249,8 +249,8 @@ wtbl:
         .long   wxexstl                 /* 235 */
         unavailable wxexstp             /* 236 */
         unavailable wxflush             /* 237 */
-        unavailable wxhb2pb             /* 238 */
-        unavailable wxhbfr              /* 239 */
+        .long   wxhb2pb                 /* 238 */
+        .long   wxhbfr                  /* 239 */
         .long   wxinfo                  /* 240 */
         unavailable wxinfsr             /* 241 */
         unavailable wxinfsy             /* 242 */
@@ -262,8 +262,8 @@ wtbl:
         unavailable wxnext              /* 248 */
         unavailable wxnote              /* 249 */
         .long   wxopen                  /* 250 */
-        unavailable wxparse             /* 251 */
-        unavailable wxpb2hb             /* 252 */
+        .long   wxparse                 /* 251 */
+        .long   wxpb2hb                 /* 252 */
         .long   wxpoint                 /* 253 */
         unavailable wxpos2b             /* 254 */
         unavailable wxpos2r             /* 255 */
