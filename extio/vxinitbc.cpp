@@ -1,9 +1,10 @@
-// Pre-initialisation of external I/O: clears three words of its block.
-// Entry point with the result its callers rely on until the subsystem is built.
-#include "extio.h"
+// vxinitbc: the pre-initialisation of external I/O clears the global
+// block's flags, its default-terminator word and the word before them;
+// nothing in the executable sets them later.
+#include "vxint.h"
 
 extern "C" int vxinitbc(void) {
-  word *b = gcb_ptr<word>(GCB_VXGCB);
-  if (b) b[0] = b[1] = b[2] = 0;
+  VX_GCB *g = vx_gcb();
+  if (g) g->termdev = 0, g->flags = 0, g->defterm = 0;
   return 0;
 }

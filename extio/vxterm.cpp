@@ -1,9 +1,10 @@
-// Shut-down of external I/O: ends the host layer, clears its block word and ends the current task's external I/O.
-// Entry point with the result its callers rely on until the subsystem is built.
-#include "extio.h"
+// vxterm: the end of external I/O: the host layer ends, GCB word 26 is
+// cleared and the MAIN task's external-I/O task block is ended.
+#include "vxint.h"
 
 extern "C" void vxterm(void) {
   hxterm();
   gcb_word(GCB_VXGCB) = 0;
-  vxtterm(1);
+  WTTGCB *tg = vt_tgcb();
+  vxtterm(tg && tg->maintask ? vt_id(tg->maintask) : 1);
 }

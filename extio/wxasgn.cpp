@@ -1,159 +1,221 @@
-// wxasgn: assigns a file reference to a path or a list of paths
-// ("( 'one' 'two' )"), each expanded by the host layer. A name of blanks
-// asks for a generated name, which is stored back. A reference of the same
-// name is replaced unless it is open.
-#include "extio.h"
-#include "memory.h"
-#include <ctype.h>
-#include <stdio.h>
+// wxasgn (wtbl 224): assigns a fileref in the caller's environment: a name
+// (blank for a generated one), a device (or one inferred from the physical
+// name), the physical name and an optional host bag.
+//
+// The new fileref is made and checked completely before a fileref of the
+// same name is replaced, so that a refused assignment leaves the old one
+// as it was. A physical name is never taken as a command: only the PIPE
+// device runs one, and only when XCMD allows it; a path naming a socket is
+// a disk file.
+#include "vxint.h"
+#include "datalib.h"
+#include "options.h"
 
 namespace {
 
-WMPOOL *syspool() { return gcb_ptr<WMPOOL>(GCB_SYSPOOL); }
+bool blank_or_nul(const char *p) { return !p || p[0] == ' ' || p[0] == 0; }
 
-// The next item of a path list: quoted ('...' or "...", a doubled quote
-// standing for one) or up to a blank; copied into out.
-int next_item(const char *s, int len, int &i, char *out, int room) {
-  while (i < len && (s[i] == ' ' || s[i] == ',')) i++;
-  if (i >= len) return -1;
-  int n = 0;
-  if (s[i] == '\'' || s[i] == '"') {
-    char q = s[i++];
-    for (; i < len; i++) {
-      if (s[i] == q) {
-        if (i + 1 < len && s[i + 1] == q) i++;
-        else break;
-      }
-      if (n >= room) return -2;
-      out[n++] = s[i];
-    }
-    if (i >= len) return -2;  // no closing quote
-    i++;
-  } else {
-    for (; i < len && s[i] != ' ' && s[i] != ','; i++) {
-      if (n >= room) return -2;
-      out[n++] = s[i];
-    }
+bool all_blank(const char *p, int32_t n) {
+  for (int32_t i = 0; i < n; i++)
+    if (p[i] != ' ') return false;
+  return true;
+}
+
+// The pieces built so far, freed together when the assignment fails.
+struct pieces {
+  WMPOOL *pool;
+  VX_PATHLIST *list = nullptr;
+  char *stored = nullptr;
+  VX_FILEREF *f = nullptr;
+  void release() {
+    vx_free_pfi(list);
+    if (stored) vmfree_handler(pool, stored, 0, WM_KEEPL);
+    if (f) vmfree_handler(pool, f, 0, WM_KEEPL);
+    list = nullptr, stored = nullptr, f = nullptr;
   }
-  return n;
+};
+
+// The code of a failed parse: no memory, else a bad physical name with the
+// name as insert.
+int parse_failure(int status, const char *path, int32_t len) {
+  if (status == 12) return (int)W_ENOMEM;
+  return (int)vx_insert(WXEBDPNM, path ? path : "", path ? len : 0);
+}
+
+// The WORK library's directory in path work area 0.
+int work_directory(char **dir, int32_t *dlen) {
+  if (vxtatcb(1) != 0) return (int)W_ENOMEM;
+  VX_XTB *x = vx_xtb(1);
+  int len = x->size[0] - 1;
+  if (vcgtwrk(x->area[0], &len) != 0 || len <= 0 || len >= x->size[0]) return (int)WXEBDPNM;
+  x->area[0][len] = 0;
+  *dir = x->area[0], *dlen = len;
+  return 0;
 }
 
 }  // namespace
 
 extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *path, int pathlen,
                       void *bag) {
-  (void)bag;
-  VX_GCB *g = vx_gcb();
-  WMPOOL *sp = syspool();
-  if (!g || !sp) return (int)W_ENOMEM;
-  if (!fileref || !path) return (int)WXEBDARG;
-  if (pathlen < 0) pathlen = (int)strlen(path);
-  while (pathlen > 0 && path[pathlen - 1] == ' ') pathlen--;
-  int s0 = 0;
-  while (s0 < pathlen && path[s0] == ' ') s0++;
-  if (s0 >= pathlen) return (int)WXENOFIL;
+  WTREB *env = vx_env(reb);
+  if (!fileref || !env) return (int)WXEBDLNM;
+  if (path && pathlen < 0) pathlen = (int)strlen(path);
+  if (!path) pathlen = 0;
 
-  // The name: 8 bytes, upper case; blanks ask for a generated one.
+  // 1. The environment's anchor.
+  if (!vx_anchor(env, 1)) return (int)W_ENOMEM;
+
+  // 2. The name.
   char name[8];
-  bool blank = true;
-  for (int i = 0; i < 8; i++) {
-    name[i] = (char)toupper((unsigned char)fileref[i]);
-    if (name[i] != ' ') blank = false;
-  }
-  if (blank) {
-    char gen[12];
-    snprintf(gen, sizeof gen, "#LN%05u", (unsigned)(++g->genseq % 100000u));
-    memcpy(name, gen, 8);
-  } else if (!(isalpha((unsigned char)name[0]) || name[0] == '_')) {
-    return (int)WXEBDPNM;
+  if (blank_or_nul(fileref)) {
+    char first[8];
+    vx_new_lname(first);
+    memcpy(fileref, first, 8);
+    memcpy(name, first, 8);
+    while (vx_find_lname(name, env, 2)) {
+      vx_new_lname(name);
+      if (memcmp(name, first, 8) == 0) return (int)WXENOLNM;
+    }
+    memcpy(fileref, name, 8);
+  } else {
+    if (wxvalid(fileref) != 0) return (int)vx_insert(WXEBDLNM, fileref, 8);
+    vx_upper8(name, fileref);
   }
 
-  // The paths: one, or a parenthesised list; either may be quoted as a
-  // whole (a doubled quote inside standing for one).
-  const char *s = path + s0;
-  int len = pathlen - s0;
-  char whole[2048];
-  if (len >= 2 && (s[0] == '\'' || s[0] == '"') && s[len - 1] == s[0]) {
-    int k = 0, j = 0, n = 0;
-    if ((n = next_item(s, len, k, whole, (int)sizeof whole)) >= 0 && k == len) {
-      for (j = 0; j < n && whole[j] == ' '; j++) {}
-      if (j < n && whole[j] == '(') s = whole + j, len = n - j;
-    }
+  // 3. The device.
+  char dev[8];
+  if (blank_or_nul(device)) {
+    bool term = (pathlen == 9 && memcmp(path, "__STDIN__", 9) == 0) ||
+                (pathlen == 10 && (memcmp(path, "__STDOUT__", 10) == 0 ||
+                                   memcmp(path, "__STDERR__", 10) == 0));
+    memcpy(dev, term ? "TERMINAL" : "DISK    ", 8);
+  } else {
+    vx_upper8(dev, device);
   }
-  bool list = s[0] == '(';
-  if (list) {
-    if (s[len - 1] != ')') return (int)WXEBDPNM;
-    s++, len -= 2;
-  }
-  char item[1025];
-  char *paths = nullptr;
-  int32_t bytes = 0, count = 0;
-  int i = 0;
-  for (;;) {
-    // One path stands as it is, unless it is quoted.
-    bool quoted = s[0] == '\'' || s[0] == '"';
-    int n = list || quoted ? next_item(s, len, i, item, 1024) : (i == 0 ? len : -1);
-    if (!list && !quoted && n > 0) {
-      if (n > 1024) return (int)WXEBDPNM;
-      memcpy(item, s, (size_t)n);
-      i = len;
-    }
-    if (!list && quoted && n >= 0 && i < len) n = -2;  // text after the closing quote
-    if (n == -1) break;
-    if (n < 0) {
-      if (paths) vmfree_handler(sp, paths, (uint32_t)bytes, 0);
-      return (int)WXEBDPNM;
-    }
-    char *x = nullptr;
-    int xl = 0;
-    if (n == 0 || hx_expand_path(item, n, &x, &xl, nullptr) != 0) {
-      if (paths) vmfree_handler(sp, paths, (uint32_t)bytes, 0);
-      return (int)WXEBDPNM;
-    }
-    char *np = (char *)vmalloc_handler(sp, (uint32_t)(bytes + xl + 1), 0);
-    if (!np) {
-      hx_expand_path_free(x, xl, nullptr);
-      if (paths) vmfree_handler(sp, paths, (uint32_t)bytes, 0);
-      return (int)W_ENOMEM;
-    }
-    if (paths) {
-      memcpy(np, paths, (size_t)bytes);
-      vmfree_handler(sp, paths, (uint32_t)bytes, 0);
-    }
-    memcpy(np + bytes, x, (size_t)xl + 1);
-    hx_expand_path_free(x, xl, nullptr);
-    paths = np;
-    bytes += xl + 1;
-    count++;
-  }
-  if (count == 0) return (int)WXENOFIL;
+  int32_t devid = vx_devid(dev);
+  if (devid == 0) return (int)vx_insert(WXEBDDEV, dev, 8);
+  int32_t eff = devid == VXD_GTERM ? VXD_DISK : devid;
 
-  VX_FREF *f = vx_fref_find(name);
-  if (f && f->opens > 0) {
-    vmfree_handler(sp, paths, (uint32_t)bytes, 0);
-    return (int)WXEINUSE;
-  }
-  if (!f) {
-    f = (VX_FREF *)vmalloc_handler(sp, sizeof(VX_FREF), WM_ZERO);
-    if (!f) {
-      vmfree_handler(sp, paths, (uint32_t)bytes, 0);
-      return (int)W_ENOMEM;
+  // 4. The path list by effective device.
+  pieces p{vx_reb_pool(env)};
+  word flags = 0;
+  int status = 0;
+  switch (eff) {
+    case VXD_TEMP: {
+      if (path && pathlen != 0) return (int)vx_insert(WXEBDPNM, path, pathlen);
+      char *dir = nullptr;
+      int32_t dlen = 0;
+      int rc = work_directory(&dir, &dlen);
+      if (rc != 0) return rc;
+      char gen[8];
+      vx_new_lname(gen);
+      char *built = nullptr;
+      int blen = 0;
+      status = hx_build_path(dir, dlen, gen, 8, "", 0, &built, &blen, nullptr);
+      if (status != 0) return parse_failure(status, dir, dlen);
+      status = vx_parse_physname(built, blen, &p.list, &p.stored, &pathlen, env);
+      hx_expand_path_free(built, blen, nullptr);
+      if (status != 0) return parse_failure(status, path, 0);
+      eff = VXD_DISK;
+      flags |= VXF_TEMP;
+      break;
     }
-    memcpy(f->name, name, 8);
-    f->next = g->frefs;
-    g->frefs = f;
-  } else if (f->paths) {
-    vmfree_handler(sp, f->paths, (uint32_t)f->pathbytes, 0);
+    case VXD_PRINTER:
+    case VXD_PLOTTER:
+      // Printers and plotters are assigned through the print command of the
+      // host layer, which is not part of this system yet.
+      return (int)W_ENOSUP;
+    case VXD_PIPE: {
+      double xcmd = 1;
+      if (wyrnget("XCMD", 4, 0, 0, 0, &xcmd, env) == 0 && xcmd == 0)
+        return (int)vx_insert(WXENOATH, "PIPE", 4);
+      status = vx_single_entry(path, pathlen, &p.list, &p.stored, env);
+      if (status != 0) return (int)W_ENOMEM;
+      break;
+    }
+    case VXD_DUMMY: {
+      char *text = nullptr;
+      int32_t tlen = 0;
+      wrcode rc = wkread(17, 77, &text, &tlen);
+      if (rc != 0) return (int)rc;
+      if (vx_single_entry(text, tlen, &p.list, &p.stored, env) != 0) return (int)W_ENOMEM;
+      pathlen = tlen;
+      break;
+    }
+    case VXD_TERMINAL: {
+      const char *t = path;
+      int32_t tl = pathlen;
+      if (!path || pathlen == 0 || all_blank(path, pathlen)) {
+        t = "/dev/tty", tl = 8;
+        const char *h = nullptr;
+        int32_t hl = 0;
+        hx_get_terminal(&h, &hl);
+        if (h && hl > 0) t = h, tl = hl;
+        flags |= VXF_HOSTTERM;
+      }
+      if (vx_single_entry(t, tl, &p.list, &p.stored, env) != 0) return (int)W_ENOMEM;
+      pathlen = tl;
+      break;
+    }
+    case VXD_READER:
+    case VXD_PUNCH:
+      if (vx_single_entry(device, 8, &p.list, &p.stored, env) != 0) return (int)W_ENOMEM;
+      pathlen = 8;
+      break;
+    default: {
+      // DISK, TAPE, MESSAGE and any other device: a physical name is required.
+      if (!path || pathlen == 0) return (int)vx_insert(WXEBDPNM, "", 0);
+      if (bag && (vx_bag_word(bag, VXBAG_DISP) & VXBAG_TEMPFILE)) {
+        char *dir = nullptr;
+        int32_t dlen = 0;
+        int rc = work_directory(&dir, &dlen);
+        if (rc != 0) return rc == (int)WXEBDPNM ? (int)vx_insert(WXEBDPNM, path, pathlen) : rc;
+        status = vx_tempfile_join(dir, dlen, path, pathlen, &p.list, &p.stored, env);
+      } else {
+        status = vx_parse_physname(path, pathlen, &p.list, &p.stored, &pathlen, env);
+      }
+      if (status != 0) return parse_failure(status, path, pathlen);
+      break;
+    }
   }
-  memset(f->device, ' ', 8);
-  if (device)
-    for (int k = 0; k < 8 && device[k]; k++) f->device[k] = (char)toupper((unsigned char)device[k]);
-  else memcpy(f->device, "DISK    ", 8);
-  f->paths = paths;
-  f->npaths = count;
-  f->pathbytes = bytes;
-  f->flags = blank ? (word)VXF_GENERATED : 0u;
-  f->reb = reb;
-  if (blank) memcpy(fileref, name, 8);
+  pathlen = (int32_t)strlen(p.stored);
+
+  // 5. The fileref.
+  p.f = (VX_FILEREF *)vmalloc_handler(p.pool, sizeof(VX_FILEREF), WM_ZERO | WM_KEEPL);
+  if (!p.f) {
+    p.release();
+    return (int)W_ENOMEM;
+  }
+  VX_FILEREF *f = p.f;
+  memcpy(f->name, name, 8);
+  f->physname = p.stored;
+  f->physlen = pathlen;
+  f->devid = devid;
+  f->effdev = eff;
+  f->reb = env;
+  f->pool = p.pool;
+  f->bag = bag;
+  f->paths = p.list;
+  if (bag && (vx_bag_word(bag, VXBAG_PFLAGS) & VXBAG_GLOBAL)) flags |= VXF_BAGSHARED;
+  if (devid == VXD_PRINTER || (bag && (vx_bag_word(bag, VXBAG_DISP) & VXBAG_TRAPRC)))
+    flags |= VXF_PRINTER;
+  f->flags = flags;
+
+  // 6. A fileref of the same name is replaced only now; one that cannot be
+  // (it is open) leaves everything as it was.
+  if (VX_FILEREF *old = vx_find_lname(name, env, 2)) {
+    word oldflags = old->flags;
+    if (bag && old->bag == bag) old->flags |= VXF_BAGSHARED;  // the bag passes to the new one
+    int rc = wxdasgn(name, env);
+    if (rc != 0) {
+      old->flags = oldflags;
+      p.release();
+      return rc;
+    }
+  }
+
+  // 7. Linked at the head of the list.
+  VX_ANCHOR *a = vx_anchor(env, 0);
+  vx_push(a->frefs, f);
   return 0;
 }

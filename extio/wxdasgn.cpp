@@ -1,18 +1,46 @@
-// wxdasgn: deassigns a file reference; one still open is refused.
-#include "extio.h"
-#include "memory.h"
+// wxdasgn (wtbl 228): deassigns a fileref of the caller's environment. A
+// fileref of an enclosing environment is refused (0x80001032) unless it is
+// implicit; one still open is refused (0x80001024). The files of a
+// temporary fileref are deleted; its bag, path list and names are freed.
+#include "vxint.h"
+#include <unistd.h>
+
+namespace {
+void free_bag(VX_FILEREF *f) {
+  void *bag = f->bag;
+  if (!bag || (f->flags & VXF_BAGSHARED)) return;
+  word kind = vx_bag_word(bag, VXBAG_PFLAGS) & VXBAG_KINDMASK;
+  if (kind != 1 && kind != 2 && kind != 4) return;
+  WMPOOL *pool = qp<WMPOOL>(vx_bag_word(bag, VXBAG_POOL));
+  if (pool) vmfree_handler(pool, bag, VXBAG_SIZE, 0);
+}
+}  // namespace
 
 extern "C" int wxdasgn(const char *fileref, void *reb) {
-  (void)reb;
-  VX_GCB *g = vx_gcb();
-  VX_FREF *f = vx_fref_find(fileref);
-  if (!g || !f) return (int)WXENOREF;
-  if (f->opens > 0) return (int)WXEINUSE;
-  VX_FREF **pp = &g->frefs;
-  while (*pp != f) pp = &(*pp)->next;
-  *pp = f->next;
-  WMPOOL *sp = gcb_ptr<WMPOOL>(GCB_SYSPOOL);
-  if (f->paths) vmfree_handler(sp, f->paths, (uint32_t)f->pathbytes, 0);
-  vmfree_handler(sp, f, sizeof *f, 0);
+  WTREB *env = vx_env(reb);
+  if (!fileref || !env) return 0;
+  char name[8];
+  vx_upper8(name, fileref);
+  VX_FILEREF *f = vx_find_lname(name, env, 2);
+  if (!f) {
+    VX_FILEREF *up = vx_find_lname(name, env, 1);
+    if (up && !(up->flags & VXF_IMPLICIT)) return (int)vx_insert(WXEANCST, name, 8);
+    return 0;
+  }
+  if (f->opens != 0) return (int)vx_insert(WXEOPEN, f->physname, f->physlen);
+  VX_ANCHOR *a = vx_anchor(f->reb, 0);
+  if (a) vx_unlink(a->frefs, f);
+  bool temp = (f->flags & VXF_TEMP) || (f->bag && (vx_bag_word(f->bag, VXBAG_DISP) & VXBAG_TEMPFILE));
+  if (temp && f->paths) {
+    for (int32_t i = 0; i < f->paths->count; i++) {
+      hx_disk_delete(f->paths->paths[i], f->paths->lengths[i]);
+    }
+  }
+  free_bag(f);
+  vx_free_pfi(f->paths);
+  WMPOOL *pool = f->pool;
+  if (f->member) vmfree_handler(pool, f->member, 0, WM_KEEPL);
+  if (f->physname) vmfree_handler(pool, f->physname, 0, WM_KEEPL);
+  vmfree_handler(pool, f, 0, WM_KEEPL);
   return 0;
 }

@@ -1,19 +1,15 @@
-// wxdclos: closes a directory, first closing the members still open
-// through it, and frees its block. A block that is not an open directory
-// is refused.
-#include "extio.h"
-#include "memory.h"
+// wxdclos (wtbl 229): closes a directory, first closing the members still
+// open through it, and gives its block back. A block that is not an open
+// directory is refused.
+#include "vx_small.h"
 
 extern "C" int wxdclos(void *handle) {
-  VX_GCB *g = vx_gcb();
-  VX_DCB *d = g ? g->dcbs : nullptr;
-  while (d && d != handle) d = d->next;
-  if (!d) return (int)WXEBDARG;
+  VX_DCB *d = vx_dcb_find(handle);
+  if (!d) return (int)WXSBDPTR;
   while (d->members) wxmclos(d->members);
   if (d->fref) d->fref->opens--;
-  if (d->prev) d->prev->next = d->next;
-  else g->dcbs = d->next;
-  if (d->next) d->next->prev = d->prev;
-  vmfree_handler(d->pool, d, sizeof *d, 0);
+  VX_ANCHOR *a = vx_anchor(d->reb, 0);
+  if (a) vx_unlink(a->dcbs, d);
+  vx_dcb_give(d);
   return 0;
 }

@@ -1,32 +1,44 @@
-// wxexstl: 0 when the file reference exists. A name that does not exist but
-// whose environment variable holds a path beginning with "/", "~", "(" or
-// "!QELROOT" is assigned as an implicit DISK file reference and exists;
-// otherwise 4100.
-#include "extio.h"
-#include <ctype.h>
-#include <stdlib.h>
+// wxexstl (wtbl 235): 0 when the fileref is assigned in the environment or
+// an ancestor. Otherwise an environment variable of the name whose value is
+// a path ("/...", "~...", "(...", "!QELROOT" or "!QELROOT/...") becomes an
+// implicit DISK fileref of the kernel task's environment; any other value
+// (a relative path, say) does not qualify and 4100 is answered.
+#include "vxint.h"
+#include "util.h"
+
+namespace {
+bool qualifies(const char *v, int32_t n) {
+  if (n <= 0) return false;
+  if (v[0] == '/' || v[0] == '~' || v[0] == '(') return true;
+  char root[9];
+  int32_t k = n < 9 ? n : 9;
+  for (int32_t i = 0; i < k; i++) root[i] = vx_upper(v[i]);
+  if (n == 8 && memcmp(root, "!QELROOT", 8) == 0) return true;
+  return n > 8 && memcmp(root, "!QELROOT/", 9) == 0;
+}
+}  // namespace
 
 extern "C" int wxexstl(const char *fileref, void *reb) {
-  if (!fileref) return WX_NOREF;
-  if (vx_fref_find(fileref)) return 0;
-  char var[9];
-  int n = 0;
-  while (n < 8 && fileref[n] != ' ' && fileref[n]) {
-    char c = (char)toupper((unsigned char)fileref[n]);
-    if (!(isalnum((unsigned char)c) || c == '_') || (n == 0 && isdigit((unsigned char)c)))
-      return WX_NOREF;
-    var[n++] = c;
-  }
-  var[n] = 0;
-  if (n == 0) return WX_NOREF;
-  const char *v = getenv(var);
-  if (!v || !(v[0] == '/' || v[0] == '~' || v[0] == '(' || strncmp(v, "!QELROOT", 8) == 0))
-    return WX_NOREF;
+  WTREB *env = vx_env(reb);
+  if (!fileref) return WXWNOASN;
+  if (vx_find_lname(fileref, env, 1)) return 0;
+  if (vxtatcb(1) != 0) return (int)W_ENOMEM;
+  VX_XTB *x = vx_xtb(1);
   char name[8];
   memset(name, ' ', 8);
-  memcpy(name, var, (size_t)n);
-  if (wxasgn(name, reb, "DISK    ", v, (int)strlen(v), nullptr) != 0) return WX_NOREF;
-  VX_FREF *f = vx_fref_find(name);
-  if (f) f->flags |= VXF_IMPLICIT;
-  return 0;
+  int32_t n = 0;
+  while (n < 8 && fileref[n] && fileref[n] != ' ') name[n] = vx_upper(fileref[n]), n++;
+  int32_t vlen = 0;
+  if (n > 0 && wxvalid(name) == 0 &&
+      wzosvar(name, n, x->area[0], x->size[0] - 1, &vlen) == 0 && vlen <= x->size[0] - 1 &&
+      qualifies(x->area[0], vlen)) {
+    WTTGCB *tg = vt_tgcb();
+    WTREB *kreb = tg && tg->kernelreb ? tg->kernelreb : env;
+    int rc = wxasgn(name, kreb, "DISK    ", x->area[0], vlen, nullptr);
+    if (rc != 0) return rc;
+    if (VX_FILEREF *f = vx_find_lname(name, kreb, 2)) f->flags |= VXF_IMPLICIT;
+    return 0;
+  }
+  wrmksub(1, fileref, 8);
+  return WXWNOASN;
 }

@@ -6,7 +6,7 @@
 extern "C" int wxhb2pb(word, word, const HX_BAG *bag, HX_BAG **copy, int32_t *len) {
   if (copy) *copy = nullptr;
   if (len) *len = 0;
-  if (!bag || !copy || !len) return (int)WXEBDARG;
+  if (!bag || !copy || !len) return (int)WXSBDPTR;
   WMPOOL *g = vx_global_pool();
   HX_BAG *c = g ? (HX_BAG *)g->alloc(g, sizeof(HX_BAG), 0) : nullptr;
   if (!c) return (int)W_ENOMEM;

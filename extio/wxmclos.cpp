@@ -1,26 +1,27 @@
-// wxmclos: closes a member opened through wxmopen and frees its buffers.
-#include "extio.h"
-#include "memory.h"
+// wxmclos (wtbl 244): closes a member opened through wxmopen and frees its
+// buffers.
+#include "vx_small.h"
 #include "options.h"
 #include <unistd.h>
 
 extern "C" int wxmclos(void *handle) {
   VX_MCB *m = vx_mcb(handle);
-  if (!m || !m->dcb) return (int)WXEBDARG;
+  if (!m || !m->dcb) return (int)WXSBDPTR;
   VX_DCB *d = m->dcb;
   VX_MCB **pp = &d->members;
-  while (*pp && *pp != m) pp = &(*pp)->next;
-  if (*pp) *pp = m->next;
+  while (*pp && *pp != m) pp = &(*pp)->dirnext;
+  if (*pp) *pp = m->dirnext;
   else {
     word *v = yp_vector();
     if (v && v[0]) ((yp_log_fn)qp<void>(v[0]))("WARNING: wxmclos: member not found in member list.%n");
   }
+  VX_ANCHOR *a = vx_anchor(d->reb, 0);
+  if (a) vx_unlink(a->fcbs, m);
   int rc = ::close(m->fd) != 0 ? (int)WXEIOERR : 0;
   if (d->fref) d->fref->opens--;
-  WMPOOL *sp = d->pool;
   hx_expand_path_free(m->path, m->pathlen, nullptr);
-  vmfree_handler(sp, m->buffer, (uint32_t)m->lrecl, 0);
+  vmfree_handler(d->pool, m->buffer, (uint32_t)m->lrecl, 0);
   memset(m->eye, 0, 8);
-  vmfree_handler(sp, m, sizeof *m, 0);
+  vx_member_give(m);
   return rc;
 }

@@ -4,8 +4,7 @@
 // not in the table is used as the extension itself, without its blanks); a
 // name that already has an extension is used as given. The record length
 // is word 2 of the open block.
-#include "extio.h"
-#include "memory.h"
+#include "vx_small.h"
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -13,14 +12,13 @@
 
 namespace {
 bool has_wildcard(const char *s, int n) {
-  int bs = 0;
+  // A backslash escapes the next byte.
   for (int i = 0; i < n; i++) {
     if (s[i] == '\\') {
-      bs++;
+      i++;
       continue;
     }
-    if ((s[i] == '*' || s[i] == '?' || s[i] == '[') && bs % 2 == 0) return true;
-    bs = 0;
+    if (s[i] == '*' || s[i] == '?' || s[i] == '[') return true;
   }
   return false;
 }
@@ -29,14 +27,12 @@ bool has_wildcard(const char *s, int n) {
 extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, const char *type,
                        const word *open) {
   if (handle) *handle = nullptr;
-  VX_GCB *g = vx_gcb();
-  VX_DCB *d = g ? g->dcbs : nullptr;
-  while (d && d != dir) d = d->next;
-  if (!handle || !d || !open || !member) return (int)WXEBDARG;
+  VX_DCB *d = vx_dcb_find(dir);
+  if (!handle || !d || !open || !member) return (int)WXSBDPTR;
   // Input is the one access kind of these forms.
   if ((open[0] & 0xF) != 1) return (int)WXEBDMOD;
   int32_t lrecl = (int32_t)open[2];
-  if (lrecl <= 0 || lrecl > 32767) return (int)WXEBDARG;
+  if (lrecl <= 0 || lrecl > 32767) return (int)WXEBDDLN;
   while (len > 0 && member[len - 1] == ' ') len--;
   if (len <= 0 || len > 255) return (int)WXEBDPNM;
   char name[256];
@@ -44,24 +40,24 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
   char ext[9];
   int elen = 0;
   if (!memchr(name, '.', (size_t)len)) {
-    const VX_EXTROW *row = vx_ftype_to_ext(type);
-    if (row) {
-      elen = (int)strlen(row->ext);
-      memcpy(ext, row->ext, (size_t)elen);
-      if (row->lower)
-        for (int i = 0; i < len; i++) name[i] = (char)tolower((unsigned char)name[i]);
+    int32_t el = 0;
+    word eflags = 0;
+    if (vx_ftype_to_ext(type, ext, (int32_t)sizeof ext, &el, &eflags) == 0) {
+      elen = el;
+      if (eflags & VXE_LOWER)
+        for (int i = 0; i < len; i++) name[i] = vx_lower(name[i]);
     } else if (type) {
       while (elen < 8 && type[elen] != ' ' && type[elen]) ext[elen] = type[elen], elen++;
     }
   }
   if (has_wildcard(name, len)) return (int)WXEBDPNM;
 
-  VX_FREF *f = d->fref;
-  const char *p = f->paths;
+  VX_FILEREF *f = d->fref;
   char *path = nullptr;
   int plen = 0;
   int fd = -1;
-  for (int32_t i = 0; i < f->npaths && fd < 0; i++, p += strlen(p) + 1) {
+  for (int32_t i = 0; f->paths && i < f->paths->count && fd < 0; i++) {
+    const char *p = f->paths->paths[i];
     char *built = nullptr;
     int bl = 0;
     if (hx_build_path(p, (int)strlen(p), name, len, ext, elen, &built, &bl, nullptr) != 0)
@@ -85,15 +81,16 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
   if (fd < 0) return (int)WXENOFIL;
 
   WMPOOL *sp = d->pool;
-  VX_MCB *m = (VX_MCB *)vmalloc_handler(sp, sizeof(VX_MCB), WM_ZERO);
+  VX_ANCHOR *a = vx_anchor(d->reb, 1);
+  VX_MCB *m = a ? vx_member_take() : nullptr;
   uint8_t *buf = m ? (uint8_t *)vmalloc_handler(sp, (uint32_t)lrecl, 0) : nullptr;
   if (!buf) {
-    if (m) vmfree_handler(sp, m, sizeof *m, 0);
+    if (m) vx_member_give(m);
     ::close(fd);
     hx_expand_path_free(path, plen, nullptr);
     return (int)W_ENOMEM;
   }
-  qel_eye_set(m->eye, "VX_MCB  ", 8);
+  qel_eye_set(m->eye, "VX_MCB\0", 8);
   m->dcb = d;
   m->fd = fd;
   m->lrecl = lrecl;
@@ -101,8 +98,9 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
   m->buffer = buf;
   m->path = path;
   m->pathlen = plen;
-  m->next = d->members;
+  m->dirnext = d->members;
   d->members = m;
+  vx_push(a->fcbs, m);
   f->opens++;
   *handle = m;
   return 0;

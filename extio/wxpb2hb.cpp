@@ -35,7 +35,7 @@ extern "C" void vx_clamp_hostbag(HX_BAG *b) {
 extern "C" int wxpb2hb(word conv, void *reb, const void *stored, int32_t len, HX_BAG **out,
                        const char *tag) {
   if (out) *out = nullptr;
-  if (!out || !tag || len < 0 || (!stored && len > 0)) return (int)WXEBDARG;
+  if (!out || !tag || len < 0 || (!stored && len > 0)) return (int)WXSBDPTR;
   reb = vx_bag_reb(reb);
   HX_BAG b;
   memset(&b, 0, sizeof b);

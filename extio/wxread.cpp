@@ -8,8 +8,8 @@
 extern "C" int wxread(void *handle, void **record, int *length, word zero) {
   (void)zero;
   VX_MCB *m = vx_mcb(handle);
-  if (!m || (m->omode & 0xF) != 1) return (int)WXENOTIN;
-  if (!record || !length) return (int)WXEBDARG;
+  if (!m || (m->omode & 0xF) != 1) return (int)WXENORD;
+  if (!record || !length) return (int)WXSBDPTR;
   int32_t n = 0;
   while (n < m->lrecl) {
     ssize_t r = ::read(m->fd, m->buffer + n, (size_t)(m->lrecl - n));

@@ -50,38 +50,248 @@ wrcode hxopt_workperms(struct WYR_CALLBACK *cb);
 }
 // ---- end of services of external file i/o called by the core subsystems ----
 
-// ---- Small file services on disk directories (file references, directories, members) ----
-// File references, directories and member files as the message library reads
-// them, until the full subsystem replaces these forms: a file reference is a
-// node of the external-I/O block's list; a directory block (DCB) names a
-// directory file reference; a member file (eye-catcher "VX_MCB  ") reads
-// fixed records from one file of a directory.
-struct VX_FREF {
-  VX_FREF *next;
-  char name[8];       // upper case, blank padded
-  char device[8];     // as assigned, blank padded
-  char *paths;        // the expanded paths, each zero-terminated, one after another
-  int32_t npaths;
-  int32_t pathbytes;  // length of paths, terminators included
-  int32_t opens;      // open directories and members on it
-  word flags;         // VXF_*
-  void *reb;          // run environment of the assignment
-};
-enum : word { VXF_IMPLICIT = 0x40, VXF_GENERATED = 0x20 };
-struct VX_MCB;
+// ---- File references and external I/O control ----
+// A file reference (fileref) is the name under which an image or the system
+// refers to an external file: eight characters bound to a device and one or
+// more physical paths, with optional file options (a host bag). Filerefs
+// live in their run environment's pool and lists: the external I/O task
+// anchor under resource key 6 holds the lists of filerefs, open files and
+// open directories, each doubly linked through the first two words of its
+// blocks, new blocks at the head.
+struct WTREB;
 struct WMPOOL;
+struct VX_DCB;
+struct VX_MCB;
+
+// Path list: one path is a plain file, several a concatenation read one
+// after another. Paths and arrays come from the list's pool.
+struct VX_PATHLIST {
+  int32_t count;
+  char **paths;       // each NUL-terminated
+  int32_t *lengths;   // without the NUL
+  WMPOOL *pool;
+};
+static_assert(sizeof(VX_PATHLIST) == 16);
+
+struct VX_FILEREF {
+  VX_FILEREF *next;       // 0: next fileref of the environment's list
+  VX_FILEREF *prev;       // 1: previous one, null for the head
+  char name[8];           // 2-3: upper case, blank padded
+  char *physname;         // 4: the physical name as assigned, NUL-terminated
+  int32_t physlen;        // 5: its bytes without the NUL
+  int32_t devid;          // 6: the device id as named (or inferred)
+  int32_t effdev;         // 7: the device the file is opened on
+  WTREB *reb;             // 8: the run environment that owns it
+  WMPOOL *pool;           // 9: the environment's pool at assignment
+  int32_t opens;          // 10: open files and directories on it
+  char *member;           // 11: member of a concatenation (wxasgnl), else null
+  int32_t memberlen;      // 12
+  void *bag;              // 13: host bag of the assignment, or null
+  VX_PATHLIST *paths;     // 14
+  word flags;             // 15: VXF_*
+};
+static_assert(sizeof(VX_FILEREF) == 64 && offsetof(VX_FILEREF, name) == 8 &&
+              offsetof(VX_FILEREF, reb) == 32 && offsetof(VX_FILEREF, paths) == 56);
+enum : word {
+  VXF_TEMP = 0x1,       // its files are deleted at deassignment
+  VXF_STDSTREAM = 0x2,  // a pre-assigned standard stream
+  VXF_IMPLICIT = 0x4,   // assigned by wxexstl from an environment variable
+  VXF_BAGSHARED = 0x8,  // the bag is not owned: it is not freed with the fileref
+  VXF_HOSTTERM = 0x10,  // terminal name taken from the host default
+  VXF_PRINTER = 0x20,   // named PRINTER, or the bag asks for TRAPRC
+};
+
+// External I/O task anchor: three list heads under resource key 6.
+struct VX_ANCHOR {
+  VX_FILEREF *frefs;
+  VX_MCB *fcbs;
+  VX_DCB *dcbs;
+};
+static_assert(sizeof(VX_ANCHOR) == 12);
+enum : word { VX_ANCHOR_KEY = 6 };
+
+// External-I/O task block: one per task at entry 4 of its table of
+// subsystem task blocks; six path work areas made on first use.
+enum : int32_t { VX_NAREAS = 6, VX_AREA0_SIZE = 8097, VX_AREA_SIZE = 1025 };
+struct VX_XTB {
+  char *area[VX_NAREAS];
+  int32_t size[VX_NAREAS];
+};
+static_assert(sizeof(VX_XTB) == 48);
+
+// External I/O global block (GCB word 26).
+struct VX_GCB {
+  WMPOOL *fcbpool;     // 0: fixed elements of the open-file blocks
+  WMPOOL *dcbpool;     // 1: fixed elements of the directory blocks
+  int32_t wrtmember;   // 2: 1 when WRTMEMBER was 1 at initialisation
+  int32_t termdev;     // 3: the device id of "TERMINAL"
+  word flags;          // 4: VXG_*
+  int32_t defterm;     // 5: low 5 bits: the default terminator of DISK files
+  int32_t defenc;      // 6: the default file encoding (FILEENCODING)
+};
+static_assert(sizeof(VX_GCB) == 28 && offsetof(VX_GCB, flags) == 16);
+enum : word { VXG_OPENTRACE = 0x1, VXG_TERMINAL = 0x2 };
+// Elements of the pools: 15 at first, 15 more each time a pool grows.
+enum : uint32_t { VX_POOL_INITIAL = 15, VX_POOL_NEXT = 15, VX_POOL_FLAGS = 0x102 };
+
+// Device ids (vx_devid, vx_dtype).
+enum : int32_t {
+  VXD_DISK = 1, VXD_TAPE = 2, VXD_PIPE = 3, VXD_PRINTER = 4, VXD_TERMINAL = 5, VXD_MESSAGE = 6,
+  VXD_PLOTTER = 7, VXD_TEMP = 8, VXD_DUMMY = 10, VXD_GTERM = 11, VXD_READER = 12, VXD_PUNCH = 13,
+};
+
+// Fields of the 340-byte host bag that assignment reads (byte offsets of
+// its stored format).
+enum : uint32_t {
+  VXBAG_SIZE = 340, VXBAG_POOL = 288, VXBAG_DISP = 312, VXBAG_PFLAGS = 316,
+  VXBAG_TEMPFILE = 0x20, VXBAG_TRAPRC = 0x40,  // disposition word
+  VXBAG_GLOBAL = 0x10, VXBAG_KINDMASK = 0x7,   // parse-flags word
+};
+
+// A row of the file-type extension table: type (8 characters, blank
+// padded), extension, its length, flags (VXE_LOWER: lower-case the whole
+// file name).
+struct VX_EXTROW {
+  char ftype[8];
+  const char *ext;
+  int32_t extlen;
+  word flags;
+};
+enum : word { VXE_LOWER = 0x1 };
+inline constexpr int32_t VX_EXTNOTYPE = 0x2001;  // vx_ext_to_ftype: no row, the extension is the type
+
+// Carriage control: one string of an open file, in the file's encoding.
+struct VX_CCSTR {
+  uint8_t *text;
+  int32_t len;
+};
+enum : int32_t { VX_NCC_OUT = 9, VX_NCC_IN = 3, VX_CC_NEWPAGE = 3, VX_CC_CR = 4, VX_CC_PAGEBREAK = 7 };
+// The fields of an open file that carriage control reads and fills; the
+// open file's other fields join them when files are opened here.
+struct VX_FCB {
+  VX_FCB *next, *prev;    // 0-1: the environment's list of open files
+  char eye[8];            // 2-3: "VX_FCB" and a NUL
+  VX_FILEREF *fref;       // 4
+  VX_PATHLIST *files;     // 5
+  void *openbag;          // 6
+  int32_t curfile;        // 7
+  int32_t encoding;       // 8: encoding number of the file
+  WTREB *reb;             // 9: run environment of the open
+  WMPOOL *pool;           // 10: all strings of the file come from it
+  int32_t devid;          // 11
+  word recfm;             // 12: VXR_*
+  word omode;             // 13: open mode, access kind in VXO_KIND
+  word state;             // 14: VXS_*
+  int32_t printline;      // 15: a print line is open
+  int32_t termcode;       // 16: 1 LF, 2 CR, 4 CRLF, 8 and 16 ASA
+  VX_CCSTR outbound[VX_NCC_OUT];  // 17-34
+  VX_CCSTR inbound[VX_NCC_IN];    // 35-40
+};
+static_assert(sizeof(VX_FCB) == 41 * 4 && offsetof(VX_FCB, outbound) == 17 * 4);
+enum : word { VXR_P = 0x10, VXO_KIND = 0x4F, VXO_APPEND = 0x4, VXS_PRTAPPEND = 0x8 };
+
+// Codes of external files (component 2).
+inline constexpr wrcode WXEBDFIL = wrcode(0x80001002u);  // the physical name is a directory, not a file
+inline constexpr wrcode WXENOASN = wrcode(0x80001004u);  // the file reference is not assigned
+inline constexpr wrcode WXENOFIL = wrcode(0x80001006u);  // the physical file does not exist
+inline constexpr wrcode WXEBDBPS = wrcode(0x8000100Au);  // bad position token
+inline constexpr wrcode WXEBDDEV = wrcode(0x8000100Bu);  // invalid device name
+inline constexpr wrcode WXEBDDLN = wrcode(0x8000100Cu);  // invalid record length
+inline constexpr wrcode WXEBDHBK = wrcode(0x8000100Du);  // invalid host option bag
+inline constexpr wrcode WXEBDLNM = wrcode(0x8000100Eu);  // invalid file reference name
+inline constexpr wrcode WXEBDMOD = wrcode(0x8000100Fu);  // invalid open mode
+inline constexpr wrcode WXEBDNAM = wrcode(0x80001010u);  // no room for the generated name
+inline constexpr wrcode WXEBDPNM = wrcode(0x80001011u);  // invalid physical name
+inline constexpr wrcode WXEBDPNT = wrcode(0x80001012u);  // the position is not on a record boundary
+inline constexpr wrcode WXEBDRFM = wrcode(0x80001013u);  // invalid record format
+inline constexpr wrcode WXEBDRNO = wrcode(0x80001014u);  // invalid record number
+inline constexpr wrcode WXEBDTYP = wrcode(0x80001015u);  // invalid file type or extension
+inline constexpr wrcode WXEBDWHR = wrcode(0x80001016u);  // invalid position request
+inline constexpr wrcode WXEBOPNM = wrcode(0x80001017u);  // invalid option name
+inline constexpr wrcode WXEBOPVL = wrcode(0x80001018u);  // invalid option value
+inline constexpr wrcode WXEINUSE = wrcode(0x80001019u);  // the file is in use
+inline constexpr wrcode WXEIOERR = wrcode(0x8000101Au);  // input or output error
+inline constexpr wrcode WXEMXOOP = wrcode(0x8000101Bu);  // too many open files of the file reference
+inline constexpr wrcode WXEMXOPN = wrcode(0x8000101Cu);  // too many open files
+inline constexpr wrcode WXENOATH = wrcode(0x8000101Du);  // not authorized
+inline constexpr wrcode WXENODEL = wrcode(0x8000101Eu);  // the file cannot be deleted
+inline constexpr wrcode WXENOLNM = wrcode(0x8000101Fu);  // no file reference name can be generated
+inline constexpr wrcode WXENORD = wrcode(0x80001020u);   // the file is not open for input
+inline constexpr wrcode WXENORND = wrcode(0x80001021u);  // the file does not allow positioning
+inline constexpr wrcode WXENORNG = wrcode(0x80001022u);  // out of range
+inline constexpr wrcode WXENOWRT = wrcode(0x80001023u);  // the file is not open for output
+inline constexpr wrcode WXEOPEN = wrcode(0x80001024u);   // the file reference is open
+inline constexpr wrcode WXSBDPTR = wrcode(0x80001025u);  // invalid argument
+inline constexpr wrcode WXEEXIST = wrcode(0x8000102Eu);  // the new name already exists
+inline constexpr wrcode WXENOTMT = wrcode(0x8000102Fu);  // the directory is not empty
+inline constexpr wrcode WXENODIR = wrcode(0x80001030u);  // the path is not a directory
+inline constexpr wrcode WXEANCST = wrcode(0x80001032u);  // the file reference belongs to an enclosing environment
+inline constexpr wrcode WXENOPAR = wrcode(0x80001036u);  // the path has no parent directory
+// Warnings and statuses.
+enum : int { WX_EOF = 4097, WXWNOASN = 4100, WX_NOREF = WXWNOASN };
+
+static inline VX_GCB *vx_gcb() { return gcb_ptr<VX_GCB>(GCB_VXGCB); }
+static inline VX_MCB *vx_mcb(const void *p);
+
+extern "C" {
+int wxasgnl(char *newname, void *reb, const char *device, const char *oldname, int oldlen,
+            const char *member, int memberlen, word ignored, void *bag, const char *ftype);
+int wxexst2(const char *fileref, void *reb);
+int wxvalid(const char *fileref);
+VX_FILEREF *vx_find_lname(const char *name, void *reb, int mode);
+void vx_new_lname(char *target);
+int vx_new_tname(char *target, int32_t *len);
+int32_t vx_devid(const char *name);
+const char *vx_dtype(int32_t id);
+int vxtatcb(word task);
+VX_XTB *vx_xtb(word task);
+VX_ANCHOR *vx_anchor(void *reb, int make);
+int vx_ftype_to_ext(const char *ftype, char *ext, int32_t room, int32_t *extlen, word *flags);
+int vx_ext_to_ftype(const char *ext, int32_t extlen, char *ftype);
+void vx_free_pfi(VX_PATHLIST *list);
+int vx_encode_cc(VX_FCB *fcb, int32_t kind, int32_t termcode, int32_t count);
+int vx_convert_cc2os(VX_FCB *fcb, int32_t code, const uint8_t **text, int32_t *len);
+int vxnosup(...);
+// The parse of a physical name into a path list and its joined text (one
+// path, or a parenthesised list; quotes; a backslash escapes the next byte;
+// every item expanded): a host status, 0, 12 no memory, else a failure.
+int vx_parse_physname(const char *text, int32_t len, VX_PATHLIST **list, char **joined,
+                      int32_t *joinedlen, void *reb);
+// A path list of one entry holding the text unparsed, and a second copy as
+// the stored name: 0, or 12 without memory.
+int vx_single_entry(const char *text, int32_t len, VX_PATHLIST **list, char **stored, void *reb);
+// A TEMPFILE name joined to its directory: one name that is not "." or
+// "..", holds no "/" and resolves directly under the directory. A host
+// status (12 no memory, -1 refused, 2 not exactly one name).
+int vx_tempfile_join(const char *dir, int32_t dlen, const char *name, int32_t nlen,
+                     VX_PATHLIST **list, char **stored, void *reb);
+// The rows of the extension table and their count.
+extern const VX_EXTROW vx_exttab[];
+extern const int32_t vx_nexttab;
+// The carriage tables (ASCII): groups by terminator, strings by code.
+extern const VX_CCSTR vx_inbound_cc[5][VX_NCC_IN];
+extern const VX_CCSTR vx_cc_table[5][VX_NCC_OUT];
+}
+
+// ---- Small record forms over the file references ----
+// Directories and member files as the message library reads them, until
+// the full open and record services replace them: a directory block (DCB,
+// from the DCB pool) names a directory fileref; a member file (eye-catcher
+// "VX_MCB", from the FCB pool) reads fixed records from one file of a
+// directory.
 struct VX_DCB {
-  VX_DCB *next, *prev;  // the open directories
+  VX_DCB *next, *prev;  // the environment's open directories
   word stream;          // no directory stream is read by these forms
   int32_t curdir;
-  void *reb;
-  WMPOOL *pool;
-  VX_FREF *fref;
+  WTREB *reb;
+  WMPOOL *pool;         // the environment's pool: member buffers
+  VX_FILEREF *fref;
   VX_MCB *members;
 };
 struct VX_MCB {
-  char eye[8];          // "VX_MCB  "
-  VX_MCB *next;         // next member of the same directory
+  VX_MCB *next, *prev;  // the environment's open files
+  char eye[8];          // "VX_MCB" and a NUL
+  VX_MCB *dirnext;      // next member of the same directory
   VX_DCB *dcb;
   int32_t fd;
   int32_t lrecl;        // record length in bytes
@@ -90,49 +300,10 @@ struct VX_MCB {
   char *path;           // the file, zero-terminated
   int32_t pathlen;
 };
-// The external-I/O block (GCB word 26): three words cleared at start, then
-// the file-reference list, the open directories and the generated-name count.
-struct VX_GCB {
-  word clear[3];
-  VX_FREF *frefs;
-  VX_DCB *dcbs;
-  word genseq;
-};
-static_assert(sizeof(VX_GCB) <= 128 * 4 && offsetof(VX_GCB, frefs) == 12);
-// A row of the extension table: file type (8 bytes, blank padded), the
-// extension of its files, and whether member names are lower-cased.
-struct VX_EXTROW {
-  char ftype[8];
-  const char *ext;
-  word lower;
-};
-// Codes of the file services.
-inline constexpr wrcode WXEBDFIL = wrcode(0x80001002u);  // a member path that is a directory
-inline constexpr wrcode WXENOASN = wrcode(0x80001004u);  // file reference not assigned
-inline constexpr wrcode WXENOFIL = wrcode(0x80001006u);  // no path exists; member not found
-inline constexpr wrcode WXEBDDEV = wrcode(0x8000100Bu);  // not a DISK or DUMMY file reference
-inline constexpr wrcode WXEBDMOD = wrcode(0x8000100Fu);  // an access kind these forms do not open
-inline constexpr wrcode WXEBDPNM = wrcode(0x80001011u);  // a wildcard or a name that does not fit
-inline constexpr wrcode WXEBDPOS = wrcode(0x80001014u);  // record 0 or a bad position
-inline constexpr wrcode WXEBDTYP = wrcode(0x80001015u);  // a type unknown to the extension table
-inline constexpr wrcode WXEIOERR = wrcode(0x8000101Au);  // a host failure
-inline constexpr wrcode WXENOATH = wrcode(0x8000101Du);  // no search or read permission
-inline constexpr wrcode WXENOREF = wrcode(0x8000101Fu);  // an unknown file reference name
-inline constexpr wrcode WXENOTIN = wrcode(0x80001020u);  // not open for input
-inline constexpr wrcode WXEINUSE = wrcode(0x80001024u);  // file reference still open
-inline constexpr wrcode WXEBDARG = wrcode(0x80001025u);  // a missing argument
-inline constexpr wrcode WXENODIR = wrcode(0x80001030u);  // a path that is not a directory
-enum : int { WX_EOF = 4097, WX_NOREF = 4100 };
-static inline VX_GCB *vx_gcb() { return gcb_ptr<VX_GCB>(GCB_VXGCB); }
-static inline VX_MCB *vx_mcb(const void *p) { return qel_block<VX_MCB>(p, "VX_MCB  "); }
-extern "C" {
-// The extension table and its lookup: the row of a file type, or null.
-extern const VX_EXTROW vx_exttab[];
-const VX_EXTROW *vx_ftype_to_ext(const char *ftype);
-// The file reference of a name (8 bytes, any case), or null.
-VX_FREF *vx_fref_find(const char *name);
+static inline VX_MCB *vx_mcb(const void *p) {
+  return qel_eye_is(p ? (const char *)p + 8 : nullptr, "VX_MCB\0", 8) ? (VX_MCB *)p : nullptr;
 }
-// ---- end of small file services on disk directories ----
+// ---- end of file references and external I/O control ----
 
 // ---- Host disk files ----
 // The host file block: the head of every file control block "VX_FCB", and
@@ -393,8 +564,6 @@ enum : word {
   HXR_S370V = 0x80000020u, HXR_S370VB = 0x40000020u, HXR_S370VBS = 0x20000020u,
 };
 // Codes of the bag services.
-inline constexpr wrcode WXEBOPNM = wrcode(0x80001017u);  // an option keyword unknown to the file option tables
-inline constexpr wrcode WXEBOPVL = wrcode(0x80001018u);  // a file option value refused
 inline constexpr wrcode WXENSAME = wrcode(0x8000102Cu);  // the two file references name different files
 // The file option tables (sorted by name; searched first hxbagoptions, then
 // vxbagoptions) and their choice lists, null-terminated.

@@ -847,3 +847,9 @@ template <class T> static inline void vztx_release_obj(T *&o) {
 // child-process notice. The child-process manager is not part of this
 // system: nothing is reaped.
 QEL_EXTERN_C int hzchkcld(void);
+
+// ---- Sort set-up ----
+// wzsrini (wtbl 327): the sort's set-up asks the WORK library for its
+// directory (vcgtwrk, vtbl 40) into the caller's buffer (*len its room in,
+// the path length out); it answers what vcgtwrk answers.
+QEL_EXTERN_C int wzsrini(char *buffer, int *len);

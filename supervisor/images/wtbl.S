@@ -236,7 +236,7 @@ wtbl:
         unavailable wxaminq             /* 222 */
         unavailable wxamvec             /* 223 */
         .long   wxasgn                  /* 224 */
-        unavailable wxasgnl             /* 225 */
+        .long   wxasgnl                 /* 225 */
         unavailable wxb2pos             /* 226 */
         .long   wxclose                 /* 227 */
         .long   wxdasgn                 /* 228 */
@@ -269,9 +269,9 @@ wtbl:
         unavailable wxpos2r             /* 255 */
         .long   wxr2pos                 /* 256 */
         .long   wxread                  /* 257 */
-        unavailable wxvalid             /* 258 */
+        .long   wxvalid                 /* 258 */
         .long   wxwrite                 /* 259 */
-        unavailable wxexst2             /* 260 */
+        .long   wxexst2                 /* 260 */
         unavailable wxname2             /* 261 */
         unavailable wxnextr             /* 262 */
         .long   wynever                 /* 263 */
@@ -338,7 +338,7 @@ wtbl:
         .long   wzrtint                 /* 324 */
         .long   wzrtinu                 /* 325 */
         .long   wzrvdbl                 /* 326 */
-        unavailable wzsrini             /* 327 */
+        .long   wzsrini                 /* 327 */
         unavailable wzsrsor             /* 328 */
         unavailable wzsrter             /* 329 */
         .long   wzstrlo                 /* 330 */

@@ -458,7 +458,7 @@ TEST_F(Bags, StoredBytesAreBounded) {
     EXPECT_EQ(hb->destlen, 4);
     EXPECT_EQ(hb->lrecl, 0);
     wxhbfr("        ", nullptr, hb);
-    EXPECT_EQ(wxpb2hb(0, nullptr, raw.data(), -1, &hb, "9.1     "), (int)WXEBDARG);
+    EXPECT_EQ(wxpb2hb(0, nullptr, raw.data(), -1, &hb, "9.1     "), (int)WXSBDPTR);
     EXPECT_EQ(hb, nullptr);
   });
 }
