@@ -9,6 +9,9 @@
      path access MODE P     "path access: STATUS"
      hostlayer              "hostlayer: lp L io F term NAME fd OPEN locks K perms P"
                             from the host global block (GCB word 43)
+     stdrefs                "stdref NAME dev D fd F flags X phys P" for each
+                            pre-assigned stream found from the running task's
+                            run environment up through its parents
    TEXT is the rest of the line as it stands, blanks included. */
 #include <stdlib.h>
 #include <string.h>
@@ -105,7 +108,40 @@ static void st_hostlayer(void) {
             (unsigned)g[8]);
 }
 
+/* Words of the blocks walked: the task's current run environment (task word
+   13), a run environment's parent (word 2) and its resource slot 6 (word
+   31 + 6), the anchor's file-reference list (word 0), a file reference's
+   next (0), name (2-3), physical name and length (4, 5), effective device
+   (7), host bag (13) and flags (15, 0x2 a pre-assigned stream); the bag's
+   descriptor (0) and flags (byte 304). */
+static void st_stdrefs(void) {
+  word *task = (word *)(uintptr_t)qi_gcb[QI_GCB_WTSELF];
+  word *reb = task ? (word *)(uintptr_t)task[13] : NULL;
+  int n = 0;
+  for (int depth = 0; reb && depth < 16; depth++, reb = (word *)(uintptr_t)reb[2]) {
+    word *anchor = (word *)(uintptr_t)reb[31 + 6];
+    for (word *f = anchor ? (word *)(uintptr_t)anchor[0] : NULL; f; f = (word *)(uintptr_t)f[0]) {
+      if (!(f[15] & 0x2)) continue;
+      const char *bag = (const char *)(uintptr_t)f[13];
+      int32_t fd = -1;
+      word flags = 0;
+      if (bag) {
+        memcpy(&fd, bag, 4);
+        memcpy(&flags, bag + 304, 4);
+      }
+      logf_line("stdref %.8s dev %d fd %d flags %X phys %.*s", (const char *)&f[2], (int)f[7], (int)fd,
+                (unsigned)flags, (int)f[5], (const char *)(uintptr_t)f[4]);
+      n++;
+    }
+  }
+  logf_line("stdrefs: %d", n);
+}
+
 int qx_path(const char *verb, char *rest) {
+  if (strcmp(verb, "stdrefs") == 0) {
+    st_stdrefs();
+    return 1;
+  }
   if (strcmp(verb, "hostlayer") == 0) {
     st_hostlayer();
     return 1;
