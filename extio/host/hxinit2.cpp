@@ -9,12 +9,19 @@
 namespace {
 enum : int32_t { M_FILDES = 26, M_FILDESPHYS = 27, M_STDIN = 28 };
 
-// A message of the start-up component into buf (room bytes): its length, or
-// -1 when it cannot be read.
+// A message of the start-up component into buf (room bytes): the message
+// library's text, else the built-in one (a library need not carry these);
+// its length, or -1 when neither can be read.
 int32_t message(int32_t num, char *buf, int32_t room) {
   char *p = buf;
   int32_t len = room;
-  if (wkrread(WK_BOOTCOMP, num, &p, &len, nullptr) != 0 || !p || len < 0 || len > room) return -1;
+  if (wkrread(WK_BOOTCOMP, num, &p, &len, nullptr) == 0 && p && len >= 0 && len <= room) {
+    if (p != buf) memcpy(buf, p, (size_t)len);
+    return len;
+  }
+  p = buf;
+  len = room;
+  if (vvkread(WK_BOOTCOMP, num, &p, &len) != 0 || !p || len < 0 || len > room) return -1;
   if (p != buf) memcpy(buf, p, (size_t)len);
   return len;
 }

@@ -113,11 +113,15 @@ TEST_F(Files, StatusAndIdentity) {
   ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), ts, 0), 0);
   HX_STATREC r;
   ASSERT_EQ(hx_disk_stat(f.c_str(), (int)f.size(), &r), 0);
-  EXPECT_EQ(r.size, 6);
+  // The record is packed: its fields are read by value.
+  int64_t size = r.size;
+  uint32_t uid = r.uid;
+  double mtime = r.mtime, mtime2 = r.mtime2;
+  EXPECT_EQ(size, 6);
   EXPECT_EQ(std::string(r.blanks, 26), std::string(26, ' '));
-  EXPECT_EQ(r.uid, (uint32_t)getuid());
-  EXPECT_EQ(r.mtime, 1000000000.0 + 315619200.0);
-  EXPECT_EQ(r.mtime2, r.mtime);
+  EXPECT_EQ(uid, (uint32_t)getuid());
+  EXPECT_EQ(mtime, 1000000000.0 + 315619200.0);
+  EXPECT_EQ(mtime2, mtime);
   EXPECT_EQ(hx_disk_stat((dir + "/none").c_str(), -1, &r), -1);
   HX_UNIQUE a, b;
   std::string l = dir + "/link";
