@@ -1,7 +1,8 @@
 // The file-type extension table and its two lookups. Rows: file type (8
 // characters), extension, extension length, flags (VXE_LOWER: the whole
 // file name is lower-cased). Message files ("MESSAGE ") are NAME.msg in
-// lower case; data files ("DATA    ") NAME.dat.
+// lower case; data files ("DATA    ") NAME.dat. A row with a null
+// extension ends the table.
 //
 // vx_ftype_to_ext compares the 8-byte type case-blind: 0 with the
 // extension, its length and the flags; 22 when the extension does not fit
@@ -15,8 +16,9 @@ extern "C" {
 const VX_EXTROW vx_exttab[] = {
     {{'D', 'A', 'T', 'A', ' ', ' ', ' ', ' '}, "dat", 3, VXE_LOWER},
     {{'M', 'E', 'S', 'S', 'A', 'G', 'E', ' '}, "msg", 3, VXE_LOWER},
+    {{0}, nullptr, 0, 0},  // the end of the table
 };
-const int32_t vx_nexttab = (int32_t)(sizeof vx_exttab / sizeof vx_exttab[0]);
+const int32_t vx_nexttab = (int32_t)(sizeof vx_exttab / sizeof vx_exttab[0]) - 1;
 }
 
 extern "C" int vx_ftype_to_ext(const char *ftype, char *ext, int32_t room, int32_t *extlen,

@@ -18,13 +18,15 @@ extern "C" int vx_tempfile_join(const char *dir, int32_t dlen, const char *name,
     while (i < e && name[i] == ' ') i++;
     while (e > i && name[e - 1] == ' ') e--;
   }
-  if (e - i >= 2 && name[i] == '"' && name[e - 1] == '"') i++, e--;
+  bool quoted = e - i >= 2 && name[i] == '"' && name[e - 1] == '"';
+  if (quoted) i++, e--;
   char item[1025];
   int32_t n = 0;
   for (int32_t k = i; k < e; k++) {
     char c = name[k];
     if (c == '\\' && k + 1 < e) c = name[++k];
-    else if (c == ' ' || c == ',' || c == '"' || c == '\'' || c == '(' || c == ')') return 2;
+    else if (c == '"' || (!quoted && (c == ' ' || c == ',' || c == '\'' || c == '(' || c == ')')))
+      return 2;
     if (c == '/' || c == 0) return -1;
     if (n >= 1024) return 4100;
     item[n++] = c;

@@ -6,8 +6,10 @@
 extern "C" void vxrterm(void *reb) {
   VX_ANCHOR *a = vx_anchor(reb, 0);
   if (!a) return;
-  while (a->dcbs) wxdclos(a->dcbs);
-  while (a->fcbs) wxmclos(a->fcbs);
+  while (a->dcbs)
+    if (wxdclos(a->dcbs) != 0) vx_unlink(a->dcbs, a->dcbs);
+  while (a->fcbs)
+    if (wxmclos(a->fcbs) != 0) vx_unlink(a->fcbs, a->fcbs);
   for (VX_FILEREF *f = a->frefs, *n; f; f = n) {
     n = f->next;
     f->opens = 0;

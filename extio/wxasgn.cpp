@@ -58,6 +58,7 @@ int work_directory(char **dir, int32_t *dlen) {
 extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *path, int pathlen,
                       void *bag) {
   WTREB *env = vx_env(reb);
+  HX_BAG *hb = (HX_BAG *)bag;
   if (!fileref || !env) return (int)WXEBDLNM;
   if (path && pathlen < 0) pathlen = (int)strlen(path);
   if (!path) pathlen = 0;
@@ -147,10 +148,12 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
       int32_t tl = pathlen;
       if (!path || pathlen == 0 || all_blank(path, pathlen)) {
         t = "/dev/tty", tl = 8;
-        const char *h = nullptr;
-        int32_t hl = 0;
-        hx_get_terminal(&h, &hl);
-        if (h && hl > 0) t = h, tl = hl;
+        if (hx_get_terminal) {
+          const char *h = nullptr;
+          int32_t hl = 0;
+          hx_get_terminal(&h, &hl);
+          if (h && hl > 0) t = h, tl = hl;
+        }
         flags |= VXF_HOSTTERM;
       }
       if (vx_single_entry(t, tl, &p.list, &p.stored, env) != 0) return (int)W_ENOMEM;
@@ -165,7 +168,7 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
     default: {
       // DISK, TAPE, MESSAGE and any other device: a physical name is required.
       if (!path || pathlen == 0) return (int)vx_insert(WXEBDPNM, "", 0);
-      if (bag && (vx_bag_word(bag, VXBAG_DISP) & VXBAG_TEMPFILE)) {
+      if (hb && (hb->disp & HXD_TEMPFILE)) {
         char *dir = nullptr;
         int32_t dlen = 0;
         int rc = work_directory(&dir, &dlen);
@@ -194,10 +197,10 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
   f->effdev = eff;
   f->reb = env;
   f->pool = p.pool;
-  f->bag = bag;
+  f->bag = hb;
   f->paths = p.list;
-  if (bag && (vx_bag_word(bag, VXBAG_PFLAGS) & VXBAG_GLOBAL)) flags |= VXF_BAGSHARED;
-  if (devid == VXD_PRINTER || (bag && (vx_bag_word(bag, VXBAG_DISP) & VXBAG_TRAPRC)))
+  if (hb && (hb->pflags & HXP_GLOBAL)) flags |= VXF_BAGSHARED;
+  if (devid == VXD_PRINTER || (hb && (hb->disp & HXD_TRAPRC)))
     flags |= VXF_PRINTER;
   f->flags = flags;
 
@@ -205,7 +208,7 @@ extern "C" int wxasgn(char *fileref, void *reb, const char *device, const char *
   // (it is open) leaves everything as it was.
   if (VX_FILEREF *old = vx_find_lname(name, env, 2)) {
     word oldflags = old->flags;
-    if (bag && old->bag == bag) old->flags |= VXF_BAGSHARED;  // the bag passes to the new one
+    if (hb && old->bag == hb) old->flags |= VXF_BAGSHARED;  // the bag passes to the new one
     int rc = wxdasgn(name, env);
     if (rc != 0) {
       old->flags = oldflags;

@@ -10,19 +10,12 @@ namespace {
 
 // A copy of the old fileref's bag in the global pool that the new fileref
 // owns (parse-flags bit 0x10 cleared).
-void *copy_bag(void *old) {
-  void *copy = nullptr;
+HX_BAG *copy_bag(const HX_BAG *old) {
+  HX_BAG *copy = nullptr;
   int32_t len = 0;
-  HX_BAG *c = nullptr;
-  if (wxhb2pb(0, 0, (const HX_BAG *)old, &c, &len) != 0) return nullptr;
-  copy = c;
-  vx_bag_setword(copy, VXBAG_PFLAGS, vx_bag_word(copy, VXBAG_PFLAGS) & ~VXBAG_GLOBAL);
+  if (wxhb2pb(0, 0, old, &copy, &len) != 0 || !copy) return nullptr;
+  copy->pflags &= ~HXP_GLOBAL;
   return copy;
-}
-
-void free_bag_copy(void *copy) {
-  WMPOOL *pool = qp<WMPOOL>(vx_bag_word(copy, VXBAG_POOL));
-  if (pool) vmfree_handler(pool, copy, VXBAG_SIZE, 0);
 }
 
 }  // namespace
@@ -94,12 +87,12 @@ extern "C" int wxasgnl(char *newname, void *reb, const char *device, const char 
     }
   }
   // 6. The bag.
-  void *nbag = bag, *made = nullptr;
-  if (!bag && old->bag) {
+  HX_BAG *nbag = (HX_BAG *)bag, *made = nullptr;
+  if (!nbag && old->bag) {
     nbag = made = copy_bag(old->bag);
     if (!nbag) return (int)W_ENOMEM;
-  } else if (bag && old->bag) {
-    int rc = vx_merge_hostbags((const HX_BAG *)old->bag, (HX_BAG *)bag);
+  } else if (nbag && old->bag) {
+    int rc = vx_merge_hostbags(old->bag, nbag);
     if (rc != 0) return rc;
   }
   // The member of a concatenation, copied before the work areas are used again.
@@ -108,7 +101,7 @@ extern "C" int wxasgnl(char *newname, void *reb, const char *device, const char 
   if (remember) {
     copy = (char *)vmalloc_handler(pool, (uint32_t)mlen + 1, WM_KEEPL);
     if (!copy) {
-      if (made) free_bag_copy(made);
+      if (made) vx_free_hostbag(made);
       return (int)W_ENOMEM;
     }
     memcpy(copy, mem, (size_t)mlen + 1);
@@ -116,7 +109,7 @@ extern "C" int wxasgnl(char *newname, void *reb, const char *device, const char 
   // 7. The assignment.
   int rc = wxasgn(newname, env, dev, phys, physlen, nbag);
   if (rc != 0) {
-    if (made) free_bag_copy(made);
+    if (made) vx_free_hostbag(made);
     if (copy) vmfree_handler(pool, copy, 0, WM_KEEPL);
     return rc;
   }

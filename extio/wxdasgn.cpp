@@ -7,12 +7,11 @@
 
 namespace {
 void free_bag(VX_FILEREF *f) {
-  void *bag = f->bag;
+  HX_BAG *bag = f->bag;
   if (!bag || (f->flags & VXF_BAGSHARED)) return;
-  word kind = vx_bag_word(bag, VXBAG_PFLAGS) & VXBAG_KINDMASK;
+  word kind = bag->pflags & 0x7;
   if (kind != 1 && kind != 2 && kind != 4) return;
-  WMPOOL *pool = qp<WMPOOL>(vx_bag_word(bag, VXBAG_POOL));
-  if (pool) vmfree_handler(pool, bag, VXBAG_SIZE, 0);
+  vx_free_hostbag(bag);
 }
 }  // namespace
 
@@ -30,7 +29,7 @@ extern "C" int wxdasgn(const char *fileref, void *reb) {
   if (f->opens != 0) return (int)vx_insert(WXEOPEN, f->physname, f->physlen);
   VX_ANCHOR *a = vx_anchor(f->reb, 0);
   if (a) vx_unlink(a->frefs, f);
-  bool temp = (f->flags & VXF_TEMP) || (f->bag && (vx_bag_word(f->bag, VXBAG_DISP) & VXBAG_TEMPFILE));
+  bool temp = (f->flags & VXF_TEMP) || (f->bag && (f->bag->disp & HXD_TEMPFILE));
   if (temp && f->paths) {
     for (int32_t i = 0; i < f->paths->count; i++) {
       hx_disk_delete(f->paths->paths[i], f->paths->lengths[i]);

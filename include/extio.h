@@ -62,6 +62,7 @@ struct WTREB;
 struct WMPOOL;
 struct VX_DCB;
 struct VX_MCB;
+struct HX_BAG;
 
 // Path list: one path is a plain file, several a concatenation read one
 // after another. Paths and arrays come from the list's pool.
@@ -86,7 +87,7 @@ struct VX_FILEREF {
   int32_t opens;          // 10: open files and directories on it
   char *member;           // 11: member of a concatenation (wxasgnl), else null
   int32_t memberlen;      // 12
-  void *bag;              // 13: host bag of the assignment, or null
+  HX_BAG *bag;            // 13: host bag of the assignment, or null
   VX_PATHLIST *paths;     // 14
   word flags;             // 15: VXF_*
 };
@@ -138,14 +139,6 @@ enum : uint32_t { VX_POOL_INITIAL = 15, VX_POOL_NEXT = 15, VX_POOL_FLAGS = 0x102
 enum : int32_t {
   VXD_DISK = 1, VXD_TAPE = 2, VXD_PIPE = 3, VXD_PRINTER = 4, VXD_TERMINAL = 5, VXD_MESSAGE = 6,
   VXD_PLOTTER = 7, VXD_TEMP = 8, VXD_DUMMY = 10, VXD_GTERM = 11, VXD_READER = 12, VXD_PUNCH = 13,
-};
-
-// Fields of the 340-byte host bag that assignment reads (byte offsets of
-// its stored format).
-enum : uint32_t {
-  VXBAG_SIZE = 340, VXBAG_POOL = 288, VXBAG_DISP = 312, VXBAG_PFLAGS = 316,
-  VXBAG_TEMPFILE = 0x20, VXBAG_TRAPRC = 0x40,  // disposition word
-  VXBAG_GLOBAL = 0x10, VXBAG_KINDMASK = 0x7,   // parse-flags word
 };
 
 // A row of the file-type extension table: type (8 characters, blank
@@ -207,8 +200,6 @@ inline constexpr wrcode WXEBDRFM = wrcode(0x80001013u);  // invalid record forma
 inline constexpr wrcode WXEBDRNO = wrcode(0x80001014u);  // invalid record number
 inline constexpr wrcode WXEBDTYP = wrcode(0x80001015u);  // invalid file type or extension
 inline constexpr wrcode WXEBDWHR = wrcode(0x80001016u);  // invalid position request
-inline constexpr wrcode WXEBOPNM = wrcode(0x80001017u);  // invalid option name
-inline constexpr wrcode WXEBOPVL = wrcode(0x80001018u);  // invalid option value
 inline constexpr wrcode WXEINUSE = wrcode(0x80001019u);  // the file is in use
 inline constexpr wrcode WXEIOERR = wrcode(0x8000101Au);  // input or output error
 inline constexpr wrcode WXEMXOOP = wrcode(0x8000101Bu);  // too many open files of the file reference
@@ -222,6 +213,7 @@ inline constexpr wrcode WXENORNG = wrcode(0x80001022u);  // out of range
 inline constexpr wrcode WXENOWRT = wrcode(0x80001023u);  // the file is not open for output
 inline constexpr wrcode WXEOPEN = wrcode(0x80001024u);   // the file reference is open
 inline constexpr wrcode WXSBDPTR = wrcode(0x80001025u);  // invalid argument
+inline constexpr wrcode WXEBDARG = WXSBDPTR;              // the same code, by its older name
 inline constexpr wrcode WXEEXIST = wrcode(0x8000102Eu);  // the new name already exists
 inline constexpr wrcode WXENOTMT = wrcode(0x8000102Fu);  // the directory is not empty
 inline constexpr wrcode WXENODIR = wrcode(0x80001030u);  // the path is not a directory
@@ -265,7 +257,8 @@ int vx_single_entry(const char *text, int32_t len, VX_PATHLIST **list, char **st
 // status (12 no memory, -1 refused, 2 not exactly one name).
 int vx_tempfile_join(const char *dir, int32_t dlen, const char *name, int32_t nlen,
                      VX_PATHLIST **list, char **stored, void *reb);
-// The rows of the extension table and their count.
+// The rows of the extension table and their count (a row with a null
+// extension follows the last one).
 extern const VX_EXTROW vx_exttab[];
 extern const int32_t vx_nexttab;
 // The carriage tables (ASCII): groups by terminator, strings by code.

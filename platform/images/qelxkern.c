@@ -17,6 +17,7 @@
 #include "qxossig.h"
 #include "qxsignals.h"
 #include "qxmemory.h"
+#include "qxfref.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -308,6 +309,7 @@ static int run(char *stmt) {
   } else if (qx_signals(verb, rest)) {
   } else if (qx_memory(verb, rest)) {
   } else if (qx_path(verb, rest)) {
+  } else if (qx_fref(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;
@@ -323,6 +325,7 @@ static int kern_main(word arg1, word arg2) {
   core_msg = arg2 ? (word *)(uintptr_t)*(word *)(uintptr_t)arg2 : NULL;
   qx_session_install();
   int rc = kern_program();
+  qx_fref_end();
   qx_session_remove();
   return rc;
 }

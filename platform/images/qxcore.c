@@ -233,3 +233,28 @@ int qx_core(const char *verb, char *rest) {
   }
   return 1;
 }
+
+/* ---- Option words for services that parse them ----
+   A token context over a text, read through the session's slots 1 and 2
+   like a statement's (the file statements pass it to wxparse), and the
+   consumption of the tokens a service used. */
+static struct qx_tokctx word_ctx;
+void *qx_core_tokens(const char *text) {
+  tokenize(&word_ctx, text);
+  return &word_ctx;
+}
+int qx_core_at_end(void *ctx) {
+  struct qx_tokctx *c = ctx;
+  return c->pos >= c->count;
+}
+void qx_core_consume(void *ctx, int n) {
+  struct qx_tokctx *c = ctx;
+  c->pos = n <= 0 ? c->pos : (c->pos + n > c->count ? c->count : c->pos + n);
+}
+/* The text of the current token (length in *len), or null at the end. */
+const char *qx_core_current(void *ctx, int *len) {
+  struct qx_tokctx *c = ctx;
+  if (c->pos >= c->count) return NULL;
+  *len = c->tok[c->pos].len;
+  return c->tok[c->pos].text;
+}

@@ -7,4 +7,11 @@
 int qx_core(const char *verb, char *rest);
 /* Fills print-vector slots 1 to 4 with the token services; returns 1. */
 int qx_core_fill(word *vec);
+
+/* Option words: a token context over text, whether it is at its end, the
+   consumption of n tokens, and the current token's text. */
+void *qx_core_tokens(const char *text);
+int qx_core_at_end(void *ctx);
+void qx_core_consume(void *ctx, int n);
+const char *qx_core_current(void *ctx, int *len);
 #endif

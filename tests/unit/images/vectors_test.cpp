@@ -11,7 +11,7 @@
   X(wtmerge) X(vtsfr) X(vtsgt) X(wtnext) X(wtstpri) X(wurdstr) X(wxasgn) X(wxopen) X(wxwrite)    \
   X(wynever) X(wyrcset) X(wyrcget) X(wyrst26) X(wzctchr) X(wzstrup) X(wzrmchr) X(vtihttp)       \
   X(wztxdotr) X(wyrn6st) X(hiidb2f) X(hipath) X(vttrcbk) X(hx_disk_access) X(vartcor)            \
-  X(varthst) X(hx_build_path)
+  X(varthst) X(hx_build_path) X(wxasgnl) X(wxvalid) X(wxexst2) X(wzsrini)
 
 extern "C" {
 extern uint32_t wtbl[], vtbl[];
@@ -48,6 +48,8 @@ TEST(Vectors, SupervisorVectorSlots) {
       {331, ADDR(wzstrup), "wzstrup"}, {338, ADDR(wzrmchr), "wzrmchr"}, {353, ADDR(vtihttp), "vtihttp"},
       {357, 0, "unnamed"}, {372, ADDR(vtsfr), "vtsfr"}, {373, ADDR(vtsgt), "vtsgt"},
       {399, 0, "unnamed"}, {402, ADDR(wztxdotr), "wztxdotr"}, {408, ADDR(wyrn6st), "wyrn6st"},
+      {225, ADDR(wxasgnl), "wxasgnl"}, {258, ADDR(wxvalid), "wxvalid"}, {260, ADDR(wxexst2), "wxexst2"},
+      {327, ADDR(wzsrini), "wzsrini"},
   };
   for (const Slot &s : table) EXPECT_EQ(wtbl[HEADER + s.slot], s.addr) << "wtbl slot " << s.slot << " " << s.name;
 }
