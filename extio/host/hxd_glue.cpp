@@ -6,12 +6,15 @@
 #include "supervisor.h"
 #include "util.h"
 
+// Without the host global block (a process that did not start the host
+// layer) the extension is looked up once here and the list is kept here.
 namespace {
 zn_extension *elm_object;
 HX_FILE *open_list;
 }
 
 zn_extension *hxd_elm(void) {
+  if (HX_GCB *g = hx_gcb()) return g->znelm;
   if (elm_object) return elm_object;
   zn_handle *h = v_global_gcb_anchor ? qk_handle() : nullptr;
   if (!h || !h->ops || !h->ops->extension_load) return nullptr;
@@ -21,17 +24,26 @@ zn_extension *hxd_elm(void) {
   return elm_object;
 }
 
-// The FILELOCKS callback's choice; FAIL, the host default, before it ran.
+// The block's setting; before the block has one, the FILELOCKS callback's
+// choice, and FAIL, the host default, before that ran.
 int hxd_filelocks(void) {
-  return hc_lockmode_host >= 1 && hc_lockmode_host <= 3 ? (int)hc_lockmode_host : 2;
+  HX_GCB *g = hx_gcb();
+  word v = g && g->filelocks >= HX_LOCK_NONE && g->filelocks <= HX_LOCK_CONTINUE ? g->filelocks : hc_lockmode_host;
+  return v >= HX_LOCK_NONE && v <= HX_LOCK_CONTINUE ? (int)v : HX_LOCK_FAIL;
 }
 
-bool hxd_asyncio(void) { return false; }
+bool hxd_asyncio(void) {
+  HX_GCB *g = hx_gcb();
+  return g && (g->ioflags & HX_ASYNCIO);
+}
 
 // PRTOPENS is in no option table: its query always answers 0.
 bool hxd_prtopens(void) { return false; }
 
-HX_FILE **hxd_openlist(void) { return &open_list; }
+HX_FILE **hxd_openlist(void) {
+  HX_GCB *g = hx_gcb();
+  return g ? &g->openfiles : &open_list;
+}
 
 // No file reference carries a host bag yet: a standard stream has no
 // descriptor to lend.

@@ -143,6 +143,46 @@ TEST_F(HxDisk, BackslashEscapesAreRemovedFromThePath) {
   }
 }
 
+// A double-byte session whose string services class bytes as a Shift-JIS
+// code page does: a lead byte (0x81-0x9F, 0xE0-0xFC) and the byte after it.
+int32_t sjis_class(const char *text, int32_t pos) {
+  const uint8_t *t = (const uint8_t *)text;
+  for (int32_t i = 0; i < pos; i++) {
+    bool lead = (t[i] >= 0x81 && t[i] <= 0x9F) || (t[i] >= 0xE0 && t[i] <= 0xFC);
+    if (lead && i + 1 == pos) return 5;
+    if (lead) i++;
+  }
+  return 1;
+}
+
+TEST_F(HxDisk, ASecondByteOfADoubleByteCharacterIsNeverAnEscape) {
+  static word anchors[21];
+  static uint8_t strsvc[16];
+  static word module4[64];
+  static word vectors[QEL_MODULES];
+  strsvc[0] = 1;
+  anchors[3] = qw(strsvc);
+  module4[10] = (word)(uintptr_t)&sjis_class;
+  vectors[4] = qw(module4);
+  gcb_word(GCB_EXTANCH) = qw(anchors);
+  gcb_word(GCB_VECTORS) = qw(vectors);
+  struct Row { const char *given, *opened; } rows[] = {
+      {"\x83\x5C" "a", "\x83\x5C" "a"},           // the 0x5C of a double-byte character stays
+      {"\x83\x5C\\ b", "\x83\x5C b"},          // a backslash after it still escapes
+      {"c\\\x83\x5C", "c\x83\x5C"},
+  };
+  for (const Row &r : rows) {
+    std::string want = file(r.opened, "x");
+    std::string given = dir + "/" + r.given;
+    HX_FILE b;
+    ASSERT_EQ(0, open_fcb(&b, given, HX_MIN, 0)) << r.opened;
+    EXPECT_EQ(want, std::string(b.path, (size_t)b.pathlen));
+    EXPECT_EQ(0, hx_disk_close(&b));
+  }
+  gcb_word(GCB_EXTANCH) = 0;
+  gcb_word(GCB_VECTORS) = 0;
+}
+
 TEST_F(HxDisk, ReadsAnswerWholeShortAndEndOfFile) {
   std::string p = file("r", nullptr);
   std::string text(140, 'r');
@@ -220,6 +260,35 @@ TEST_F(HxDisk, AWriteGoesOnUntilEveryByteIsWritten) {
   bad.fd = -1;
   EXPECT_EQ(EBADF, hx_disk_write(&bad, "x", 1, &n));
   EXPECT_EQ(0, n);
+}
+
+// A full device: the out-of-resources handler gets the write's retry, and
+// when nothing comes of it the write answers the device's error.
+TEST_F(HxDisk, AFullDeviceAnswersItsErrorAfterTheRetryHadItsChance) {
+  HX_FILE b;
+  ASSERT_EQ(0, open_fcb(&b, "/dev/full", HX_MUPD, 0));
+  int32_t n = -1;
+  EXPECT_EQ(ENOSPC, hx_disk_write(&b, "abc", 3, &n));
+  EXPECT_EQ(0, n);
+  EXPECT_EQ(0, b.position);
+  EXPECT_EQ(0, hx_disk_close(&b));
+}
+
+TEST(HxRetry, TheRetryWritesTheRestAndSettlesOnlyWhenAllOfItIsWritten) {
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  HX_WRETRY ok = {fds[1], "abcdef", 6, -1};
+  EXPECT_EQ(1u, hxrtcb(&ok));
+  EXPECT_EQ(6, ok.result);
+  char buf[8] = {};
+  EXPECT_EQ(6, read(fds[0], buf, sizeof buf));
+  EXPECT_STREQ("abcdef", buf);
+  close(fds[0]);
+  close(fds[1]);
+  HX_WRETRY bad = {fds[1], "x", 1, -1};
+  EXPECT_EQ(0u, hxrtcb(&bad));
+  EXPECT_EQ(-1, bad.result);
+  EXPECT_EQ(1, bad.length);
 }
 
 TEST_F(HxDisk, FailedOpensAnswerTheMappedErrorAndLeaveTheBlockUnopened) {
