@@ -23,6 +23,13 @@ static inline char vx_lower(char c) {
 static inline void vx_upper8(char *out, const char *in) {
   for (int i = 0; i < 8; i++) out[i] = vx_upper(in[i]);
 }
+// A word of the host bag at a byte offset of its stored format.
+static inline word vx_bag_word(const void *bag, uint32_t off) {
+  word w = 0;
+  if (bag) memcpy(&w, (const char *)bag + off, 4);
+  return w;
+}
+static inline void vx_bag_setword(void *bag, uint32_t off, word w) { memcpy((char *)bag + off, &w, 4); }
 // The insert of a code: one text and its length.
 static inline wrcode vx_insert(wrcode rc, const void *text, int32_t len) {
   wrmksub(1, text, len);

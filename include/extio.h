@@ -586,10 +586,9 @@ struct HX_TCB {
   word size[HX_NAREAS];
 };
 static_assert(sizeof(HX_TCB) == 12 * 4);
-// Host bag flags of a pre-assigned stream.
-enum : word {
-  HXB_PREASGN = 0x8000000, HXB_UNBUF = 0x100, HXB_INONLY = 0x1, HXB_OUTONLY = 0x2, HXB_NOTFILE = 0x10,
-};
+// Host bag flag of a pre-assigned descriptor that is neither a directory
+// nor a regular file (the others: the bag flags of the file option bags).
+enum : word { HXB_NOTFILE = 0x10 };
 // File-status record of hx_disk_stat (58 bytes, packed).
 #pragma pack(push, 1)
 struct HX_STATREC {

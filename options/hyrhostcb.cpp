@@ -293,6 +293,8 @@ extern "C" wrcode hc_filelocks(WYR_CALLBACK *cb) {
     else if (v[0] == 'F') hc_lockmode_engines = 2, hc_lockmode_host = 2;
     else if (v[0] == 'N') hc_lockmode_engines = 1, hc_lockmode_host = 1;
   }
+  // The host layer's block holds the choice once the layer has started.
+  if (HX_GCB *g = hx_gcb()) g->filelocks = hc_lockmode_host;
   zn_handle *h = v_global_gcb_anchor ? qk_handle() : nullptr;
   if (!h || !h->ops) return 1;
   uint32_t *s = nullptr;

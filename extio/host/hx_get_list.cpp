@@ -16,8 +16,10 @@ double missing_ordinary() {
 }
 // The external file type whose files carry the extension, or null.
 const VX_EXTROW *ext_type(const char *ext, int n) {
-  for (const VX_EXTROW *r = vx_exttab; r->ext; r++)
-    if ((int)strlen(r->ext) == n && strncasecmp(r->ext, ext, (size_t)n) == 0) return r;
+  for (int32_t i = 0; i < vx_nexttab; i++) {
+    const VX_EXTROW *r = &vx_exttab[i];
+    if (r->ext && r->extlen == n && strncasecmp(r->ext, ext, (size_t)n) == 0) return r;
+  }
   return nullptr;
 }
 }  // namespace

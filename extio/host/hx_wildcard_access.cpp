@@ -1,6 +1,7 @@
 // Access test of a path that may hold wildcards: a "*", "?" or "[" after an
 // even number of backslashes is one; the first name the WORK task's
-// expansion finds is tested then (the path as written when none is found).
+// expansion finds is tested then, as it stands; the path as written, its
+// escapes removed, when none is found.
 #include "hxfiles.h"
 #include <glob.h>
 
@@ -27,16 +28,13 @@ extern "C" int hx_wildcard_access(const char *path, int len, int mode) {
   char raw[1025];
   memcpy(raw, path, (size_t)len);
   raw[len] = 0;
-  const char *use = raw;
-  int ul = len;
   glob64_t g{};
   int grc = -1;
-  if (has_wildcard(raw, len)) {
-    grc = ht_work_glob(raw, 0, nullptr, &g);
-    if (grc == 0 && g.gl_pathc > 0) use = g.gl_pathv[0], ul = -1;
-  }
+  if (has_wildcard(raw, len)) grc = ht_work_glob(raw, 0, nullptr, &g);
+  // A name the expansion found is a real name: its backslashes are its own.
   char p[1025];
-  hx_copy_path(p, use, ul, true);
+  if (grc == 0 && g.gl_pathc > 0) hx_copy_path(p, g.gl_pathv[0], -1, false);
+  else hx_copy_path(p, raw, len, true);
   if (grc >= 0) globfree64(&g);
   int m = hx_access_mode(mode);
   if (m < 0) return 22;

@@ -17,10 +17,11 @@ bool unset(const char *name, bool *empty) {
   *empty = rc != WYEBUFSM && len <= 0;
   return true;
 }
-// Sets the option as a default-source value.
+// Sets the option as a default-source value ("-NAME VALUE", as an option
+// string writes it).
 void set_default(const char *name, const char *value) {
   char text[64];
-  int n = snprintf(text, sizeof text, "%s %s", name, value);
+  int n = snprintf(text, sizeof text, "-%s %s", name, value);
   vyr_parse_string(text, n, WYR_SDEFAULT, nullptr);
 }
 }  // namespace

@@ -26,6 +26,7 @@ int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word 
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
 #include "qxmsg.h"
 #include "qxtranscode.h"
+#include "qxpath.h"
 
 /* Supervisor vector slots. */
 enum {
@@ -312,6 +313,7 @@ static int run(char *stmt) {
   } else if (qx_memory(verb, rest)) {
   } else if (qx_msgq(verb, rest)) {
   } else if (qx_proc(verb, rest)) {
+  } else if (qx_path(verb, rest)) {
   } else if (qx_fref(verb, rest)) {
   } else if (qx_bag(verb, rest)) {
   } else {

@@ -232,7 +232,7 @@ wtbl:
         .long   0                       /* 218 */
         .long   0                       /* 219 */
         .long   0                       /* 220 */
-        unavailable hxfpath             /* 221 */
+        .long   hxfpath                 /* 221 */
         unavailable wxaminq             /* 222 */
         unavailable wxamvec             /* 223 */
         .long   wxasgn                  /* 224 */
