@@ -337,9 +337,10 @@ static_assert(sizeof(HX_BAG) == 340 && offsetof(HX_BAG, dest) == 4 && offsetof(H
               offsetof(HX_BAG, spare) == 328 && offsetof(HX_BAG, bufpipe) == 332 &&
               offsetof(HX_BAG, qeltrace) == 336);
 enum : int32_t { HX_BAGLEN = 340, HX_DESTMAX = 20, HX_OPTMAX = 240 };
-// Bag flags word (HXB_INONLY 0x1, HXB_OUTONLY 0x2 and HXB_UNBUF 0x100 stand
-// with the flags of pre-assigned streams, in the host layer's section).
+// Bag flags word.
 enum : word {
+  HXB_INONLY = 0x1, HXB_OUTONLY = 0x2,  // pre-assigned streams
+  HXB_UNBUF = 0x100,
   HXB_BINARY = 0x20,                    // RECFM=N
   HXB_CONV1 = 0x4000, HXB_CONV2 = 0x8000,  // the conversion pair
   HXB_SHARE = 0x20000,

@@ -2,6 +2,7 @@
 // areas, the option callbacks and the octal converter.
 #include "hxhost.h"
 #include "options.h"
+#include "util.h"
 
 namespace {
 
@@ -115,11 +116,11 @@ TEST_F(Layer, WorkPermissions) {
     EXPECT_EQ(call(hxopt_workperms, c.value), c.rc) << c.value;
     EXPECT_EQ(block.workperms, c.perms) << c.value;
   }
-  word v = 99;
+  int32_t v = 99;
   EXPECT_EQ(pmoct("17", 2, &v), 0);
-  EXPECT_EQ(v, 15u);
-  EXPECT_EQ(pmoct("19", 2, &v), WYEBOPVL);
-  EXPECT_EQ(v, 15u);
+  EXPECT_EQ(v, 15);
+  EXPECT_EQ(pmoct("19", 2, &v), W_EBDFLG);
+  EXPECT_EQ(v, 0);
 }
 
 TEST_F(Layer, TerminalOfTheBlock) {
