@@ -416,7 +416,7 @@ extern "C" {
 extern const YB_RECORD vclbagoptions[19];
 extern const YB_RECORD hclbagoptions[2];
 extern const YB_RECORD vcbagoptions[4];
-int wclpars(char *libref8, void *owner, void *tokctx, int32_t *consumed, VC_LIBOPTS **record);
+int wclpars(word lib0, word lib1, void *owner, void *tokctx, int32_t *consumed, VC_LIBOPTS **record);
 int wclpfre(VC_LIBOPTS *record);
 int wcparse(word u1, word u2, word u3, void *tokctx, int32_t *consumed, VC_MEMOPTS **record);
 int wcpfre(VC_MEMOPTS *record);

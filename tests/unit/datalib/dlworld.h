@@ -1,0 +1,20 @@
+// Test harness of data libraries: a booted task world whose module 2 is the
+// utilities stand-in's data-representation code, with the data libraries
+// pre-initialised and initialised.
+#pragma once
+#include <gtest/gtest.h>
+#include "../tasks/world.h"
+#include "datalib.h"
+#include "memory.h"
+#include "options.h"
+
+namespace dlworld {
+// Boots the world, installs module 2 and runs vcinitbc and vcinit.
+void up();
+void down();
+}  // namespace dlworld
+
+struct DataLib : ::testing::Test {
+  void SetUp() override { dlworld::up(); }
+  void TearDown() override { dlworld::down(); }
+};
