@@ -288,8 +288,56 @@ struct HC_ROW {
 static_assert(sizeof(HC_ROW) == 23 * 4 && offsetof(HC_ROW, write_uhb) == 40 &&
               offsetof(HC_ROW, read_uhb) == 44 && offsetof(HC_ROW, preopen) == 88);
 enum : int { HC_DISK = 0, HC_TAPE = 1, HC_PIPE = 2, HC_WEBDAV = 3, HC_FIFTH = 4, HC_ROWS = 5 };
+
+// The member-engine block, GCB word 44.
+struct zn_extension;
+struct HC_WRKLCK;
+struct HC_GCB {
+  word prtopens;              // 0  1 when PRTOPENS was set at initialisation
+  int32_t filelocks;          // 4  VC_LOCK_NONE, VC_LOCK_FAIL, VC_LOCK_CONTINUE
+  int32_t fifthuses;          // 8  assignments served by the fifth engine
+  void *fifthlibs;            // 12 the fifth engine's library records
+  HC_WRKLCK *worklocks;       // 16 WORK lock records
+  WMPOOL *lockpool;           // 20 their pool
+  zn_extension *znelm;        // 24 the file-system extension
+};
+static_assert(sizeof(HC_GCB) == 28 && offsetof(HC_GCB, znelm) == 24);
+static inline HC_GCB *hc_gcb() { return v_global_gcb_anchor ? gcb_ptr<HC_GCB>(GCB_HCGCB) : nullptr; }
+// A WORK lock record: the lock file's path, its host file block, the owner.
+struct HC_WRKLCK {
+  HC_WRKLCK *next;
+  char path[VC_PATHBUF];
+  int32_t pathlen;
+  void *file;
+  void *owner;
+};
+static_assert(sizeof(HC_WRKLCK) == 1040);
+// A library's identity: device and inode, the low 32 bits of each.
+struct HC_UNIQUE {
+  word dev, zero1, ino, zero2;
+};
+static_assert(sizeof(HC_UNIQUE) == 16);
+
 extern "C" {
 extern HC_ROW hc_vector[HC_ROWS];
+HC_ROW *hc_get_vector(int kind);
+int hc_device(const char *path, int32_t *len, const char *engine, VC_LIBOPTS *opts, void *bag,
+              int32_t *kind);
+int hc_access(VC_PDI *pdi);
+int hc_engine_to_idx(const char *path, int32_t len, const char *engine);
+int hc_unique(const char *path, int32_t len, VC_PDI **found, int engine, HC_UNIQUE *id,
+              VC_LIBOPTS *opts);
+int hcStatPath(const char *path, int32_t len, HC_UNIQUE *id);
+int hclbinq(word unused, const char *path, int32_t len, char *engine, void *tokctx);
+int hc_breakup_name(const char *file, int32_t len, char *name, int32_t *namelen, char *type,
+                    word unused);
+int hc_make_tmp_mname(VC_PDI *pdi, char *name, int32_t *namelen, const char *ext, int32_t extlen,
+                      char **path, int32_t *pathlen);
+int hc_make_tmp_output(VC_PDI *pdi, const char *name, int32_t *namelen, const char *ext,
+                       int32_t extlen, char **path, int32_t *pathlen, word unused);
+int hc_followlink(const char *path, int32_t len, char *result, int32_t *rlen);
+int hc_build_path(const char *dir, int32_t dlen, const char *name, int32_t nlen, const char *ext,
+                  int32_t elen, char **path, int32_t *pathlen, WMPOOL *pool, WC_MEMBER *member);
 int hcinitbc(void);
 int hcinit(void);
 int hcterm(void);
