@@ -1,7 +1,8 @@
 // Per-task set-up of external I/O (the merge does not check the result).
-// Entry point with the result its callers rely on until the subsystem is built.
+// The host part is set up; the rest is the result its callers rely on until
+// the subsystem is built.
 #include "extio.h"
 
 extern "C" int vxtinit(word task) {
-  return 0;
+  return hxtinit(task);
 }

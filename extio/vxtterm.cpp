@@ -1,7 +1,7 @@
-// Per-task end of external I/O, first of the subsystem task ends.
-// Entry point with the result its callers rely on until the subsystem is built.
+// Per-task end of external I/O, first of the subsystem task ends: the host
+// part ends; nothing else to do until the subsystem exists.
 #include "extio.h"
 
 extern "C" void vxtterm(word task) {
-  // Nothing to do until the subsystem exists.
+  hxtterm(task);
 }

@@ -265,6 +265,7 @@ struct zn_file {
   char tag[4];
   zn_handle *handle;
   word *fdrec;  // word 2
+  int (*close)(zn_file *f, word *request, int zero);  // word 3: File-system extension below
 };
 
 // The object that loading an extension gives. Word 2 releases it. The
@@ -408,4 +409,51 @@ static inline int zn_c32(zn_char32 *out, int room, const char *s) {
   while (s[n] && n < room - 1) { out[n] = (unsigned char)s[n]; n++; }
   out[n] = 0;
   return n;
+}
+
+// ---- File-system extension ----
+// "znelm" (5 characters), found through extension_load. Its interface object
+// is a zn_extension whose word 5 points at zn_elm_ops; head word 2 releases
+// it (files already open stay usable). The extension opens a file and takes
+// its lock with the open: an open-file-description lock on the whole file,
+// so that two opens in one process conflict as two processes do.
+//
+// The open request: eight words, zeroed by the caller but for these.
+struct zn_elm_open_req {
+  const zn_char32 *path;  // word 0: the path as 32-bit characters (host encoding of file names)
+  int32_t pathlen;        // word 1: its length
+  int32_t create_mode;    // word 2: 0666
+  int32_t oflags;         // word 3: open flags (O_RDONLY 0, O_RDWR 2, 0x242, 0x441, 0x42)
+  int32_t lockflags;      // word 4: 0; ZN_ELM_GOON (with ZN_ELM_GOON_CONT) goes on without the lock
+  int32_t error;          // word 5 (out): the operating-system error; beside a file object: the lock was not taken
+  const char *holder;     // word 6 (out): a description of the lock holder, null when none
+  word zero;              // word 7
+};
+static_assert(sizeof(zn_elm_open_req) == 32 && offsetof(zn_elm_open_req, error) == 20);
+// The close request: eight words; word 3 non-zero removes the file after the
+// close; word 5 (out) the operating-system error of a failed close.
+enum : int { ZN_ELM_CLOSE_DISCARD = 3, ZN_ELM_CLOSE_ERROR = 5, ZN_ELM_REQ_WORDS = 8 };
+// Lock flags of the open request: 0x20 asks to go on without the lock when
+// it cannot be had and the configuration value "FILELOCKS" says CONTINUE;
+// 0x24 goes on whatever that value says.
+enum : int { ZN_ELM_GOON = 0x20, ZN_ELM_GOON_CONT = 0x04 };
+// Kernel lock modes: ZN_LOCK_NONE, ZN_LOCK_SHARED or ZN_LOCK_EXCL, plus
+// these markers (recorded, they change nothing in how the lock is taken).
+enum : int { ZN_ELM_SHARE = 8, ZN_ELM_CHOSEN = 16 };
+struct zn_elm_ops {
+  // (interface object, request, 1, lock mode, 0, out status) -> a file object,
+  // or null. Status 0 with a file object; a conflict status when another
+  // holder's lock refuses the open; any other status: the error is in the
+  // request's word 5.
+  zn_file *(*open)(zn_extension *x, zn_elm_open_req *req, int one, int lockmode, int zero, int *status);
+};
+// The file object's close (zn_file word 3): (file, close request, 0) -> 0,
+// ZN_ELM_EDISCARD, or another status with the error in the request's word 5.
+// The object is released by its close whatever the answer.
+inline constexpr wrcode ZN_ELM_EFAIL = wrcode(0x80FFE001u);     // the open or close failed: see the error word
+inline constexpr wrcode ZN_ELM_EDISCARD = wrcode(0x80FFE00Du);  // closed; the removal of the file failed
+inline constexpr wrcode ZN_ELM_ELOCKED = wrcode(0x80FFE00Fu);   // another holder's lock refuses this open
+// Every status that means a lock conflict.
+static inline bool zn_elm_conflict(uint32_t status) {
+  return (status >= 0x80FFE00Fu && status <= 0x80FFE013u) || status == 0x80FFE016u;
 }

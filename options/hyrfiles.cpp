@@ -84,7 +84,7 @@ void hyr_free_text(char *text, int32_t len) {
 int32_t read_config(const char *path, int32_t plen, char **text, int32_t *tlen, bool force) {
   *text = nullptr;
   *tlen = 0;
-  void *block = nullptr;
+  HX_FILE *block = nullptr;
   word lock = 0;
   int rc = hx_disk_open(&block, path, plen, 1, &lock);
   if (rc) {
@@ -127,8 +127,9 @@ int32_t read_config(const char *path, int32_t plen, char **text, int32_t *tlen, 
     hx_disk_close(block);
     vyr_fail(nullptr, VYR_MNOMEM, VYR_EXIT_NOMEM);
   }
-  int count = 0;
-  rc = size ? hx_disk_read(block, buf, (int)size, &count) : 0;
+  int32_t count = 0;
+  void *into = buf;
+  rc = size ? hx_disk_read(block, &into, (int32_t)size, &count) : 0;
   hx_disk_close(block);
   if (rc) {
     vmfree_handler(syspool(), buf, (uint32_t)size + 1, 0);

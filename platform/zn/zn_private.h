@@ -113,6 +113,8 @@ ZN_HIDDEN zn_lock *zn_lock_create_journal(zn_handle *h, const void *attrs, zn_jo
 ZN_HIDDEN void zn_journal_report(void *journal, uint32_t status);
 // The security extension "znsecure" (zn_secure.cpp): a new object, or null.
 ZN_HIDDEN zn_extension *zn_secure_load(zn_handle *h);
+// The file-system extension "znelm" (zn_elm.cpp): a new object, or null.
+ZN_HIDDEN zn_extension *zn_elm_load(zn_handle *h);
 ZN_HIDDEN const uint8_t *zn_memtrace_flags(zn_handle *h);
 ZN_HIDDEN word zn_memtrace_register(zn_handle *h, const void *record);
 ZN_HIDDEN int zn_memtrace_unregister(zn_handle *h, word handle);

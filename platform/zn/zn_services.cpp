@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-// Extensions are found by name: "znsecure" is built (zn_secure.cpp); every
-// other name answers null. The test hook name of an extension is "ext:" and
+// Extensions are found by name: "znsecure" (zn_secure.cpp) and "znelm"
+// (zn_elm.cpp) are built; every other name answers null. The test hook name of an extension is "ext:" and
 // its name. A load that fails is reported to the caller's journal.
 zn_extension *zn_extension_load(zn_handle *hh, const zn_char32 *name, int len, void *journal) {
   if (!hh || !name) return nullptr;
@@ -20,6 +20,10 @@ zn_extension *zn_extension_load(zn_handle *hh, const zn_char32 *name, int len, v
   zn_extension *x = nullptr;
   if (!fail && strcmp(ascii + 4, "znsecure") == 0) {
     x = zn_secure_load(hh);
+    if (!x) zn_journal_report(journal, (uint32_t)ZN_NOMEM);
+  }
+  if (!fail && strcmp(ascii + 4, "znelm") == 0) {
+    x = zn_elm_load(hh);
     if (!x) zn_journal_report(journal, (uint32_t)ZN_NOMEM);
   }
   return x;

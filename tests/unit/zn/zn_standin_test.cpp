@@ -384,7 +384,8 @@ TEST_F(Zn, ThreadKeysArePerThread) {
 TEST_F(Zn, ServicesAnswerAsTheirCallersExpect) {
   ASSERT_NE(boot(), nullptr);
   zn_char32 n[16];
-  for (const char *ext : {"znelm", "znedavc", "nosuch"}) {
+  // "znelm" is built too: its own tests are in tests/unit/extio_disk.
+  for (const char *ext : {"znedavc", "nosuch"}) {
     int len = zn_c32(n, 16, ext);
     EXPECT_EQ(ops->extension_load(h, n, len, nullptr), nullptr) << ext;
   }

@@ -1,7 +1,0 @@
-// Status of a host file.
-// Entry point with the result its callers rely on until the subsystem is built.
-#include "extio.h"
-
-extern "C" int hx_disk_stat(const char *path, int len, void *record) {
-  return -1;
-}

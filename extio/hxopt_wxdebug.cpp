@@ -1,7 +1,0 @@
-// Notify routine of WXDEBUG.
-// Entry point with the result its callers rely on until the subsystem is built.
-#include "extio.h"
-
-extern "C" wrcode hxopt_wxdebug(WYR_CALLBACK *cb) {
-  return 0;
-}
