@@ -1,17 +1,14 @@
 // vcbagopt_filelocks: FILELOCKS=NONE, FAIL or CONTINUE of a library bag,
 // stored as 1, 2 or 4. FAIL is refused while the system-wide FILELOCKS
-// option is NONE. A missing, empty or unknown value, or a refusal: the token
+// option is NONE (the member-engine block's mode). A missing, empty or unknown value, or a refusal: the token
 // is marked, the name's inserts left, and 24 answered.
 #include "vcbag.h"
 
 namespace {
 bool vc_system_locks_none() {
-  char *value = nullptr;
-  int32_t len = 64;
-  wrcode rc = wyrcget("FILELOCKS", 9, 0, 0, WYR_GET_MEMORY, &value, &len, nullptr);
-  bool none = (rc == 0 || rc == WYWDEFVL) && value && wzstcmn(value, len, "NONE", 4, 0) == 0;
-  if (value) wyrfree(nullptr, value);
-  return none;
+  HC_GCB *h = hc_gcb();
+  int32_t mode = h && h->filelocks ? h->filelocks : (int32_t)hc_lockmode_engines;
+  return mode == VC_LOCK_NONE;
 }
 }  // namespace
 

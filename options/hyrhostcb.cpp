@@ -5,6 +5,7 @@
 #include "vyrtok.h"
 #include "vyrhost.h"
 #include "extio.h"
+#include "datalib.h"
 #include "zn.h"
 #include "supervisor.h"
 #include <unistd.h>
@@ -293,6 +294,8 @@ extern "C" wrcode hc_filelocks(WYR_CALLBACK *cb) {
     else if (v[0] == 'F') hc_lockmode_engines = 2, hc_lockmode_host = 2;
     else if (v[0] == 'N') hc_lockmode_engines = 1, hc_lockmode_host = 1;
   }
+  // The member engines keep their mode in their own block once it exists.
+  if (HC_GCB *e = hc_gcb()) e->filelocks = (int32_t)hc_lockmode_engines;
   zn_handle *h = v_global_gcb_anchor ? qk_handle() : nullptr;
   if (!h || !h->ops) return 1;
   uint32_t *s = nullptr;

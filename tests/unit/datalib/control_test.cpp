@@ -25,7 +25,7 @@ TEST_F(DataLib, PreInitialisationGivesTheDefaultsAndCannotFail) {
   EXPECT_EQ(nullptr, g->libs);
   EXPECT_EQ(0, vcinitbc());  // again: the block is laid afresh, no pools
   EXPECT_EQ(nullptr, g->libpool);
-  EXPECT_EQ(0, vcinit());
+  EXPECT_EQ(0, dlworld::init());
 }
 
 TEST_F(DataLib, InitialisationTakesThisMachinesRepresentationAndMakesSixPools) {
@@ -56,7 +56,7 @@ TEST_F(DataLib, PageMemoryLimitIsAQuarterOfMemsizeBelowTheLargestPage) {
   for (auto &c : cases) {
     m->memsize = c.memsize;
     ASSERT_EQ(0, vcinitbc());
-    ASSERT_EQ(0, vcinit());
+    ASSERT_EQ(0, dlworld::init());
     EXPECT_EQ(c.limit, vc_gcb()->pagelimit) << std::hex << c.memsize;
   }
   // Computed once: a later MEMSIZE does not move it.

@@ -12,6 +12,8 @@ namespace dlworld {
 // Boots the world, installs module 2 and runs vcinitbc and vcinit.
 void up();
 void down();
+// vcinit with the build's kernel library in place.
+int init();
 }  // namespace dlworld
 
 struct DataLib : ::testing::Test {

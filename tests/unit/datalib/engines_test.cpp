@@ -1,0 +1,209 @@
+// The member-engine services that work on names and paths: device and
+// access kinds, library identity, link following, temporary names, output
+// files, member file names and the engine pre-check.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include "dlworld.h"
+
+namespace {
+
+struct Engines : DataLib {
+  std::string dir;
+  void SetUp() override {
+    DataLib::SetUp();
+    char t[] = "/tmp/dlengXXXXXX";
+    dir = mkdtemp(t);
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str())) {}
+    DataLib::TearDown();
+  }
+  std::string at(const std::string &n) { return dir + "/" + n; }
+  void touch(const std::string &p) { close(open(p.c_str(), O_CREAT | O_WRONLY, 0644)); }
+};
+
+TEST_F(Engines, DeviceKindFollowsThePathAndTheEngineName) {
+  mkfifo(at("fifo").c_str(), 0600);
+  touch(at("plain"));
+  mkdir(at("lib").c_str(), 0700);
+  struct { std::string path; const char *engine; wrcode rc; int32_t kind; } cases[] = {
+      {at("fifo"), "QELE7   ", WCEBDLIB, -1}, {at("fifo"), "QELV7SEQ", 0, HC_PIPE},
+      {at("fifo"), "QELV6SEQ", 0, HC_PIPE},     {at("fifo"), "        ", 0, HC_PIPE},
+      {at("plain"), "QELE7   ", 0, HC_DISK},    {at("missing"), "QELE7   ", 0, HC_DISK},
+      {at("lib"), "QELV7SEQ", 0, HC_DISK},      {"/dev/null", "QELV7SEQ", 0, HC_TAPE},
+      {"/dev/null", "QELEB   ", WCEBDLIB, -1},
+  };
+  for (auto &c : cases) {
+    int32_t len = (int32_t)c.path.size(), kind = 0;
+    EXPECT_EQ(c.rc, hc_device(c.path.c_str(), &len, c.engine, nullptr, nullptr, &kind)) << c.path;
+    EXPECT_EQ(c.kind, kind) << c.path << " " << c.engine;
+  }
+  int32_t kind = HC_WEBDAV, len = 3;
+  EXPECT_EQ(0, hc_device("x", &len, "QELE7   ", nullptr, nullptr, &kind));
+  EXPECT_EQ(HC_WEBDAV, kind);
+}
+
+TEST_F(Engines, AccessKindIsRandomByDefaultAndSequentialOnlyForStreams) {
+  struct { int32_t device; word in; int rc; word out; } cases[] = {
+      {HC_DISK, 0, 0, 0x20}, {HC_DISK, 0x10, 0, 0x10}, {HC_WEBDAV, 0, 0, 0x20},
+      {HC_TAPE, 0, 0, 0x10}, {HC_PIPE, 0x20, -1, 0x20}, {HC_PIPE, 0x10, 0, 0x10}, {7, 0, -1, 0},
+  };
+  for (auto &c : cases) {
+    VC_PDI p{};
+    p.device = c.device;
+    p.access = c.in;
+    EXPECT_EQ(c.rc, hc_access(&p)) << c.device;
+    EXPECT_EQ(c.out, p.access) << c.device;
+  }
+  EXPECT_EQ(0, hc_engine_to_idx(nullptr, 0, "QELE7   "));
+  EXPECT_EQ(3, hc_engine_to_idx(nullptr, 0, "QELV6SEQ"));
+  EXPECT_EQ(-1, hc_engine_to_idx(nullptr, 0, "qele7   "));
+  EXPECT_EQ(-1, hc_engine_to_idx(nullptr, 0, "        "));
+}
+
+TEST_F(Engines, LibraryIdentityMatchesAnotherPathToTheSameDirectoryAndEngine) {
+  mkdir(at("lib").c_str(), 0700);
+  std::string p = at("lib");
+  VC_PDI blk{};
+  memcpy(blk.eye, "VC_PDI", 7);
+  blk.path = const_cast<char *>(p.c_str());
+  blk.pathlen = (int32_t)p.size();
+  blk.engine = 0;
+  blk.lrefs = 1;
+  VC_GCB *g = vc_gcb();
+  g->libs = &blk;
+  std::string dot = p + "/.";
+  VC_PDI *found = nullptr;
+  HC_UNIQUE id{};
+  EXPECT_EQ(0, hc_unique(dot.c_str(), (int32_t)dot.size(), &found, 0, &id, nullptr));
+  EXPECT_EQ(&blk, found);
+  EXPECT_EQ(0, hc_unique(dot.c_str(), (int32_t)dot.size(), &found, 2, &id, nullptr));
+  EXPECT_EQ(nullptr, found);  // another engine: another library
+  blk.lrefs = 0;
+  EXPECT_EQ(0, hc_unique(p.c_str(), (int32_t)p.size(), &found, 0, &id, nullptr));
+  EXPECT_EQ(nullptr, found);  // a block without librefs is never the answer
+  blk.lrefs = 1;
+  // Removed and made again: the old block matches only when device and inode
+  // came out the same.
+  HC_UNIQUE before{};
+  ASSERT_EQ(0, hcStatPath(p.c_str(), (int32_t)p.size(), &before));
+  EXPECT_EQ(0, hc_unique(p.c_str(), (int32_t)p.size(), &found, 0, &id, nullptr));
+  EXPECT_EQ(before.ino, blk.unique[2]);  // recorded by the first match
+  rmdir(p.c_str());
+  touch(at("spacer"));
+  mkdir(p.c_str(), 0700);
+  HC_UNIQUE now{};
+  ASSERT_EQ(0, hcStatPath(p.c_str(), (int32_t)p.size(), &now));
+  EXPECT_EQ(0, hc_unique(p.c_str(), (int32_t)p.size(), &found, 0, &id, nullptr));
+  EXPECT_EQ(now.ino == before.ino ? &blk : nullptr, found);
+  std::string gone = at("gone");
+  EXPECT_EQ(WCWNOLIB, hc_unique(gone.c_str(), (int32_t)gone.size(), &found, 0, &id, nullptr));
+  g->libs = nullptr;
+}
+
+TEST_F(Engines, LinksAreFollowedTwentyDeepAndNoFurther) {
+  touch(at("target"));
+  // l1 -> target, l2 -> l1, ... (relative targets)
+  std::string prev = "target";
+  for (int i = 1; i <= 21; i++) {
+    std::string l = "l" + std::to_string(i);
+    ASSERT_EQ(0, symlink(prev.c_str(), at(l).c_str()));
+    prev = l;
+  }
+  char out[VC_PATHBUF];
+  int32_t n = 0;
+  std::string l20 = at("l20"), l21 = at("l21");
+  ASSERT_EQ(0, hc_followlink(l20.c_str(), (int32_t)l20.size(), out, &n));
+  EXPECT_EQ(at("target"), std::string(out, (size_t)n));
+  EXPECT_EQ(-1, hc_followlink(l21.c_str(), (int32_t)l21.size(), out, &n));
+  std::string t = at("target");
+  EXPECT_EQ(-1, hc_followlink(t.c_str(), (int32_t)t.size(), out, &n));  // not a link
+  ASSERT_EQ(0, symlink("/nonexistent/abs", at("abs").c_str()));
+  std::string a = at("abs");
+  ASSERT_EQ(0, hc_followlink(a.c_str(), (int32_t)a.size(), out, &n));
+  EXPECT_EQ("/nonexistent/abs", std::string(out, (size_t)n));
+}
+
+TEST_F(Engines, OutputFileStandsBesideTheMembersFinalTarget) {
+  mkdir(at("lib").c_str(), 0700);
+  mkdir(at("x").c_str(), 0700);
+  touch(at("x/a.qel7bdat"));
+  ASSERT_EQ(0, symlink("../x/a.qel7bdat", at("lib/a.qel7bdat").c_str()));
+  std::string lib = at("lib");
+  VC_PDI p{};
+  p.path = const_cast<char *>(lib.c_str());
+  p.pathlen = (int32_t)lib.size();
+  char buf[VC_PATHBUF];
+  char *out = buf;
+  int32_t outlen = 0, nlen = 1;
+  ASSERT_EQ(0, hc_make_tmp_output(&p, "a", &nlen, "qel7bdat", 8, &out, &outlen, 0));
+  EXPECT_EQ(at("lib/../x/a.qel7bdat.lck"), std::string(out, (size_t)outlen));
+  ASSERT_EQ(0, hc_make_tmp_output(&p, "b", &nlen, "qel7bdat", 8, &out, &outlen, 0));
+  EXPECT_EQ(at("lib/b.qel7bdat.lck"), std::string(out, (size_t)outlen));
+}
+
+TEST_F(Engines, TemporaryNamesPassOverExistingFilesAndEndWhenAllAreTaken) {
+  mkdir(at("lib").c_str(), 0700);
+  std::string lib = at("lib");
+  VC_PDI p{};
+  p.path = const_cast<char *>(lib.c_str());
+  p.pathlen = (int32_t)lib.size();
+  char name[8], buf[VC_PATHBUF];
+  char *path = buf;
+  int32_t nlen = 0, plen = 0;
+  ASSERT_EQ(0, hc_make_tmp_mname(&p, name, &nlen, "qel7butl", 8, &path, &plen));
+  EXPECT_EQ(7, nlen);
+  int first = atoi(std::string(name + 3, 4).c_str());
+  EXPECT_EQ(0, memcmp(name, "#tf", 3));
+  EXPECT_EQ(' ', name[7]);
+  // The next name exists: it is passed over.
+  char next[16];
+  snprintf(next, sizeof next, "#tf%04d", first % 9999 + 1);
+  touch(lib + "/" + next + ".qel7butl");
+  ASSERT_EQ(0, hc_make_tmp_mname(&p, name, &nlen, "qel7butl", 8, &path, &plen));
+  EXPECT_EQ((first + 1) % 9999 + 1, atoi(std::string(name + 3, 4).c_str()));
+  EXPECT_EQ(lib + "/" + std::string(name, 7) + ".qel7butl", std::string(path, (size_t)plen));
+  for (int i = 1; i <= 9999; i++) {
+    char f[32];
+    snprintf(f, sizeof f, "/#tf%04d.qel7bdmd", i);
+    touch(lib + f);
+  }
+  EXPECT_EQ(WCENOLNM, hc_make_tmp_mname(&p, name, &nlen, "qel7bdmd", 8, &path, &plen));
+}
+
+TEST_F(Engines, MemberFileNamesSplitByTheirExtension) {
+  struct { const char *file; int engine; const char *name; const char *type; } cases[] = {
+      {"sales.qel7bdat", 0, "sales", "DATA    "}, {"a.b.qcq02", 3, "a.b", "CATALOG "},
+      {"x.qsd02", 1, "x", "DATA    "},           {"sales.QEL7BDAT", -1, nullptr, nullptr},
+      {"noext", -1, nullptr, nullptr},            {"notes.txt", -1, nullptr, nullptr},
+  };
+  for (auto &c : cases) {
+    char name[64] = {}, type[8] = {};
+    int32_t n = -1;
+    EXPECT_EQ(c.engine, hc_breakup_name(c.file, (int32_t)strlen(c.file), name, &n, type, 0)) << c.file;
+    if (c.name) {
+      EXPECT_EQ(std::string(c.name), std::string(name, (size_t)n));
+      EXPECT_EQ(0, memcmp(type, c.type, 8)) << c.file;
+    }
+  }
+}
+
+TEST_F(Engines, EnginePreCheckSettlesStreamsAndListsDirectories) {
+  mkfifo(at("fifo").c_str(), 0600);
+  mkdir(at("lib").c_str(), 0700);
+  std::string f = at("fifo"), l = at("lib");
+  char engine[8];
+  memcpy(engine, "        ", 8);
+  EXPECT_EQ(0, hclbinq(0, f.c_str(), (int32_t)f.size(), engine, nullptr));
+  EXPECT_EQ(0, memcmp(engine, "QELV7SEQ", 8));
+  memcpy(engine, "        ", 8);
+  EXPECT_EQ(0x80b, hclbinq(0, l.c_str(), (int32_t)l.size(), engine, nullptr));
+  EXPECT_EQ(0, memcmp(engine, "        ", 8));
+  EXPECT_EQ(&hc_vector[HC_PIPE], hc_get_vector(HC_PIPE));
+  EXPECT_EQ(nullptr, hc_get_vector(5));
+}
+
+}  // namespace
