@@ -125,7 +125,9 @@ inline constexpr wrcode WCEIOERR = wrcode(0x8040381Au);   // input or output err
 inline constexpr wrcode WCENATHL = wrcode(0x8000381Du);   // no access to the library
 inline constexpr wrcode WCENOLNM = wrcode(0x80403822u);   // no name could be made
 inline constexpr wrcode WCENOSDS = wrcode(0x80403825u);   // not a member file, or its header cannot be converted
-inline constexpr wrcode WCEOPENL = wrcode(0x80403829u);   // library has open members
+inline constexpr wrcode WCEOPENL = wrcode(0x80403829u);
+inline constexpr wrcode WCENODEL = wrcode(0x80403821u);   // member file not deleted
+inline constexpr wrcode WCENOREN = wrcode(0x80003823u);   // member file not renamed   // library has open members
 inline constexpr wrcode WCEBDREP = wrcode(0x80403835u);   // a data representation this system cannot handle
 inline constexpr wrcode WCWDUP = wrcode(0x3804u);         // library already assigned under another libref
 inline constexpr wrcode WCWNOLIB = wrcode(0x403808u);     // library does not exist yet
@@ -344,6 +346,11 @@ int hcterm(void);
 int hcrterm(void *reb);
 // Removes a library directory (recursive: with everything in it).
 int hc_disk_delete_library(const char *path, int32_t len, int recursive);
+// The disk engine's path services (row 0).
+int hc_disk_is_library(const char *path, int32_t len);
+int hc_disk_delete(const char *path, int32_t len, word a, word b);
+int hc_disk_rename(const char *from, int32_t flen, const char *to, int32_t tlen, word a, word b);
+int hc_disk_copyattr(const char *from, const char *to);
 // Time-stamps a work-type library's directory.
 int hc_timestamp_wrk(const char *path, int32_t len);
 }

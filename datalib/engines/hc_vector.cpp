@@ -4,4 +4,16 @@
 // are built (the fifth at run time from its image).
 #include "datalib.h"
 
-HC_ROW hc_vector[HC_ROWS] = {};
+namespace {
+constexpr HC_ROW hc_disk_row() {
+  HC_ROW r{};
+  r.del = hc_disk_delete;
+  r.rename = hc_disk_rename;
+  r.is_library = hc_disk_is_library;
+  return r;
+}
+}  // namespace
+
+// Row 0 holds the disk engine's path services so far; its file and page
+// operations are null until they are built, and every caller tests them.
+HC_ROW hc_vector[HC_ROWS] = {hc_disk_row()};

@@ -206,4 +206,60 @@ TEST_F(Engines, EnginePreCheckSettlesStreamsAndListsDirectories) {
   EXPECT_EQ(nullptr, hc_get_vector(5));
 }
 
+TEST_F(Engines, RenameOverALinkReplacesItsTargetAndKeepsTheLink) {
+  mkdir(at("lib").c_str(), 0700);
+  mkdir(at("x").c_str(), 0700);
+  {
+    FILE *f = fopen(at("x/a.qel7bdat").c_str(), "w");
+    fputs("old", f);
+    fclose(f);
+    f = fopen(at("x/a.qel7bdat.lck").c_str(), "w");
+    fputs("new", f);
+    fclose(f);
+  }
+  ASSERT_EQ(0, symlink("../x/a.qel7bdat", at("lib/a.qel7bdat").c_str()));
+  std::string out = at("lib/../x/a.qel7bdat.lck"), mem = at("lib/a.qel7bdat");
+  ASSERT_EQ(0, hc_disk_rename(out.c_str(), (int32_t)out.size(), mem.c_str(), (int32_t)mem.size(), 0, 0));
+  struct stat st;
+  ASSERT_EQ(0, lstat(mem.c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  char buf[8] = {};
+  FILE *f = fopen(at("x/a.qel7bdat").c_str(), "r");
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(3u, fread(buf, 1, 7, f));
+  fclose(f);
+  EXPECT_STREQ("new", buf);
+  std::string d = at("lib"), miss = at("nothing");
+  EXPECT_EQ(WCENOREN, hc_disk_rename(d.c_str(), (int32_t)d.size(), miss.c_str(), (int32_t)miss.size(), 0, 0));
+  EXPECT_EQ(WCENOREN, hc_disk_rename(miss.c_str(), (int32_t)miss.size(), d.c_str(), (int32_t)d.size(), 0, 0));
+  EXPECT_EQ(WCENODEL, hc_disk_delete(d.c_str(), (int32_t)d.size(), 0, 0));
+  EXPECT_EQ(WCENODEL, hc_disk_delete(miss.c_str(), (int32_t)miss.size(), 0, 0));
+  std::string x = at("x/a.qel7bdat");
+  EXPECT_EQ(0, hc_disk_delete(x.c_str(), (int32_t)x.size(), 0, 0));
+}
+
+TEST_F(Engines, LibraryRemovalNeverFollowsALink) {
+  mkdir(at("keep").c_str(), 0700);
+  touch(at("keep/precious"));
+  mkdir(at("lib").c_str(), 0700);
+  mkdir(at("lib/sub").c_str(), 0700);
+  touch(at("lib/a.qel7bdat"));
+  touch(at("lib/sub/b"));
+  ASSERT_EQ(0, symlink(at("keep").c_str(), at("lib/planted").c_str()));
+  std::string lib = at("lib");
+  EXPECT_EQ(0, hc_disk_delete_library(lib.c_str(), (int32_t)lib.size(), 1));
+  struct stat st;
+  EXPECT_NE(0, lstat(lib.c_str(), &st));
+  EXPECT_EQ(0, stat(at("keep/precious").c_str(), &st));  // the link's target is untouched
+  // A library whose path is itself a link is not walked.
+  ASSERT_EQ(0, symlink(at("keep").c_str(), at("linked").c_str()));
+  std::string linked = at("linked");
+  EXPECT_EQ(WCENATHL, hc_disk_delete_library(linked.c_str(), (int32_t)linked.size(), 1));
+  EXPECT_EQ(0, stat(at("keep/precious").c_str(), &st));
+  struct { std::string path; wrcode rc; } libs[] = {
+      {at("keep"), 0}, {at("keep/precious"), WCEBDLIB}, {at("none"), WCWNOLIB},
+  };
+  for (auto &c : libs) EXPECT_EQ(c.rc, hc_disk_is_library(c.path.c_str(), (int32_t)c.path.size())) << c.path;
+}
+
 }  // namespace
