@@ -126,7 +126,13 @@ inline constexpr wrcode WCENATHL = wrcode(0x8000381Du);   // no access to the li
 inline constexpr wrcode WCENOLNM = wrcode(0x80403822u);   // no name could be made
 inline constexpr wrcode WCENOSDS = wrcode(0x80403825u);   // not a member file, or its header cannot be converted
 inline constexpr wrcode WCEOPENL = wrcode(0x80403829u);
-inline constexpr wrcode WCENODEL = wrcode(0x80403821u);   // member file not deleted
+inline constexpr wrcode WCENODEL = wrcode(0x80403821u);
+inline constexpr wrcode WCENOMBR = wrcode(0x80403809u);   // member does not exist
+inline constexpr wrcode WCENATHM = wrcode(0x8000381Eu);   // no access to the member file
+inline constexpr wrcode WCENLOCK = wrcode(0x8000381Fu);   // member file locked by another
+inline constexpr wrcode WCEINUSE = wrcode(0x80403819u);   // member file busy
+inline constexpr wrcode WCENOSPC = wrcode(0x80403827u);   // no space left for the member file
+inline constexpr wrcode WCEFLUSH = wrcode(0x8040382Cu);   // member file not forced to the medium   // member file not deleted
 inline constexpr wrcode WCENOREN = wrcode(0x80003823u);   // member file not renamed   // library has open members
 inline constexpr wrcode WCEBDREP = wrcode(0x80403835u);   // a data representation this system cannot handle
 inline constexpr wrcode WCWDUP = wrcode(0x3804u);         // library already assigned under another libref
@@ -346,6 +352,26 @@ int hcterm(void);
 int hcrterm(void *reb);
 // Removes a library directory (recursive: with everything in it).
 int hc_disk_delete_library(const char *path, int32_t len, int recursive);
+// The disk engine file.
+struct zn_file;
+struct HC_FCB {
+  char eye[8];                // "HC_FCB  "; a blank first byte once freed
+  char *path;                 // copy of the member file's path, zero-terminated
+  int32_t pathlen;
+  int32_t fd;
+  zn_file *file;              // the file-system extension's object
+  WMPOOL *pool;               // of the block and the path
+  WCPF *member;               // the owning member block, or null
+};
+static_assert(sizeof(HC_FCB) == 32);
+static inline HC_FCB *hc_fcb(const void *p) { return qel_block<HC_FCB>(p, "HC_FCB  "); }
+int hc_disk_open(void **file, WCPF *member, void *task, const char *path, int32_t len, word mode,
+                 WC_OPENREQ *req);
+int hc_disk_close(void *file, word flags);
+int hc_disk_change_owner(void *file, WCPF *member);
+int hc_disk_read_uhb(void *file, void *buffer, int32_t len);
+int hc_disk_write_uhb(void *file, const void *header, int32_t len);
+int hc_disk_flush(void *file);
 // The disk engine's path services (row 0).
 int hc_disk_is_library(const char *path, int32_t len);
 int hc_disk_delete(const char *path, int32_t len, word a, word b);

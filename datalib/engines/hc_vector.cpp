@@ -7,6 +7,12 @@
 namespace {
 constexpr HC_ROW hc_disk_row() {
   HC_ROW r{};
+  r.open = hc_disk_open;
+  r.change_owner = hc_disk_change_owner;
+  r.close = hc_disk_close;
+  r.flush = hc_disk_flush;
+  r.write_uhb = hc_disk_write_uhb;
+  r.read_uhb = hc_disk_read_uhb;
   r.del = hc_disk_delete;
   r.rename = hc_disk_rename;
   r.is_library = hc_disk_is_library;
@@ -14,6 +20,7 @@ constexpr HC_ROW hc_disk_row() {
 }
 }  // namespace
 
-// Row 0 holds the disk engine's path services so far; its file and page
-// operations are null until they are built, and every caller tests them.
+// Row 0 holds the disk engine's open, close, header and path services so
+// far; its page operations are null until they are built, and every caller
+// tests them.
 HC_ROW hc_vector[HC_ROWS] = {hc_disk_row()};

@@ -25,6 +25,8 @@ zn_handle *real_handle() {
 }
 }  // namespace
 
+zn_handle *real() { return real_handle(); }
+
 int init() {
   word saved = gcb_word(GCB_ZNHANDLE);
   zn_handle *h = real_handle();

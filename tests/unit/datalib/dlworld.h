@@ -7,11 +7,14 @@
 #include "datalib.h"
 #include "memory.h"
 #include "options.h"
+#include "zn.h"
 
 namespace dlworld {
 // Boots the world, installs module 2 and runs vcinitbc and vcinit.
 void up();
 void down();
+// The build's kernel library, booted in this process.
+zn_handle *real();
 // vcinit with the build's kernel library in place.
 int init();
 }  // namespace dlworld
