@@ -239,7 +239,10 @@ struct VC_PDI {
 static_assert(sizeof(VC_PDI) == 96 && offsetof(VC_PDI, eye) == 16 &&
               offsetof(VC_PDI, device) == 56 && offsetof(VC_PDI, row) == 80);
 enum : word { VC_PWORK = 1, VC_PREMOVE = 2, VC_PWEBDAV = 16 };
-static inline VC_PDI *vc_pdi(const void *p) { return qel_block<VC_PDI>(p, "VC_PDI"); }
+// The eye-catcher stands after the open-member word and the semaphore.
+static inline VC_PDI *vc_pdi(const void *p) {
+  return p && qel_eye_is((const char *)p + offsetof(VC_PDI, eye), "VC_PDI", 7) ? (VC_PDI *)p : nullptr;
+}
 
 // The shared page-buffer record (one look-ahead window or a whole member).
 struct VC_SHRBUF {
@@ -258,6 +261,8 @@ int vc_allocate_tcb(VC_TCB **out);
 // it cannot be made.
 VC_TCB *vc_task_block(void);
 int wcsynch(word *record);
+int wclnext(VC_PDI **pdi);
+int wclxstp(WC_LIBREF *lib);
 }
 // ---- end of data-library control block, task block and library blocks ----
 
@@ -377,6 +382,9 @@ int hc_disk_is_library(const char *path, int32_t len);
 int hc_disk_delete(const char *path, int32_t len, word a, word b);
 int hc_disk_rename(const char *from, int32_t flen, const char *to, int32_t tlen, word a, word b);
 int hc_disk_copyattr(const char *from, const char *to);
+int hc_disk_openlib(WC_LIBREF *lib, void **dir);
+int hc_disk_readlib(void *dir, char *name, int32_t *len);
+int hc_disk_closelib(void *dir, word zero);
 // Time-stamps a work-type library's directory.
 int hc_timestamp_wrk(const char *path, int32_t len);
 }

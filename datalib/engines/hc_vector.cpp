@@ -16,11 +16,14 @@ constexpr HC_ROW hc_disk_row() {
   r.del = hc_disk_delete;
   r.rename = hc_disk_rename;
   r.is_library = hc_disk_is_library;
+  r.openlib = hc_disk_openlib;
+  r.readlib = hc_disk_readlib;
+  r.closelib = hc_disk_closelib;
   return r;
 }
 }  // namespace
 
-// Row 0 holds the disk engine's open, close, header and path services so
-// far; its page operations are null until they are built, and every caller
+// Row 0 holds the disk engine's open, close, header, path and listing
+// services so far; its page operations are null until they are built, and every caller
 // tests them.
 HC_ROW hc_vector[HC_ROWS] = {hc_disk_row()};

@@ -38,12 +38,12 @@ wtbl:
         unavailable wcldasn             /* 24 */
         unavailable wclinfr             /* 25 */
         unavailable wclinfs             /* 26 */
-        unavailable wclnext             /* 27 */
+        .long   wclnext                 /* 27 */
         unavailable wcbdel              /* 28 */
         .long   wclpars                 /* 29 */
         .long   wclpfre                 /* 30 */
         unavailable wclrset             /* 31 */
-        unavailable wclxstp             /* 32 */
+        .long   wclxstp                 /* 32 */
         unavailable wclinfo             /* 33 */
         .long   wcopen                  /* 34 */
         .long   wcparse                 /* 35 */

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 #include "dlworld.h"
 
 namespace {
@@ -260,6 +261,66 @@ TEST_F(Engines, LibraryRemovalNeverFollowsALink) {
       {at("keep"), 0}, {at("keep/precious"), WCEBDLIB}, {at("none"), WCWNOLIB},
   };
   for (auto &c : libs) EXPECT_EQ(c.rc, hc_disk_is_library(c.path.c_str(), (int32_t)c.path.size())) << c.path;
+}
+
+TEST_F(Engines, ChainWalkExistenceCheckAndListingOfALibrary) {
+  mkdir(at("lib").c_str(), 0700);
+  touch(at("lib/a.qel7bdat"));
+  touch(at("lib/.hidden"));
+  touch(at("plain"));
+  std::string lib = at("lib"), plain = at("plain"), none = at("none");
+  VC_PDI blocks[3]{};
+  const std::string *paths[3] = {&lib, &plain, &none};
+  VC_GCB *g = vc_gcb();
+  for (int i = 0; i < 3; i++) {
+    memcpy(blocks[i].eye, "VC_PDI", 7);
+    blocks[i].path = const_cast<char *>(paths[i]->c_str());
+    blocks[i].pathlen = (int32_t)paths[i]->size();
+    blocks[i].row = hc_get_vector(HC_DISK);
+    blocks[i].next = i < 2 ? &blocks[i + 1] : nullptr;
+  }
+  g->libs = &blocks[0];
+  VC_PDI *p = nullptr;
+  std::vector<VC_PDI *> seen;
+  int rc;
+  while ((rc = wclnext(&p)) == 0) seen.push_back(p);
+  EXPECT_EQ(WC_END, rc);
+  EXPECT_EQ(nullptr, p);
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ(&blocks[0], seen[0]);
+  EXPECT_EQ(WCEBDPTR, wclnext(nullptr));
+  struct { int i; word flags; wrcode rc; } exist[] = {
+      {0, 0x20, 0}, {1, 0x20, WCWBDLIB}, {1, 0x10, WCWBDLIB}, {2, 0x20, WCWNOLIB},
+  };
+  for (auto &c : exist) {
+    WC_LIBREF ref{};
+    memcpy(ref.libref, "MYLIB   ", 8);
+    ref.library = &blocks[c.i];
+    ref.flags = c.flags;
+    EXPECT_EQ(c.rc, wclxstp(&ref)) << c.i;
+  }
+  WC_LIBREF none_ref{};
+  EXPECT_EQ(WCENOASN, wclxstp(&none_ref));
+  HC_ROW bare{};
+  blocks[2].row = &bare;
+  none_ref.library = &blocks[2];
+  EXPECT_EQ(WCWNODSK, wclxstp(&none_ref));
+  WC_LIBREF ref{};
+  ref.library = &blocks[0];
+  void *d = nullptr;
+  ASSERT_EQ(0, hc_disk_openlib(&ref, &d));
+  char name[256];
+  int32_t n = 0;
+  std::vector<std::string> names;
+  while (hc_disk_readlib(d, name, &n) == 0) names.push_back(std::string(name, (size_t)n));
+  EXPECT_EQ(0, hc_disk_closelib(d, 0));
+  ASSERT_EQ(1u, names.size());  // dot names are passed over
+  EXPECT_EQ("a.qel7bdat", names[0]);
+  ref.library = &blocks[2];
+  EXPECT_EQ(WCENOLIB, hc_disk_openlib(&ref, &d));
+  ref.library = &blocks[1];
+  EXPECT_EQ(WCEBDLIB, hc_disk_openlib(&ref, &d));
+  g->libs = nullptr;
 }
 
 }  // namespace
