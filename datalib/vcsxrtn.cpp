@@ -1,7 +1,7 @@
-// Stores the message routine of data libraries.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vcsxrtn: stores the name-display routine of the session layer.
 #include "datalib.h"
 
 extern "C" int vcsxrtn(void *routine) {
+  if (VC_GCB *g = vc_gcb()) g->namedisp = (vc_namedisp_fn)routine;
   return 0;
 }

@@ -1,7 +1,5 @@
-// Per-task start of data libraries: an empty routine.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vctinit: the hook for a task that merges; data libraries keep nothing per
+// task until a service needs a path buffer (vc_task_block).
 #include "datalib.h"
 
-extern "C" void vctinit(void) {
-  // Nothing to do until the subsystem exists.
-}
+extern "C" void vctinit(void) {}

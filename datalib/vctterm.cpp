@@ -1,7 +1,5 @@
-// Per-task end of data libraries: an empty routine.
-// Entry point with the result its callers rely on until the subsystem is built.
+// vctterm: the hook for a task that is deleted; its task block lives in its
+// heap pool and goes with it.
 #include "datalib.h"
 
-extern "C" void vctterm(word task) {
-  // Nothing to do until the subsystem exists.
-}
+extern "C" void vctterm(word) {}

@@ -2,6 +2,7 @@
 #pragma once
 #include "qel.h"
 #include "gcb.h"
+#include "tasks.h"
 
 // ---- Services of data libraries called by the core subsystems ----
 extern "C" {
@@ -10,7 +11,7 @@ int vcinit(void);
 int vcterm(void);
 void vctinit(void);
 void vctterm(word task);
-void vcrterm(void *reb);
+int vcrterm(void *reb);
 int wcvfout(void *req, word *limits);
 int wcopen(void **handle, void *req);
 int wcreopn(void *handle, int mode);
@@ -34,10 +35,11 @@ wrcode vc_seqengine(struct WYR_CALLBACK *cb);
 struct WTREB;
 struct WMPOOL;
 struct WCPF;
+struct VC_PDI;
 struct WC_MEMBER {
   char libref[8];     // 0  blank padded
   void *owner;        // 8  run environment that owns the libref
-  void *library;      // 12 VC_PDI
+  VC_PDI *library;    // 12 VC_PDI
   word flags;         // 16
   int16_t namelen;    // 20 0: the library chooses a temporary name
   char name[32];      // 22 blank padded
@@ -108,3 +110,414 @@ static_assert(sizeof(WCPF) == 536 && offsetof(WCPF, agehead) == 112 &&
 // Page-size limits of wcvfout, in this order.
 enum : int { WCV_MIN = 0, WCV_MAX = 1, WCV_OPTMIN = 2, WCV_OPTMAX = 3, WCV_INC = 4, WCV_COUNT = 5 };
 // ---- end of member blocks the memory files touch ----
+
+// ---- Return codes of data libraries (component 7) ----
+inline constexpr wrcode WCEBDLIB = wrcode(0x80003802u);   // not a library of this kind, or not for this access
+inline constexpr wrcode WCENOASN = wrcode(0x80403806u);   // libref not assigned
+inline constexpr wrcode WCENOLIB = wrcode(0x80403808u);   // library does not exist
+inline constexpr wrcode WCEBDMTY = wrcode(0x8040380Fu);   // unknown member type
+inline constexpr wrcode WCEBDLNM = wrcode(0x80403811u);   // bad libref name
+inline constexpr wrcode WCEBDPNM = wrcode(0x80403814u);   // bad physical name of a library
+inline constexpr wrcode WCEBDPTR = wrcode(0x80003815u);   // a null or bad pointer argument
+inline constexpr wrcode WCEBOPNM = wrcode(0x80003816u);   // unknown option name
+inline constexpr wrcode WCEBOPVL = wrcode(0x80003817u);   // bad option value
+inline constexpr wrcode WCEIOERR = wrcode(0x8040381Au);   // input or output error
+inline constexpr wrcode WCENATHL = wrcode(0x8000381Du);   // no access to the library
+inline constexpr wrcode WCENOLNM = wrcode(0x80403822u);   // no name could be made
+inline constexpr wrcode WCENOSDS = wrcode(0x80403825u);   // not a member file, or its header cannot be converted
+inline constexpr wrcode WCEOPENL = wrcode(0x80403829u);
+inline constexpr wrcode WCENODEL = wrcode(0x80403821u);
+inline constexpr wrcode WCENOMBR = wrcode(0x80403809u);   // member does not exist
+inline constexpr wrcode WCENATHM = wrcode(0x8000381Eu);   // no access to the member file
+inline constexpr wrcode WCENLOCK = wrcode(0x8000381Fu);   // member file locked by another
+inline constexpr wrcode WCEINUSE = wrcode(0x80403819u);   // member file busy
+inline constexpr wrcode WCENOSPC = wrcode(0x80403827u);   // no space left for the member file
+inline constexpr wrcode WCEFLUSH = wrcode(0x8040382Cu);   // member file not forced to the medium   // member file not deleted
+inline constexpr wrcode WCENOREN = wrcode(0x80003823u);   // member file not renamed   // library has open members
+inline constexpr wrcode WCEBDREP = wrcode(0x80403835u);   // a data representation this system cannot handle
+inline constexpr wrcode WCWDUP = wrcode(0x3804u);         // library already assigned under another libref
+inline constexpr wrcode WCWNOLIB = wrcode(0x403808u);     // library does not exist yet
+inline constexpr wrcode WCWNOASN = wrcode(0x403806u);     // libref held no library
+inline constexpr wrcode WCWNODSK = wrcode(0x403807u);     // the engine cannot test the library
+inline constexpr wrcode WCWBDLIB = wrcode(0x3802u);       // not a library for this access
+inline constexpr wrcode WC_END = wrcode(0x801u);          // end of a walk
+// ---- end of return codes of data libraries ----
+
+// ---- Data-library control block, task block and library blocks ----
+// Buffer-pool descriptor of an access scheme: page-size tiers and the
+// buffers of the initial pool and of each extension.
+struct VC_BUFDESC {
+  int32_t limit1, init1, ext1;  // pages up to limit1
+  int32_t limit2, init2, ext2;  // pages above limit1 up to limit2
+  int32_t big;                  // larger pages: initial pool and each extension
+};
+static_assert(sizeof(VC_BUFDESC) == 28);
+
+typedef int32_t (*vc_namedisp_fn)(void *reb, void *buf, void *buf2);
+
+// VC_GCB, GCB word 21: one per process.
+struct VC_GCB {
+  char eye[8];                // 0  "VC_GCB" and a zero
+  VC_PDI *libs;               // 8  chain of physical libraries, newest first
+  VC_PDI *work;               // 12 the WORK library
+  char *workpath;             // 16 copy of WORK's expanded path (global pool)
+  int32_t worklen;            // 20
+  vc_namedisp_fn namedisp;    // 24 name-display routine, 0 none
+  char failtype[8];           // 28 FAILTYPE, upper case, blank padded
+  word synch;                 // 36 synchronous-I/O switch (wcsynch)
+  uint8_t native[24];         // 40 this machine's data representation
+  word dbgflags;              // 64 WCDEBUG READ1 (bit 0)
+  int32_t lookahead;          // 68 WCDEBUG LOOKAHEAD
+  word dbgbits;               // 72 WCDEBUG bit word
+  int32_t limit;              // 76 WCDEBUG LIMIT
+  char seqengine[8];          // 80 SEQENGINE
+  WMPOOL *libpool;            // 88 one VC_PDI a cell
+  WMPOOL *mempool;            // 92 one WCPF a cell
+  WMPOOL *shrpool;            // 96 one shared page-buffer record a cell
+  WMPOOL *hdrpool;            // 100 one WC_UHB a cell
+  WMPOOL *handlepool;         // 104 one WCLF a cell
+  WMPOOL *bcbpool;            // 108 one WCBC a cell
+  int32_t blksize;            // 112 BLKSIZE
+  VC_BUFDESC rand;            // 116 random scheme
+  VC_BUFDESC seq;             // 144 sequential scheme
+  void *webdav;               // 172 WebDAV client extension, 0 until needed
+  int32_t pagelimit;          // 176 largest default page size of a new member
+};
+static_assert(offsetof(VC_GCB, namedisp) == 24 && offsetof(VC_GCB, failtype) == 28 &&
+              offsetof(VC_GCB, native) == 40 && offsetof(VC_GCB, seqengine) == 80 &&
+              offsetof(VC_GCB, libpool) == 88 && offsetof(VC_GCB, blksize) == 112 &&
+              offsetof(VC_GCB, rand) == 116 && offsetof(VC_GCB, seq) == 144 &&
+              offsetof(VC_GCB, pagelimit) == 176 && sizeof(VC_GCB) == 180);
+// The block's storage: the fixed blocks laid out by the supervisor.
+static inline VC_GCB *vc_gcb_area() {
+  return v_global_gcb_anchor ? gcb_ptr<VC_GCB>(GCB_VCGCB) : nullptr;
+}
+// The checked block: null before pre-initialisation and after termination.
+static inline VC_GCB *vc_gcb() { return qel_block<VC_GCB>(vc_gcb_area(), "VC_GCB"); }
+// The largest page size a header may give.
+enum : int32_t { VC_MAXPAGE = 0x7fffe000 };
+
+// The data-library task block: two 1,024-byte path buffers from the task's
+// heap pool, reached through the task's local-block table.
+enum : int { VC_LCB_TASK = 7, VC_PATHBUF = 1024 };
+struct VC_TCB {
+  char *path1;                // a path: a libref's value, a member's full path
+  char *path2;                // a second path: the new name of a rename
+};
+static_assert(sizeof(VC_TCB) == 8);
+
+struct VC_LIBOPTS;
+struct HC_ROW;
+// The libref descriptor the caller owns; it also begins every WC_MEMBER.
+struct WC_LIBREF {
+  char libref[8];             // 0  blank padded
+  void *owner;                // 8  run environment
+  VC_PDI *library;            // 12
+  word flags;                 // 16 the assignment flag word
+};
+static_assert(sizeof(WC_LIBREF) == 20);
+
+// VC_PDI: one per physical library, from the library pool.
+struct VC_PDI {
+  WCPF *members;              // 0  open member files
+  WTSEM sem;                  // 4  library semaphore
+  char eye[8];                // 16 "VC_PDI" and a zero
+  VC_PDI *next, *prev;        // 24 chain from VC_GCB
+  char *path;                 // 32 expanded path (global pool)
+  int32_t pathlen;            // 36
+  word unique[4];             // 40 device and inode of the directory
+  int32_t device;             // 56 row of hc_vector
+  word access;                // 60 0x10 sequential, 0x20 random
+  int32_t engine;             // 64 index in hc_engines, -1 none
+  int32_t lrefs;              // 68 librefs that use the block
+  word flags;                 // 72 VC_PWORK, VC_PREMOVE, VC_PWEBDAV
+  VC_LIBOPTS *options;        // 76 assignment copies of the librefs' option records
+  const HC_ROW *row;          // 80 the engine row
+  void *englib;               // 84 engine's library handle
+  word engw[2];               // 88
+};
+static_assert(sizeof(VC_PDI) == 96 && offsetof(VC_PDI, eye) == 16 &&
+              offsetof(VC_PDI, device) == 56 && offsetof(VC_PDI, row) == 80);
+enum : word { VC_PWORK = 1, VC_PREMOVE = 2, VC_PWEBDAV = 16 };
+// The eye-catcher stands after the open-member word and the semaphore.
+static inline VC_PDI *vc_pdi(const void *p) {
+  return p && qel_eye_is((const char *)p + offsetof(VC_PDI, eye), "VC_PDI", 7) ? (VC_PDI *)p : nullptr;
+}
+
+// The shared page-buffer record (one look-ahead window or a whole member).
+struct VC_SHRBUF {
+  word resv;
+  char *storage;
+  WMPOOL *pool;
+  int32_t length;
+  int32_t pages;
+  int32_t refs;
+};
+static_assert(sizeof(VC_SHRBUF) == 24);
+
+extern "C" {
+int vc_allocate_tcb(VC_TCB **out);
+// The running task's data-library task block, made on first use; null when
+// it cannot be made.
+VC_TCB *vc_task_block(void);
+int wcsynch(word *record);
+int wclnext(VC_PDI **pdi);
+int wclxstp(WC_LIBREF *lib);
+}
+// ---- end of data-library control block, task block and library blocks ----
+
+// ---- Member-engine table (rows of 23 operations) ----
+struct WC_UHB;
+struct WCLF;
+struct VC_DIR;
+struct HC_ROW {
+  int (*open)(void **file, WCPF *member, void *task, const char *path, int32_t len, word mode,
+              WC_OPENREQ *req);
+  int (*change_omode)(void **file, void *task, word oldmode, word newmode);
+  int (*change_owner)(void *file, WCPF *member);
+  int (*close)(void *file, word flags);
+  int (*read_page)(void *file, WCLF *handle, WCBC *first, char **data, int32_t page,
+                   int32_t count, word flags);
+  int (*write)(void *file, WCBC *first, char *data, int32_t page, int32_t count);
+  int (*flush)(void *file);
+  int (*truncate)(void *file, int32_t pages);
+  int (*del)(const char *path, int32_t len, word a, word b);
+  int (*rename)(const char *from, int32_t flen, const char *to, int32_t tlen, word a, word b);
+  int (*write_uhb)(void *file, const void *header, int32_t len);
+  int (*read_uhb)(void *file, void *buffer, int32_t len);
+  int (*is_library)(const char *path, int32_t len);
+  int (*openlib)(WC_LIBREF *lib, void **dir);
+  int (*readlib)(void *dir, char *name, int32_t *len);
+  int (*closelib)(void *dir, word zero);
+  int (*assign_library)(VC_PDI *pdi, VC_LIBOPTS *opts, WC_LIBREF *lib);
+  int (*deassign_library)(VC_PDI *pdi);
+  int (*member_titles)(VC_DIR *dir, void **titles);
+  int (*member_data)(VC_DIR *dir, const char *name, int32_t len, void **values);
+  int (*vfparms)(VC_PDI *pdi, WC_MEMBER *member, word *limits);
+  int (*validate_member)(WCPF *member, WC_UHB *header);
+  int (*preopen)(void **file, WCPF *member, void *task, const char *path, int32_t len,
+                 word mode, WC_OPENREQ *req);
+};
+static_assert(sizeof(HC_ROW) == 23 * 4 && offsetof(HC_ROW, write_uhb) == 40 &&
+              offsetof(HC_ROW, read_uhb) == 44 && offsetof(HC_ROW, preopen) == 88);
+enum : int { HC_DISK = 0, HC_TAPE = 1, HC_PIPE = 2, HC_WEBDAV = 3, HC_FIFTH = 4, HC_ROWS = 5 };
+
+// The member-engine block, GCB word 44.
+struct zn_extension;
+struct HC_WRKLCK;
+struct HC_GCB {
+  word prtopens;              // 0  1 when PRTOPENS was set at initialisation
+  int32_t filelocks;          // 4  VC_LOCK_NONE, VC_LOCK_FAIL, VC_LOCK_CONTINUE
+  int32_t fifthuses;          // 8  assignments served by the fifth engine
+  void *fifthlibs;            // 12 the fifth engine's library records
+  HC_WRKLCK *worklocks;       // 16 WORK lock records
+  WMPOOL *lockpool;           // 20 their pool
+  zn_extension *znelm;        // 24 the file-system extension
+};
+static_assert(sizeof(HC_GCB) == 28 && offsetof(HC_GCB, znelm) == 24);
+static inline HC_GCB *hc_gcb() { return v_global_gcb_anchor ? gcb_ptr<HC_GCB>(GCB_HCGCB) : nullptr; }
+// A WORK lock record: the lock file's path, its host file block, the owner.
+struct HC_WRKLCK {
+  HC_WRKLCK *next;
+  char path[VC_PATHBUF];
+  int32_t pathlen;
+  void *file;
+  void *owner;
+};
+static_assert(sizeof(HC_WRKLCK) == 1040);
+// A library's identity: device and inode, the low 32 bits of each.
+struct HC_UNIQUE {
+  word dev, zero1, ino, zero2;
+};
+static_assert(sizeof(HC_UNIQUE) == 16);
+
+extern "C" {
+extern HC_ROW hc_vector[HC_ROWS];
+HC_ROW *hc_get_vector(int kind);
+int hc_device(const char *path, int32_t *len, const char *engine, VC_LIBOPTS *opts, void *bag,
+              int32_t *kind);
+int hc_access(VC_PDI *pdi);
+int hc_engine_to_idx(const char *path, int32_t len, const char *engine);
+int hc_unique(const char *path, int32_t len, VC_PDI **found, int engine, HC_UNIQUE *id,
+              VC_LIBOPTS *opts);
+int hcStatPath(const char *path, int32_t len, HC_UNIQUE *id);
+int hclbinq(word unused, const char *path, int32_t len, char *engine, void *tokctx);
+int hc_breakup_name(const char *file, int32_t len, char *name, int32_t *namelen, char *type,
+                    word unused);
+int hc_make_tmp_mname(VC_PDI *pdi, char *name, int32_t *namelen, const char *ext, int32_t extlen,
+                      char **path, int32_t *pathlen);
+int hc_make_tmp_output(VC_PDI *pdi, const char *name, int32_t *namelen, const char *ext,
+                       int32_t extlen, char **path, int32_t *pathlen, word unused);
+int hc_followlink(const char *path, int32_t len, char *result, int32_t *rlen);
+int hc_build_path(const char *dir, int32_t dlen, const char *name, int32_t nlen, const char *ext,
+                  int32_t elen, char **path, int32_t *pathlen, WMPOOL *pool, WC_MEMBER *member);
+int hcinitbc(void);
+int hcinit(void);
+int hcterm(void);
+int hcrterm(void *reb);
+// Removes a library directory (recursive: with everything in it).
+int hc_disk_delete_library(const char *path, int32_t len, int recursive);
+// The disk engine file.
+struct zn_file;
+struct HC_FCB {
+  char eye[8];                // "HC_FCB  "; a blank first byte once freed
+  char *path;                 // copy of the member file's path, zero-terminated
+  int32_t pathlen;
+  int32_t fd;
+  zn_file *file;              // the file-system extension's object
+  WMPOOL *pool;               // of the block and the path
+  WCPF *member;               // the owning member block, or null
+};
+static_assert(sizeof(HC_FCB) == 32);
+static inline HC_FCB *hc_fcb(const void *p) { return qel_block<HC_FCB>(p, "HC_FCB  "); }
+int hc_disk_open(void **file, WCPF *member, void *task, const char *path, int32_t len, word mode,
+                 WC_OPENREQ *req);
+int hc_disk_close(void *file, word flags);
+int hc_disk_change_owner(void *file, WCPF *member);
+int hc_disk_read_uhb(void *file, void *buffer, int32_t len);
+int hc_disk_write_uhb(void *file, const void *header, int32_t len);
+int hc_disk_flush(void *file);
+// The disk engine's path services (row 0).
+int hc_disk_is_library(const char *path, int32_t len);
+int hc_disk_delete(const char *path, int32_t len, word a, word b);
+int hc_disk_rename(const char *from, int32_t flen, const char *to, int32_t tlen, word a, word b);
+int hc_disk_copyattr(const char *from, const char *to);
+int hc_disk_openlib(WC_LIBREF *lib, void **dir);
+int hc_disk_readlib(void *dir, char *name, int32_t *len);
+int hc_disk_closelib(void *dir, word zero);
+// Time-stamps a work-type library's directory.
+int hc_timestamp_wrk(const char *path, int32_t len);
+}
+// ---- end of member-engine table ----
+
+// ---- Member header, member types and engine tables ----
+// WC_UHB: the 512-byte member header. Doubles are kept as bytes: the block
+// is a file image whose 8-byte fields lie on 4-byte boundaries.
+struct WC_UHB {
+  uint8_t zero0[8];           // 0
+  uint8_t b8, b9, b10, b11;   // 8-11: 9 and 11 must be zero
+  uint8_t guid[16];           // 12 member-type identifier
+  uint8_t rep0[24];           // 28 data representation, earlier form
+  uint8_t rep[24];            // 52 data representation
+  uint8_t zero76[8];          // 76
+  char magic[8];              // 84 "QEL FILE"
+  char name[32];              // 92
+  char label[32];             // 124
+  char type[8];               // 156
+  uint8_t created[8];         // 164 double
+  uint8_t modified[8];        // 172 double
+  uint8_t tzone[8];           // 180 double
+  uint8_t tzone2[8];          // 188 double
+  int32_t hdrsize;            // 196
+  int32_t pagesize;           // 200
+  int32_t pagecount;          // 204
+  int32_t flags;              // 208
+  int32_t zero212;            // 212
+  char release[8];            // 216
+  char hostname[16];          // 224
+  char hostrel[16];           // 240
+  char hosttext[16];          // 256
+  char machine[16];           // 272
+  uint8_t pwkey[4];           // 288
+  uint8_t pwread[4];          // 292
+  uint8_t pwwrite[4];         // 296
+  uint8_t pwalter[4];         // 300
+  int32_t hdra[2];            // 304
+  char cipher[8];             // 312
+  int32_t hdrb[2];            // 320
+  uint8_t rawcreated[8];      // 328
+  uint8_t zero336[176];       // 336
+};
+static_assert(sizeof(WC_UHB) == 512 && offsetof(WC_UHB, guid) == 12 && offsetof(WC_UHB, rep) == 52 &&
+              offsetof(WC_UHB, magic) == 84 && offsetof(WC_UHB, created) == 164 &&
+              offsetof(WC_UHB, hdrsize) == 196 && offsetof(WC_UHB, release) == 216 &&
+              offsetof(WC_UHB, hostname) == 224 && offsetof(WC_UHB, pwkey) == 288 &&
+              offsetof(WC_UHB, hdra) == 304 && offsetof(WC_UHB, cipher) == 312 &&
+              offsetof(WC_UHB, rawcreated) == 328 && offsetof(WC_UHB, zero336) == 336);
+enum : int32_t { VC_UHB_LEN = 512, VC_NENGINES = 4, VC_NTYPES = 15, VC_HDRAREA = 8192 };
+enum : int { VC_HDR_CURRENT = 1, VC_HDR_V6 = 2 };
+
+struct HC_ENGINE {
+  char name[8];               // blank padded
+  int32_t access;             // 0x20 random, 0x10 sequential
+  int32_t hdrkind;            // VC_HDR_CURRENT or VC_HDR_V6
+  int32_t extlen;             // length of its extensions
+};
+extern "C" {
+extern const HC_ENGINE hc_engines[VC_NENGINES];
+extern const char hc_memtypes[VC_NTYPES][8];
+extern const char hc_extensions[VC_NENGINES][VC_NTYPES][9];
+extern const uint8_t hc_guids[VC_NENGINES][VC_NTYPES][16];  // engines 1 and 3: all zero
+extern const word WC_UHB_map[];
+extern const uint8_t WC_UHB_mask[24];
+int vc_read_uhb(VC_PDI *pdi, void *file, WC_UHB *header, int32_t len, int kind);
+int vc_write_uhb(VC_PDI *pdi, void *file, WC_UHB *header, int32_t len, int kind);
+int vc_convert_uhb(WC_UHB *header, const uint8_t *from, const uint8_t *to);
+int vc_memtype_to_idx(const char *type);
+int vc_extension_to_engine(const char *ext, int32_t len);
+int vc_is_it_a_wcfile(const char *name, int32_t len);
+int vc_ext_to_type_engine(const char *ext, int32_t len, char *type, char *engine);
+// Moves a header of the older layout into the current one, in place.
+void vc_uhb_from_older(WC_UHB *header);
+}
+// ---- end of member header, member types and engine tables ----
+
+// ---- Library and member option bags ----
+// Library option record; the texts point to blocks of the system pool that
+// the record owns and its assignment copy shares.
+struct VC_LIBOPTS {
+  VC_LIBOPTS *link;           // 0  next record of a library's chain
+  int32_t lockmode;           // 4  FILELOCKS: 1 NONE, 2 FAIL, 4 CONTINUE
+  int32_t mvs;                // 8  MVSDATALIB: 4 DIRECTIFS
+  word engflags;              // 12 bit 0: the library belongs to the fifth engine
+  VC_LIBOPTS *copy;           // 16 the assignment copy, 0 once taken over
+  int32_t blksize;            // 20
+  char libref[8];             // 24
+  void *owner;                // 32
+  int32_t minpage, maxpage;   // 36, 40
+  int32_t minopt, maxopt;     // 44, 48
+  int32_t increment;          // 52
+  int32_t hdrsize;            // 56 OFFSET
+  int32_t webdav;             // 60
+  char *proxy;                // 64
+  int32_t proxylen;
+  char *user;                 // 72
+  int32_t userlen;
+  char *password;             // 80
+  int32_t passwordlen;
+  char *cache;                // 88
+  int32_t cachelen;
+  int32_t lockduration;       // 96
+};
+static_assert(sizeof(VC_LIBOPTS) == 100 && offsetof(VC_LIBOPTS, copy) == 16 &&
+              offsetof(VC_LIBOPTS, libref) == 24 && offsetof(VC_LIBOPTS, hdrsize) == 56 &&
+              offsetof(VC_LIBOPTS, proxy) == 64 && offsetof(VC_LIBOPTS, lockduration) == 96);
+struct VC_MEMOPTS {
+  int32_t blksize;
+  int32_t pktdebug;
+};
+static_assert(sizeof(VC_MEMOPTS) == 8);
+enum : int32_t { VC_LOCK_NONE = 1, VC_LOCK_FAIL = 2, VC_LOCK_CONTINUE = 4, VC_MVS_DIRECTIFS = 4 };
+
+struct YS_TOKEN;
+struct YB_RECORD;
+extern "C" {
+extern const YB_RECORD vclbagoptions[19];
+extern const YB_RECORD hclbagoptions[2];
+extern const YB_RECORD vcbagoptions[4];
+int wclpars(word lib0, word lib1, void *owner, void *tokctx, int32_t *consumed, VC_LIBOPTS **record);
+int wclpfre(VC_LIBOPTS *record);
+int wcparse(word u1, word u2, word u3, void *tokctx, int32_t *consumed, VC_MEMOPTS **record);
+int wcpfre(VC_MEMOPTS *record);
+wrcode vcbagopt_blksize(YS_TOKEN *kw, void *tokctx, const YB_RECORD *rec, word owner,
+                        WMPOOL *pool, int32_t *count, void *block);
+wrcode vcbagopt_filelocks(YS_TOKEN *kw, void *tokctx, const YB_RECORD *rec, word owner,
+                          WMPOOL *pool, int32_t *count, void *block);
+// Frees a record that no caller holds any more (an assignment copy taken off
+// a library's chain, or a record): its texts that no other record on a
+// library's chain shares, then the record.
+void vc_free_libopts(VC_LIBOPTS *record);
+// The block size check of the tape engine: 0, or 24 for a bad size.
+int hc_tape_valid_blksz(int32_t size);
+}
+// ---- end of library and member option bags ----

@@ -994,3 +994,18 @@ QEL_EXTERN_C wrcode wzfrabgt(WTECB *block);                                     
 // directory (vcgtwrk, vtbl 40) into the caller's buffer (*len its room in,
 // the path length out); it answers what vcgtwrk answers.
 QEL_EXTERN_C int wzsrini(char *buffer, int *len);
+// ---- Data representation ----
+// The data-representation services of module 2 (the utilities image),
+// reached through their stubs; a representation is 24 opaque bytes. The
+// device query wzxdevq is declared with the supervisor's stubs.
+extern "C" {
+int wzxopen(word *request);                                            // 3
+int wzxexec(word *request);                                            // 4
+int wzxclos(word *request);                                            // 5
+int wzxinqt(const void *rep, word type, int32_t *size, int32_t *align); // 6
+int wzxrdif(const void *a, const void *b, const void *mask);          // 10: 0 equal under the mask
+int wzxncap(const void *rep, word a, word b);                         // 11: non-zero cannot be handled
+int wzxv829(const void *early, const void *rep, word a, word b);      // 12: non-zero needs converting
+int wzxv928(const void *rep, void *early, word a, word b);            // 13: fills the earlier form
+}
+// ---- end of data representation ----

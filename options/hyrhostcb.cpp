@@ -5,6 +5,7 @@
 #include "vyrtok.h"
 #include "vyrhost.h"
 #include "extio.h"
+#include "datalib.h"
 #include "zn.h"
 #include "supervisor.h"
 #include <unistd.h>
@@ -295,6 +296,8 @@ extern "C" wrcode hc_filelocks(WYR_CALLBACK *cb) {
   }
   // The host layer's block holds the choice once the layer has started.
   if (HX_GCB *g = hx_gcb()) g->filelocks = hc_lockmode_host;
+  // The member engines keep their mode in their own block once it exists.
+  if (HC_GCB *e = hc_gcb()) e->filelocks = (int32_t)hc_lockmode_engines;
   zn_handle *h = v_global_gcb_anchor ? qk_handle() : nullptr;
   if (!h || !h->ops) return 1;
   uint32_t *s = nullptr;

@@ -38,16 +38,16 @@ wtbl:
         unavailable wcldasn             /* 24 */
         unavailable wclinfr             /* 25 */
         unavailable wclinfs             /* 26 */
-        unavailable wclnext             /* 27 */
+        .long   wclnext                 /* 27 */
         unavailable wcbdel              /* 28 */
-        unavailable wclpars             /* 29 */
-        unavailable wclpfre             /* 30 */
+        .long   wclpars                 /* 29 */
+        .long   wclpfre                 /* 30 */
         unavailable wclrset             /* 31 */
-        unavailable wclxstp             /* 32 */
+        .long   wclxstp                 /* 32 */
         unavailable wclinfo             /* 33 */
         .long   wcopen                  /* 34 */
-        unavailable wcparse             /* 35 */
-        unavailable wcpfre              /* 36 */
+        .long   wcparse                 /* 35 */
+        .long   wcpfre                  /* 36 */
         unavailable wcpwmod             /* 37 */
         .long   wcread                  /* 38 */
         unavailable wcrenam             /* 39 */
@@ -57,7 +57,7 @@ wtbl:
         .long   0                       /* 43 */
         .long   wcvfout                 /* 44 */
         unavailable wcpath              /* 45 */
-        unavailable wcsynch             /* 46 */
+        .long   wcsynch                 /* 46 */
         .long   0                       /* 47 */
         .long   0                       /* 48 */
         .long   0                       /* 49 */
