@@ -557,6 +557,8 @@ enum : word {
   HXR_S370V = 0x80000020u, HXR_S370VB = 0x40000020u, HXR_S370VBS = 0x20000020u,
 };
 // Codes of the bag services.
+inline constexpr wrcode WXEBOPNM = wrcode(0x80001017u);  // an option keyword unknown to the file option tables
+inline constexpr wrcode WXEBOPVL = wrcode(0x80001018u);  // a file option value refused
 inline constexpr wrcode WXENSAME = wrcode(0x8000102Cu);  // the two file references name different files
 // The file option tables (sorted by name; searched first hxbagoptions, then
 // vxbagoptions) and their choice lists, null-terminated.
