@@ -268,11 +268,26 @@ extern "C" int32_t hyr_unknown_option(const char *token, int32_t len, WYR_TOKCTX
   return 0;
 }
 
+// Whether the installation has the folder of restricted options by group
+// or by user: only then are the process's group and user names looked up,
+// so that a batch run asks the name service nothing it does not need.
+static bool has_restricted_dir(const char *instdir, const char *kind) {
+  char path[1024];
+  int n = snprintf(path, sizeof path, "%s/misc/rstropts/%s", instdir, kind);
+  if (n < 0 || n >= (int)sizeof path) return false;
+  char *x = nullptr;
+  int xl = 0;
+  if (hx_expand_path(path, n, &x, &xl, nullptr)) return false;
+  bool dir = hx_disk_is_dir(x, xl) == 0;
+  hx_expand_path_free(x, xl, nullptr);
+  return dir;
+}
+
 void hyr_restricted(const char *instdir) {
   char path[1024];
   const char *names[3] = {nullptr, nullptr, nullptr};
-  struct group *gr = getgrgid(getegid());
-  struct passwd *pw = getpwuid(geteuid());
+  struct group *gr = has_restricted_dir(instdir, "groups") ? getgrgid(getegid()) : nullptr;
+  struct passwd *pw = has_restricted_dir(instdir, "users") ? getpwuid(geteuid()) : nullptr;
   names[0] = "";
   names[1] = gr ? gr->gr_name : nullptr;
   names[2] = pw ? pw->pw_name : nullptr;

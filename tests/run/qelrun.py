@@ -2,7 +2,9 @@
 """Whole-process test runner: runs the built qel for one case file and checks
 its exit code, standard output, standard error and files. The case format is
 described in README.md beside this file."""
+import grp
 import os
+import pwd
 import re
 import shlex
 import shutil
@@ -397,7 +399,8 @@ def main():
     os.makedirs(work)
     values = {'@ZN@': a.zn, '@BUILD@': a.build, '@IMAGES@': a.images, '@SRC@': a.src,
               '@FIXTURES@': a.fixtures, '@WORK@': work, '@QEL@': a.qel,
-              '@SETJMP@': VEHICLES[a.vehicle]}
+              '@SETJMP@': VEHICLES[a.vehicle], '@USER@': pwd.getpwuid(os.geteuid()).pw_name,
+              '@GROUP@': grp.getgrgid(os.getegid()).gr_name}
 
     def subst(s):
         for k, v in values.items():
