@@ -16,14 +16,15 @@ extern "C" int vc_hdr_open(WCPF *m, WC_OPENREQ *req, int *shortfile) {
   m->header = h;
   memcpy(h->rep, req->datarep, 24);
   int rc;
-  if (m->omode & WC_OUTPUT) {
-    rc = vc_uhb_new(h, req, pdi->engine, vc_memtype_to_idx(req->member->type), m->opts, g->native);
+  if (m->mode & WC_OUTPUT) {
+    rc = vc_uhb_new(h, req, pdi->engine, vc_memtype_to_idx(req->member->type),
+                    (const VC_LIBOPTS *)m->options, g->native);
     if (rc) return rc;
-    rc = vc_write_uhb(pdi, m->file, h, VC_UHB_LEN, VC_HDR_CURRENT);
+    rc = vc_write_uhb(pdi, m->efile, h, VC_UHB_LEN, VC_HDR_CURRENT);
     if (rc) return rc;
-    m->fflags &= ~WCPF_HDIRTY;
+    m->fflags &= ~WCPF_F_DIRTY;
   } else {
-    rc = vc_read_uhb(pdi, m->file, h, VC_UHB_LEN, VC_HDR_CURRENT);
+    rc = vc_read_uhb(pdi, m->efile, h, VC_UHB_LEN, VC_HDR_CURRENT);
     if (rc) return rc;
     rc = vc_uhb_check(h);
     if (rc) return rc;
@@ -34,7 +35,7 @@ extern "C" int vc_hdr_open(WCPF *m, WC_OPENREQ *req, int *shortfile) {
       rc = row->validate_member(m, h);
       if ((rc & 0xFFFF) == 0x383c) {
         req->pagecount = (word)h->pagecount;
-        if (m->omode & WC_UPDATE) m->fflags |= WCPF_HDIRTY;
+        if (m->mode & WC_UPDATE) m->fflags |= WCPF_F_DIRTY;
         if (shortfile) *shortfile = 1;
       } else if (rc) {
         return rc;

@@ -5,5 +5,5 @@
 
 extern "C" int vc_hdr_write(WCPF *m) {
   if (!m || !m->header) return WCEBDPTR;
-  return vc_write_uhb(m->library, m->file, m->header, VC_UHB_LEN, VC_HDR_CURRENT);
+  return vc_write_uhb(m->library, m->efile, m->header, VC_UHB_LEN, VC_HDR_CURRENT);
 }

@@ -8,7 +8,7 @@ extern "C" int vc_share_rule(word mode, const WCPF *reader, const WCPF *writer) 
   mode &= 0xBu;
   if (mode & WC_OUTPUT) {
     if (writer) return WCEOUTBY;
-    if (reader && (reader->omode & WC_UPDATE)) return WCEOUTBY;
+    if (reader && (reader->mode & WC_UPDATE)) return WCEOUTBY;
     return reader ? WCS_NEW_REREAD : WCS_NEW;
   }
   if (mode & WC_UPDATE) {

@@ -5,6 +5,6 @@
 int wc_scheme(WCLF *, word) { return 0; }
 
 int wc_force_all(WCLF *h) {
-  wc_force_fn f = h ? (wc_force_fn)h->routines[4] : nullptr;
+  wc_force_fn f = h ? h->force : nullptr;
   return f ? f(h, nullptr) : 0;
 }

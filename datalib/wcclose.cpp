@@ -21,8 +21,8 @@ void free_member(WCPF *m) {
   VC_GCB *g = vc_gcb();
   if (m->header) vc_give(g->hdrpool, m->header, sizeof(WC_UHB));
   m->header = nullptr;
-  wc_path_free(m->path, m->pathlen);
-  wc_path_free(m->outpath, m->outlen);
+  wc_path_free(m->mpath, m->mpathlen);
+  wc_path_free(m->opath, m->opathlen);
   if (m->pagepool) wmpoold(m->pagepool);
   m->pagepool = nullptr;
   m->eye[0] = ' ';
@@ -36,7 +36,7 @@ void report(WCPF *m, int rc) {
     wc_ident_empty_inserts(m);
   } else if (mk == 0x80003823u) {
     char id[64];
-    memcpy(id, &m->ident, 64);
+    memcpy(id, m->identity, 64);
     VC_GCB *g = vc_gcb();
     if (g && g->namedisp) g->namedisp(nullptr, id, id);
     wrmksub(2, id, 64u, m->library->path, (uint32_t)m->library->pathlen);
@@ -49,12 +49,12 @@ void report(WCPF *m, int rc) {
 // of mode, or by opening the file again for input.
 int to_input(WCPF *m, WCLF *h) {
   const HC_ROW *row = wc_row(m);
-  if (row->change_omode) return row->change_omode(&m->file, h->task, WC_UPDATE, WC_INPUT);
+  if (row->change_omode) return row->change_omode(&m->efile, h->task, WC_UPDATE, WC_INPUT);
   void *f = nullptr;
-  int rc = row->open(&f, m, h->task, m->path, m->pathlen, 0x20000001u, nullptr);
+  int rc = row->open(&f, m, h->task, m->mpath, m->mpathlen, 0x20000001u, nullptr);
   if (rc) return rc;
-  if (m->file && row->close) row->close(m->file, 0x08000000u);
-  m->file = f;
+  if (m->efile && row->close) row->close(m->efile, 0x08000000u);
+  m->efile = f;
   return 0;
 }
 
@@ -69,10 +69,10 @@ extern "C" int wcclose(void *handle, word flags) {
   // 1.
   vtsgt(&pdi->sem, 0);
   vtsgt(&m->pagesem, 0);
-  bool unusable = (m->status & WCPF_UNUSABLE) != 0;
+  bool unusable = (m->status & WCPF_S_UNUSABLE) != 0;
   int rc = 0;
   // 2.
-  if ((m->omode & 0xBu) == WC_OUTPUT && m->partner && !(flags & 1u)) {
+  if ((m->mode & 0xBu) == WC_OUTPUT && m->partner && !(flags & 1u)) {
     flags |= 1u;
     rc = WCEOUTAB;
   }
@@ -86,15 +86,15 @@ extern "C" int wcclose(void *handle, word flags) {
   else if (hm == WC_UPDATE) m->updates--;
   m->opens--;
   // 4.
-  if ((m->fflags & WCPF_WRITTEN) && !(m->fflags & WCPF_OUTPUT) && m->header) {
+  if ((m->fflags & WCPF_F_WRITTEN) && !(m->fflags & WCPF_F_OUTPUT) && m->header) {
     double t = wzdttme();
     memcpy(m->header->modified, &t, 8);
-    if (hm != WC_INPUT) m->fflags |= WCPF_HDIRTY;
+    if (hm != WC_INPUT) m->fflags |= WCPF_F_DIRTY;
   }
   // 5.
-  if (h->hflags & WCLF_OUTPUT) {
-    h->hflags &= ~WCLF_OUTPUT;
-    m->fflags &= ~WCPF_OUTPUT;
+  if (h->flags & WCLF_OUTPUT) {
+    h->flags &= ~WCLF_OUTPUT;
+    m->fflags &= ~WCPF_F_OUTPUT;
   }
   // 6.
   if (abandon && (m->opens > 0 || m->inputs + m->updates > 1)) rc = WCWABNDN;
@@ -104,19 +104,19 @@ extern "C" int wcclose(void *handle, word flags) {
     int mc = 0;
     if (hm == WC_UPDATE && m->updates == 0) {
       if (!unusable) {
-        if (m->fflags & WCPF_HDIRTY) {
+        if (m->fflags & WCPF_F_DIRTY) {
           int w = vc_hdr_write(m);
-          m->fflags &= ~WCPF_HDIRTY;
+          m->fflags &= ~WCPF_F_DIRTY;
           if (w) rc = w;
         }
         mc = to_input(m, h);
       }
-      m->omode = (m->omode & ~WC_UPDATE) | WC_INPUT;
+      m->mode = (m->mode & ~WC_UPDATE) | WC_INPUT;
     }
     free_handle(m, h);
     vtsfr(&m->pagesem);
     if (wc_masked(mc) == 0x80003818u || unusable || mc) {
-      m->status |= WCPF_UNUSABLE;
+      m->status |= WCPF_S_UNUSABLE;
       wc_ident_insert(m);
       return WCEFLHGN;
     }
@@ -126,8 +126,8 @@ extern "C" int wcclose(void *handle, word flags) {
   WCPF *partner = m->partner;
   if (partner) {
     if (row->change_owner) {
-      if (m->file && m->file == partner->lockfile) row->change_owner(m->file, partner);
-      if (m->lockfile && m->lockfile == partner->file) row->change_owner(m->lockfile, partner);
+      if (m->efile && m->efile == partner->lockfile) row->change_owner(m->efile, partner);
+      if (m->lockfile && m->lockfile == partner->efile) row->change_owner(m->lockfile, partner);
     }
     partner->partner = nullptr;
   }
@@ -137,36 +137,36 @@ extern "C" int wcclose(void *handle, word flags) {
   vtsfr(&m->pagesem);
   vtsfr(&pdi->sem);
   bool work = (pdi->flags & VC_PWORK) != 0;
-  word mode = m->omode & 0xBu;
+  word mode = m->mode & 0xBu;
   int err = 0;
   // Pages first, then the header: page-write corrections reach the file.
   if (!abandon && !unusable && mode != WC_INPUT) err = wc_force_all(h);
-  if (!err && (m->fflags & WCPF_HDIRTY) && !unusable) {
+  if (!err && (m->fflags & WCPF_F_DIRTY) && !unusable) {
     err = vc_hdr_write(m);
-    if (!err) m->fflags &= ~WCPF_HDIRTY;
+    if (!err) m->fflags &= ~WCPF_F_DIRTY;
   }
   if (mode == WC_INPUT) {
-    if (!partner && !unusable && m->file) {
-      int c = row->close(m->file, flags | 0x10000000u);
+    if (!partner && !unusable && m->efile) {
+      int c = row->close(m->efile, flags | 0x10000000u);
       if (c && !err) err = c;
     }
-    m->file = nullptr;
+    m->efile = nullptr;
   } else if (mode == WC_UPDATE) {
-    if (!err && !unusable && !work && row->flush && m->file) err = row->flush(m->file);
-    if (m->file) {
-      int c = row->close(m->file, flags | 0x20000000u);
+    if (!err && !unusable && !work && row->flush && m->efile) err = row->flush(m->efile);
+    if (m->efile) {
+      int c = row->close(m->efile, flags | 0x20000000u);
       if (c && !err) err = c;
     }
-    m->file = nullptr;
+    m->efile = nullptr;
   } else {
-    bool move = !abandon && !unusable && !(m->fflags & WCPF_INPLACE);
-    if (!err && !abandon && !unusable && !work && row->flush && m->file) err = row->flush(m->file);
-    if (m->file) {
+    bool move = !abandon && !unusable && !(m->fflags & WCPF_F_INPLACE);
+    if (!err && !abandon && !unusable && !work && row->flush && m->efile) err = row->flush(m->efile);
+    if (m->efile) {
       // A failed close discards the output: the old member stays whole.
-      int c = row->close(m->file, (err ? flags | 1u : flags) | 0x40000000u);
+      int c = row->close(m->efile, (err ? flags | 1u : flags) | 0x40000000u);
       if (c && !err) err = c;
     }
-    m->file = nullptr;
+    m->efile = nullptr;
     if (m->lockfile && !partner) {
       int c = row->close(m->lockfile, (flags & ~1u) | 0x60000000u);
       if ((word)c == (word)WCENODEL) rc = WCENOREP;
@@ -174,13 +174,13 @@ extern "C" int wcclose(void *handle, word flags) {
     }
     m->lockfile = nullptr;
     if (move && !err) {
-      err = row->rename ? row->rename(m->outpath, m->outlen, m->path, m->pathlen, 0, 0) : (int)WCENOREN;
+      err = row->rename ? row->rename(m->opath, m->opathlen, m->mpath, m->mpathlen, 0, 0) : (int)WCENOREN;
       if (err && rc == (int)WCENOREP) err = WCENOREP;
-      if (!err && !work) err = wc_sync_dir(m->path, m->pathlen);
-    } else if (err && move && m->outpath && row->del) {
-      row->del(m->outpath, m->outlen, 0, 0);
+      if (!err && !work) err = wc_sync_dir(m->mpath, m->mpathlen);
+    } else if (err && move && m->opath && row->del) {
+      row->del(m->opath, m->opathlen, 0, 0);
     }
-    if (!err && (m->fflags & WCPF_OUTDEL)) rc = WCEOUTGN;
+    if (!err && (m->fflags & WCPF_F_ODEL)) rc = WCEOUTGN;
   }
   if (err) {
     rc = err;

@@ -18,17 +18,19 @@ static inline void wc_path_free(char *&p, int32_t &len) {
   p = nullptr;
   len = 0;
 }
+// The member identity, read as the descriptor it was copied from.
+static inline const WC_MEMBER *wc_ident(const WCPF *m) { return (const WC_MEMBER *)(const void *)m->identity; }
 // The member identity as a message insert.
 static inline void wc_ident_insert(WCPF *m) {
   char id[64];
-  memcpy(id, &m->ident, 64);
+  memcpy(id, m->identity, 64);
   VC_GCB *g = vc_gcb();
   if (g && g->namedisp) g->namedisp(nullptr, id, id);
   wrmksub(1, id, 64u);
 }
 static inline void wc_ident_empty_inserts(WCPF *m) {
   char id[64];
-  memcpy(id, &m->ident, 64);
+  memcpy(id, m->identity, 64);
   VC_GCB *g = vc_gcb();
   if (g && g->namedisp) g->namedisp(nullptr, id, id);
   wrmksub(2, id, 64u, "", 1u);

@@ -13,8 +13,8 @@ struct OpenState {
   WCPF *m = nullptr;
   bool fresh = false;         // the member block is new
   bool ocheld = false, setupheld = false, pageheld = false;
-  bool outpath = false;       // this open made m->outpath
-  bool viawriter = false;     // m->file is the writer's lock file
+  bool outpath = false;       // this open made m->opath
+  bool viawriter = false;     // m->efile is the writer's lock file
   bool lockisreader = false;  // m->lockfile is the reader's engine file
   WCPF *writer = nullptr;
   WCLF *h = nullptr;
@@ -62,7 +62,7 @@ int fail(OpenState &s, void **handle, int rc) {
   word mk = wc_masked(rc);
   if (m && mk == 0x8000381eu) {
     void *dir = nullptr;
-    if (row->openlib && row->openlib((WC_LIBREF *)&m->ident, &dir) == 0) {
+    if (row->openlib && row->openlib((WC_LIBREF *)(void *)m->identity, &dir) == 0) {
       if (row->closelib) row->closelib(dir, 0);
     } else {
       rc = WCENATHL;
@@ -73,21 +73,21 @@ int fail(OpenState &s, void **handle, int rc) {
   } else if (mk == 0x801u) {
     rc = (int)0x80000801u;
   }
-  if (m && s.outpath) wc_path_free(m->outpath, m->outlen);
+  if (m && s.outpath) wc_path_free(m->opath, m->opathlen);
   if (m && s.fresh) {
     if (m->prev) m->prev->next = m->next;
     else s.pdi->members = m->next;
     if (m->next) m->next->prev = m->prev;
     if (m->partner) m->partner->partner = nullptr;
     if (m->lockfile && !s.lockisreader && row->close) row->close(m->lockfile, 0x80000000u);
-    if (m->file) {
+    if (m->efile) {
       if (s.viawriter) {
-        if (row->change_owner && s.writer) row->change_owner(m->file, s.writer);
+        if (row->change_owner && s.writer) row->change_owner(m->efile, s.writer);
       } else if (row->close) {
-        row->close(m->file, 0x80000000u);
+        row->close(m->efile, 0x80000000u);
       }
     }
-    wc_path_free(m->path, m->pathlen);
+    wc_path_free(m->mpath, m->mpathlen);
     if (m->pagepool) wmpoold(m->pagepool);
     VC_GCB *g = vc_gcb();
     if (m->header) vc_give(g->hdrpool, m->header, sizeof(WC_UHB));
@@ -118,27 +118,27 @@ int reopen_reader(OpenState &s, WCPF *reader, void *task, WC_OPENREQ *req) {
   const HC_ROW *row = s.pdi->row;
   if (row->preopen) {
     void *pre = nullptr;
-    int rc = row->preopen(&pre, m, task, reader->path, reader->pathlen, 0x10000008u, req);
+    int rc = row->preopen(&pre, m, task, reader->mpath, reader->mpathlen, 0x10000008u, req);
     if (rc) return rc;
     if (pre && row->close) row->close(pre, 0);
   }
   vtsgt(&reader->pagesem, 0);
-  if (reader->file && row->close) row->close(reader->file, 0x08000000u);
-  reader->file = nullptr;
-  int rc = row->open(&reader->file, reader, task, reader->path, reader->pathlen, 0x14000008u, req);
+  if (reader->efile && row->close) row->close(reader->efile, 0x08000000u);
+  reader->efile = nullptr;
+  int rc = row->open(&reader->efile, reader, task, reader->mpath, reader->mpathlen, 0x14000008u, req);
   if (rc) {
-    m->status |= WCPF_UNUSABLE;
-    reader->file = nullptr;
-    if (row->open(&reader->file, reader, task, reader->path, reader->pathlen, 0x20000001u, req)) {
-      reader->file = nullptr;
-      reader->status |= WCPF_UNUSABLE;
+    m->status |= WCPF_S_UNUSABLE;
+    reader->efile = nullptr;
+    if (row->open(&reader->efile, reader, task, reader->mpath, reader->mpathlen, 0x20000001u, req)) {
+      reader->efile = nullptr;
+      reader->status |= WCPF_S_UNUSABLE;
     }
     vtsfr(&reader->pagesem);
     return rc;
   }
   vtsfr(&reader->pagesem);
-  m->lockfile = reader->file;
-  m->file2 = reader->file2;
+  m->lockfile = reader->efile;
+  m->efile2 = reader->efile2;
   s.lockisreader = true;
   return 0;
 }
@@ -190,10 +190,10 @@ extern "C" int wcopen(void **handle, void *request) {
   WCPF *reader = nullptr, *writer = nullptr;
   if (d->namelen > 0) {
     for (WCPF *b = pdi->members; b && !(reader && writer); b = b->next) {
-      if (b->ident.namelen != d->namelen || memcmp(b->ident.name, d->name, (size_t)d->namelen) ||
-          memcmp(b->ident.type, d->type, 8))
+      if (wc_ident(b)->namelen != d->namelen || memcmp(wc_ident(b)->name, d->name, (size_t)d->namelen) ||
+          memcmp(wc_ident(b)->type, d->type, 8))
         continue;
-      word bm = b->omode & 0xBu;
+      word bm = b->mode & 0xBu;
       if (bm == WC_INPUT || bm == WC_UPDATE) reader = b;
       else if (bm == WC_OUTPUT) writer = b;
     }
@@ -212,7 +212,7 @@ extern "C" int wcopen(void **handle, void *request) {
     m = reader;
     vtsgt(&m->ocsem, 0);
     vtsfr(&m->ocsem);
-    if (m->status & WCPF_UNUSABLE) {
+    if (m->status & WCPF_S_UNUSABLE) {
       vtsfr(&pdi->sem);
       wc_ident_insert(m);
       return WCEFLHGN;
@@ -226,12 +226,12 @@ extern "C" int wcopen(void **handle, void *request) {
     s.fresh = true;
     wtsini(&m->ocsem);
     wtsini(&m->pagesem);
-    memcpy(&m->ident, d, 64);
+    memcpy(m->identity, d, 64);
     memcpy(m->eye, "WCPF", 4);
     m->next = pdi->members;
     if (m->next) m->next->prev = m;
     pdi->members = m;
-    m->omode = mode;
+    m->mode = mode;
     vtsgt(&m->ocsem, 0);
     s.ocheld = true;
   }
@@ -255,13 +255,13 @@ extern "C" int wcopen(void **handle, void *request) {
         memset(d->name, ' ', 32);
         memcpy(d->name, name, (size_t)n);
         d->namelen = (int16_t)n;
-        memcpy(&m->ident, d, 64);
+        memcpy(m->identity, d, 64);
         nolock = true;
-        rc = member_path(pdi, d, ext, elen, &m->outpath, &m->outlen);
+        rc = member_path(pdi, d, ext, elen, &m->opath, &m->opathlen);
       } else if (pdi->device == HC_TAPE || pdi->device == HC_PIPE) {
         nolock = true;
-        m->fflags |= WCPF_INPLACE;
-        rc = member_path(pdi, d, ext, elen, &m->outpath, &m->outlen);
+        m->fflags |= WCPF_F_INPLACE;
+        rc = member_path(pdi, d, ext, elen, &m->opath, &m->opathlen);
       } else {
         char name[32];
         int32_t n = d->namelen;
@@ -269,9 +269,9 @@ extern "C" int wcopen(void **handle, void *request) {
         if (!(d->flags & 0x10000u)) wzstrlo(name, n);
         rc = hc_make_tmp_output(pdi, name, &n, ext, elen, &p, &len, 0);
         if (rc == 0) {
-          m->outpath = wc_path_copy(p, len);
-          m->outlen = len;
-          if (!m->outpath) rc = W_ENOMEM;
+          m->opath = wc_path_copy(p, len);
+          m->opathlen = len;
+          if (!m->opath) rc = W_ENOMEM;
         } else {
           rc = path_code(rc);
         }
@@ -283,32 +283,32 @@ extern "C" int wcopen(void **handle, void *request) {
     wtsini(&m->treesem);
     wtsini(&m->sparesem);
     wtsini(&m->setupsem);
-    rc = member_path(pdi, d, ext, elen, &m->path, &m->pathlen);
+    rc = member_path(pdi, d, ext, elen, &m->mpath, &m->mpathlen);
     if (rc) return fail(s, handle, rc);
     m->access = pdi->access;
     m->library = pdi;
-    m->opts = lopts;
-    m->engpos = -1;
+    m->options = lopts;
+    m->epos = -1;
   }
   // 12.
-  if (!(d->flags & 0x60800u) && htchauth(m->path, m->pathlen, (int)mode, qw(req->task)) != 0)
+  if (!(d->flags & 0x60800u) && htchauth(m->mpath, m->mpathlen, (int)mode, qw(req->task)) != 0)
     return fail(s, handle, WCENATHM);
   if (s.fresh) {
     // 13.
     if (mode == WC_OUTPUT) {
       if (!reader) {
         if (!nolock) {
-          rc = row->open(&m->lockfile, m, req->task, m->path, m->pathlen, 0x18000008u, req);
+          rc = row->open(&m->lockfile, m, req->task, m->mpath, m->mpathlen, 0x18000008u, req);
           if (rc) {
             m->lockfile = nullptr;
             if (wc_masked(rc) != 0x80003809u) return fail(s, handle, rc);
-            m->fflags |= WCPF_NEW;
+            m->fflags |= WCPF_F_NEW;
             if (is_utility(d->type)) {
-              wc_path_free(m->outpath, m->outlen);
-              m->outpath = wc_path_copy(m->path, m->pathlen);
-              if (!m->outpath) return fail(s, handle, W_ENOMEM);
-              m->outlen = m->pathlen;
-              m->fflags |= WCPF_INPLACE;
+              wc_path_free(m->opath, m->opathlen);
+              m->opath = wc_path_copy(m->mpath, m->mpathlen);
+              if (!m->opath) return fail(s, handle, W_ENOMEM);
+              m->opathlen = m->mpathlen;
+              m->fflags |= WCPF_F_INPLACE;
             }
           }
         }
@@ -316,61 +316,61 @@ extern "C" int wcopen(void **handle, void *request) {
         rc = reopen_reader(s, reader, req->task, req);
         if (rc) return fail(s, handle, rc);
       }
-      rc = row->open(&m->file, m, req->task, m->outpath, m->outlen, 0x10000002u, req);
+      rc = row->open(&m->efile, m, req->task, m->opath, m->opathlen, 0x10000002u, req);
       if (rc) {
-        m->file = nullptr;
+        m->efile = nullptr;
         return fail(s, handle, rc);
       }
-      m->engmode = m->omode = WC_OUTPUT;
-      m->fflags |= WCPF_OUTPUT;
+      m->emode = m->mode = WC_OUTPUT;
+      m->fflags |= WCPF_F_OUTPUT;
       if (reader) {
         m->partner = reader;
         reader->partner = m;
       }
     } else if (mode == WC_INPUT) {
       if (writer && writer->lockfile) {
-        m->file = writer->lockfile;
-        m->file2 = writer->file2;
+        m->efile = writer->lockfile;
+        m->efile2 = writer->efile2;
         s.viawriter = true;
-        if (row->change_owner) row->change_owner(m->file, m);
+        if (row->change_owner) row->change_owner(m->efile, m);
       } else {
-        rc = row->open(&m->file, m, req->task, m->path, m->pathlen, 0x20000001u, req);
+        rc = row->open(&m->efile, m, req->task, m->mpath, m->mpathlen, 0x20000001u, req);
         if (rc) {
-          m->file = nullptr;
+          m->efile = nullptr;
           return fail(s, handle, rc);
         }
       }
-      m->engmode = m->omode = WC_INPUT;
+      m->emode = m->mode = WC_INPUT;
       if (writer) {
         m->partner = writer;
         writer->partner = m;
       }
     } else {
-      rc = row->open(&m->file, m, req->task, m->path, m->pathlen, 0x10000008u, req);
+      rc = row->open(&m->efile, m, req->task, m->mpath, m->mpathlen, 0x10000008u, req);
       if (rc) {
-        m->file = nullptr;
+        m->efile = nullptr;
         return fail(s, handle, rc);
       }
-      m->engmode = m->omode = WC_UPDATE;
+      m->emode = m->mode = WC_UPDATE;
     }
-  } else if (mode == WC_UPDATE && (m->omode & 0xBu) == WC_INPUT) {
+  } else if (mode == WC_UPDATE && (m->mode & 0xBu) == WC_INPUT) {
     // 14: the shared reader's file changes to update.
     if (row->change_omode) {
-      rc = row->change_omode(&m->file, req->task, WC_INPUT, WC_UPDATE);
+      rc = row->change_omode(&m->efile, req->task, WC_INPUT, WC_UPDATE);
     } else {
       void *f = nullptr;
-      rc = row->open(&f, m, req->task, m->path, m->pathlen, 0x10000008u, req);
+      rc = row->open(&f, m, req->task, m->mpath, m->mpathlen, 0x10000008u, req);
       if (rc == 0) {
-        if (m->file && row->close) row->close(m->file, 0x08000000u);
-        m->file = f;
+        if (m->efile && row->close) row->close(m->efile, 0x08000000u);
+        m->efile = f;
       }
     }
     if (wc_masked(rc) == 0x80003818u) {
-      m->status |= WCPF_UNUSABLE;
+      m->status |= WCPF_S_UNUSABLE;
       wc_ident_insert(m);
     }
     if (rc) return fail(s, handle, rc);
-    m->omode = m->engmode = WC_UPDATE;
+    m->mode = m->emode = WC_UPDATE;
   }
   // 15.
   int shortfile = 0;
@@ -397,7 +397,7 @@ extern "C" int wcopen(void **handle, void *request) {
   }
   // 19.
   req->mode &= ~0x80u;
-  if (hd->cipher[0] != 0 && hd->cipher[0] != ' ') m->fflags |= WCPF_CIPHER;
+  if (hd->cipher[0] != 0 && hd->cipher[0] != ' ') m->fflags |= WCPF_F_CIPHER;
   // 20.
   WCLF *h = (WCLF *)vc_take(g->handlepool, sizeof(WCLF));
   if (!h) return fail(s, handle, W_ENOMEM);
@@ -406,7 +406,7 @@ extern "C" int wcopen(void **handle, void *request) {
   h->mode = req->mode;
   h->library = pdi;
   h->task = req->task;
-  if (req->mode & WC_OUTPUT) h->hflags |= WCLF_OUTPUT;
+  if (req->mode & WC_OUTPUT) h->flags |= WCLF_OUTPUT;
   h->next = m->handles;
   if (h->next) h->next->prev = h;
   m->handles = h;
@@ -418,7 +418,7 @@ extern "C" int wcopen(void **handle, void *request) {
   vtsfr(&m->setupsem);
   s.setupheld = false;
   memcpy(req->hdrb, hd->hdrb, 8);
-  if (req->scheme & 1u) m->fflags |= WCPF_INMEMASK;
+  if (req->scheme & 1u) m->fflags |= WCPF_F_IMF;
   rc = wc_scheme(h, req->scheme);
   if (rc) {
     s.h = h;

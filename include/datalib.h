@@ -664,3 +664,53 @@ int vvc_seq_free_bcbs(WCLF *h, int32_t *count);
 int vvc_imf_create_bcbs(WCLF *h, int32_t needed, int32_t *extra);
 }
 // ---- end of buffer manager and access schemes ----
+
+// ---- Member open, pages and close ----
+enum : word { WC_INPUT = 1u, WC_OUTPUT = 2u, WC_UPDATE = 8u };
+// A password entry of the open request.
+struct WC_PASSWORD {
+  word kind;                  // 2 given
+  uint8_t value[4];
+  word more;
+};
+static_assert(sizeof(WC_PASSWORD) == 12);
+// What the sharing rules decide for a new open.
+enum : int { WCS_NEW = 0, WCS_SHARE_READER = 1, WCS_NEW_REREAD = 2, WCS_NEW_VIA_WRITER = 3 };
+inline constexpr wrcode WCEBDPAG = wrcode(0x80003813u);   // page outside the member
+inline constexpr wrcode WCEFLHGN = wrcode(0x80003818u);   // the member is unusable
+inline constexpr wrcode WCEMLONG = wrcode(0x8040381Cu);   // member name too long for a path
+inline constexpr wrcode WCENOREP = wrcode(0x80403824u);   // old member file not replaced
+inline constexpr wrcode WCEOUTBY = wrcode(0x80403830u);   // member open for output or update elsewhere
+inline constexpr wrcode WCEUPDBY = wrcode(0x80403831u);   // member open for output, or refused by the library
+inline constexpr wrcode WCEOUTAB = wrcode(0x80403834u);   // output abandoned: the old member is still read
+inline constexpr wrcode WCEOUTGN = wrcode(0x8040383Bu);   // output file deleted after its first write failed
+inline constexpr wrcode WCEHDRV6 = wrcode(0x80403843u);   // version-6 members are not supported
+inline constexpr wrcode WCEBDMNM = wrcode(0x80403844u);   // a member name must be one path component
+inline constexpr wrcode WCENMLNG = wrcode(0x80002011u);   // member name longer than 32 characters
+inline constexpr wrcode WCWSHORT = wrcode(0x40383Cu);     // warning: file shorter than its header
+inline constexpr wrcode WCWABNDN = wrcode(0x382Fu);       // warning: abandon while other handles remain
+extern "C" {
+int wcforce(void *handle, void *buffer);
+int wctrunc(void *handle, int32_t pages);
+// The 4-byte password mask: the PWMASK setting (environment QEL_PWMASK, eight
+// hex digits), read once.
+word vc_pwmask(void);
+// Stores or reads a password word: value XOR key XOR mask, byte by byte.
+void vc_pw_scramble(uint8_t out[4], const uint8_t in[4], const uint8_t key[4]);
+// Builds the header of a new member into a zeroed image.
+int vc_uhb_new(WC_UHB *h, WC_OPENREQ *req, int engine, int type, const VC_LIBOPTS *opts,
+               const uint8_t *native);
+// Checks a header read at open: magic, page size, header size, page count.
+int vc_uhb_check(const WC_UHB *h);
+// Header at open (member block without a header image yet).
+int vc_hdr_open(WCPF *m, WC_OPENREQ *req, int *shortfile);
+// Hands the stored passwords to the request's three entries.
+void vc_hdr_passwords(const WC_UHB *h, WC_PASSWORD *pw);
+// Writes the header image back through the library's engine.
+int vc_hdr_write(WCPF *m);
+// Sharing rules for a new open: WCS_* or a code.
+int vc_share_rule(word mode, const WCPF *reader, const WCPF *writer);
+// Checks a handle's eye-catcher and its member block's.
+WCLF *vc_handle(const void *p);
+}
+// ---- end of member open, pages and close ----

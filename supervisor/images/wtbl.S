@@ -28,7 +28,7 @@ wtbl:
         unavailable wcdopen             /* 14 */
         unavailable wcdread             /* 15 */
         unavailable wcexist             /* 16 */
-        unavailable wcforce             /* 17 */
+        .long   wcforce                 /* 17 */
         unavailable wcbadd              /* 18 */
         unavailable wcinfo              /* 19 */
         unavailable wcinfsr             /* 20 */

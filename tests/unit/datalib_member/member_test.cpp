@@ -1,0 +1,332 @@
+// Member open and close on a disk library in a temporary directory: the
+// sharing rules, the header of a new member and its checks at open, the
+// passwords, the output file moved over the member at the last close.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include "../datalib/dlworld.h"
+#include "supervisor.h"
+
+namespace {
+
+struct Member : DataLib {
+  std::string dir;
+  word savedh = 0;
+  VC_PDI pdi{};
+  void SetUp() override {
+    DataLib::SetUp();
+    char t[] = "/tmp/dlmemberXXXXXX";
+    dir = mkdtemp(t);
+    savedh = gcb_word(GCB_ZNHANDLE);
+    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
+    hc_gcb()->filelocks = VC_LOCK_FAIL;
+    memcpy(pdi.eye, "VC_PDI", 7);
+    wtsini(&pdi.sem);
+    pdi.path = (char *)dir.c_str();
+    pdi.pathlen = (int32_t)dir.size();
+    pdi.device = HC_DISK;
+    pdi.access = 0x20;
+    pdi.engine = 0;
+    pdi.row = hc_get_vector(HC_DISK);
+  }
+  void TearDown() override {
+    gcb_word(GCB_ZNHANDLE) = savedh;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str())) {}
+    DataLib::TearDown();
+  }
+  WC_MEMBER member(const char *name, const char *type = "DATA    ") {
+    WC_MEMBER d{};
+    memcpy(d.libref, "LIB     ", 8);
+    d.library = &pdi;
+    d.namelen = (int16_t)strlen(name);
+    memset(d.name, ' ', 32);
+    memcpy(d.name, name, strlen(name));
+    memcpy(d.type, type, 8);
+    return d;
+  }
+  int open(void **h, WC_MEMBER *d, word mode, word pagesize = 4096, WC_PASSWORD *pw = nullptr) {
+    WC_OPENREQ r{};
+    r.member = d;
+    r.mode = mode;
+    r.pagesize = pagesize;
+    r.passwords = pw;
+    last = r;
+    int rc = wcopen(h, &last);
+    return rc;
+  }
+  WC_OPENREQ last{};
+  std::string file(const char *name) {
+    int t = vc_memtype_to_idx("DATA    ");
+    return dir + "/" + name + "." + std::string(hc_extensions[0][t]);
+  }
+  bool exists(const std::string &p) { return access(p.c_str(), F_OK) == 0; }
+  // The disk engine reads no header from a file that ends with it; until
+  // pages are written through the engine, the header area is filled here.
+  void pad(const char *name) {
+    int fd = ::open(file(name).c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, 8192));
+    close(fd);
+  }
+};
+
+// The sharing table: every row of reader and writer states against the
+// three modes.
+TEST(MemberShare, Table) {
+  WCPF in{}, upd{}, out{};
+  in.mode = WC_INPUT;
+  upd.mode = WC_UPDATE;
+  out.mode = WC_OUTPUT;
+  struct Row {
+    word mode;
+    WCPF *reader, *writer;
+    int want;
+  } rows[] = {
+      {WC_INPUT, &in, nullptr, WCS_SHARE_READER},
+      {WC_INPUT, &in, &out, WCS_SHARE_READER},
+      {WC_INPUT, nullptr, &out, WCS_NEW_VIA_WRITER},
+      {WC_UPDATE, &in, &out, (int)WCEUPDBY},
+      {WC_UPDATE, nullptr, &out, (int)WCEUPDBY},
+      {WC_UPDATE, &in, nullptr, WCS_SHARE_READER},
+      {WC_UPDATE, &upd, nullptr, WCS_SHARE_READER},
+      {WC_OUTPUT, nullptr, &out, (int)WCEOUTBY},
+      {WC_OUTPUT, &in, &out, (int)WCEOUTBY},
+      {WC_OUTPUT, &upd, nullptr, (int)WCEOUTBY},
+      {WC_OUTPUT, &in, nullptr, WCS_NEW_REREAD},
+      {WC_OUTPUT, nullptr, nullptr, WCS_NEW},
+      {WC_INPUT, nullptr, nullptr, WCS_NEW},
+      {WC_UPDATE, nullptr, nullptr, WCS_NEW},
+  };
+  for (const Row &r : rows)
+    EXPECT_EQ(r.want, vc_share_rule(r.mode, r.reader, r.writer))
+        << "mode " << r.mode << " reader " << (r.reader ? r.reader->mode : 0) << " writer "
+        << (r.writer != nullptr);
+}
+
+// Header checks at open, one table: page size and header size edges, the
+// page count, the file's magic text.
+TEST(MemberHeader, ChecksAtOpen) {
+  struct Row {
+    int32_t pagesize, hdrsize, pagecount;
+    const char *magic;
+    int want;
+  } rows[] = {
+      {1024, 8192, 0, "QEL FILE", 0},
+      {1023, 8192, 0, "QEL FILE", (int)WCENOSDS},
+      {0x7fffe000, 8192, 0, "QEL FILE", 0},
+      {0x7fffe001, 8192, 0, "QEL FILE", (int)W_ENOMEM},
+      {4096, 511, 0, "QEL FILE", (int)WCENOSDS},
+      {4096, 512, -1, "QEL FILE", 0},
+      {4096, 8192, -2, "QEL FILE", (int)WCENOSDS},
+      {4096, 8192, 3, "QEL FILF", (int)WCENOSDS},
+  };
+  for (const Row &r : rows) {
+    WC_UHB h{};
+    memcpy(h.magic, r.magic, 8);
+    h.pagesize = r.pagesize;
+    h.hdrsize = r.hdrsize;
+    h.pagecount = r.pagecount;
+    EXPECT_EQ(r.want, vc_uhb_check(&h)) << r.pagesize << " " << r.hdrsize << " " << r.pagecount;
+  }
+}
+
+TEST_F(Member, NewHeaderFieldsPageSizeAndHeaderSize) {
+  struct Row {
+    word pagesize;
+    int32_t offset;
+    int32_t wantpage, wanthdr;
+  } rows[] = {{0, 0, 8192, 8192}, {1024, 4095, 1024, 8192}, {4096, 4096, 4096, 4096},
+              {2048, 65536, 2048, 65536}};
+  for (const Row &r : rows) {
+    WC_MEMBER d = member("alpha");
+    WC_OPENREQ req{};
+    req.member = &d;
+    req.pagesize = r.pagesize;
+    VC_LIBOPTS o{};
+    o.hdrsize = r.offset;
+    WC_UHB h;
+    ASSERT_EQ(0, vc_uhb_new(&h, &req, 0, vc_memtype_to_idx(d.type), &o, vc_gcb()->native));
+    EXPECT_EQ(r.wantpage, h.pagesize);
+    EXPECT_EQ((word)r.wantpage, req.pagesize);
+    EXPECT_EQ(r.wanthdr, h.hdrsize);
+    EXPECT_EQ(0, memcmp(h.magic, "QEL FILE", 8));
+    EXPECT_EQ(0, memcmp(h.name, "alpha                           ", 32));
+    EXPECT_EQ(0, memcmp(h.pwkey, h.created, 4));
+    EXPECT_EQ(0, memcmp(h.created, h.modified, 8));
+  }
+  WC_MEMBER d = member("alpha");
+  d.namelen = 33;
+  WC_OPENREQ req{};
+  req.member = &d;
+  WC_UHB h;
+  EXPECT_EQ((int)WCENMLNG, vc_uhb_new(&h, &req, 0, 0, nullptr, nullptr));
+}
+
+// Passwords are stored scrambled (never as given) and come back with kind 2
+// only for the one that was set.
+TEST_F(Member, PasswordsStoredScrambledAndReturned) {
+  WC_MEMBER d = member("beta");
+  WC_PASSWORD pw[3] = {};
+  pw[0].kind = 2;
+  memcpy(pw[0].value, "abcd", 4);
+  WC_OPENREQ req{};
+  req.member = &d;
+  req.passwords = pw;
+  WC_UHB h;
+  ASSERT_EQ(0, vc_uhb_new(&h, &req, 0, 0, nullptr, nullptr));
+  EXPECT_NE(0, memcmp(h.pwread, "abcd", 4));
+  WC_PASSWORD back[3];
+  memset(back, 0x55, sizeof back);
+  vc_hdr_passwords(&h, back);
+  EXPECT_EQ(2u, back[0].kind);
+  EXPECT_EQ(0, memcmp(back[0].value, "abcd", 4));
+  EXPECT_EQ(0u, back[1].kind);
+  EXPECT_EQ(0u, back[2].kind);
+}
+
+// A new member goes to the ".lck" output file and becomes the member at the
+// last close; input opens then find its header.
+TEST_F(Member, OutputIsMovedOverTheMemberAtLastClose) {
+  WC_MEMBER d = member("gamma");
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 0));
+  ASSERT_NE(nullptr, h);
+  EXPECT_EQ(8192u, last.pagesize);
+  EXPECT_TRUE(exists(file("gamma") + ".lck"));
+  EXPECT_FALSE(exists(file("gamma")));
+  ASSERT_EQ(0, wcclose(h, 0));
+  EXPECT_FALSE(exists(file("gamma") + ".lck"));
+  EXPECT_TRUE(exists(file("gamma")));
+  EXPECT_EQ(nullptr, pdi.members);
+}
+
+TEST_F(Member, AbandonedOutputLeavesNoMember) {
+  WC_MEMBER d = member("delta");
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT));
+  ASSERT_EQ(0, wcclose(h, 1));
+  EXPECT_FALSE(exists(file("delta") + ".lck"));
+  EXPECT_FALSE(exists(file("delta")));
+}
+
+TEST_F(Member, UtilityMemberIsWrittenInPlace) {
+  WC_MEMBER d = member("util", "UTILITY ");
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT));
+  int t = vc_memtype_to_idx("UTILITY ");
+  ASSERT_GE(t, 0);
+  std::string p = dir + "/util." + hc_extensions[0][t];
+  EXPECT_TRUE(exists(p));
+  EXPECT_FALSE(exists(p + ".lck"));
+  ASSERT_EQ(0, wcclose(h, 0));
+  EXPECT_TRUE(exists(p));
+  EXPECT_FALSE(exists(p + ".lck"));
+}
+
+// Opens beside open blocks: a second output and an update beside an output
+// are refused and leave nothing behind; an input beside an output reads the
+// old member; two inputs share one block.
+TEST_F(Member, SharingOnOneMember) {
+  WC_MEMBER d = member("eps");
+  void *w = nullptr;
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  ASSERT_EQ(0, wcclose(w, 0));
+  pad("eps");
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 2048));
+  void *x = (void *)1;
+  EXPECT_EQ((int)WCEOUTBY, open(&x, &d, WC_OUTPUT));
+  EXPECT_EQ(nullptr, x);
+  EXPECT_EQ((int)WCEUPDBY, open(&x, &d, WC_UPDATE));
+  EXPECT_EQ(nullptr, x);
+  void *r1 = nullptr, *r2 = nullptr;
+  ASSERT_EQ(0, open(&r1, &d, WC_INPUT));
+  EXPECT_EQ(1024u, last.pagesize);  // the old member's
+  ASSERT_EQ(0, open(&r2, &d, WC_INPUT));
+  WCLF *a = (WCLF *)r1, *b = (WCLF *)r2;
+  EXPECT_EQ(a->member, b->member);
+  EXPECT_EQ(2, a->member->opens);
+  EXPECT_EQ((int)WCEOUTAB, wcclose(w, 0));  // the old member is still read
+  EXPECT_EQ(0, wcclose(r1, 0));
+  EXPECT_EQ(0, wcclose(r2, 0));
+  EXPECT_EQ(nullptr, pdi.members);
+  EXPECT_FALSE(exists(file("eps") + ".lck"));
+  ASSERT_EQ(0, open(&r1, &d, WC_INPUT));
+  EXPECT_EQ(1024u, last.pagesize);
+  EXPECT_EQ(0, wcclose(r1, 0));
+}
+
+TEST_F(Member, OpenRefusals) {
+  struct Row {
+    const char *name;
+    int16_t len;
+    word mode;
+    int want;
+  } rows[] = {
+      {"", 0, WC_INPUT, (int)WCENOMBR},     {"", 0, WC_UPDATE, (int)WCENOMBR},
+      {"a/b", 3, WC_OUTPUT, (int)WCEBDMNM}, {"..", 2, WC_OUTPUT, (int)WCEBDMNM},
+      {"nosuch", 6, WC_INPUT, (int)WCENOMBR},
+  };
+  for (const Row &r : rows) {
+    WC_MEMBER d = member(r.name);
+    d.namelen = r.len;
+    void *h = (void *)1;
+    EXPECT_EQ(r.want, open(&h, &d, r.mode)) << r.name;
+    EXPECT_EQ(nullptr, h);
+    EXPECT_EQ(nullptr, pdi.members);
+  }
+  WC_MEMBER d = member("x");
+  d.name[0] = 0;
+  void *h = nullptr;
+  EXPECT_EQ((int)WCEBDMNM, open(&h, &d, WC_OUTPUT));
+  d = member("x");
+  VC_PDI v6 = pdi;
+  v6.engine = 1;
+  d.library = &v6;
+  EXPECT_EQ((int)WCEHDRV6, open(&h, &d, WC_OUTPUT));
+  EXPECT_EQ(nullptr, v6.members);
+  EXPECT_FALSE(exists(file("x") + ".lck"));
+  EXPECT_EQ((int)WCEBDPTR, wcclose(nullptr, 0));
+  char junk[80] = {};
+  EXPECT_EQ((int)WCEBDPTR, wcclose(junk, 0));
+}
+
+// A header whose page size is below 1,024 fails an input open; the
+// member is left as it is.
+TEST_F(Member, SmallPageSizeHeaderIsRefused) {
+  WC_MEMBER d = member("zeta");
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 1024));
+  ASSERT_EQ(0, wcclose(h, 0));
+  pad("zeta");
+  int fd = ::open(file("zeta").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  int32_t ps = 1023;
+  ASSERT_EQ(4, pwrite(fd, &ps, 4, 200));
+  close(fd);
+  EXPECT_EQ((int)WCENOSDS, open(&h, &d, WC_INPUT));
+  EXPECT_EQ(nullptr, h);
+  EXPECT_EQ(nullptr, pdi.members);
+}
+
+// Passwords written at creation come back on a later input open.
+TEST_F(Member, PasswordComesBackOnLaterOpen) {
+  WC_MEMBER d = member("eta");
+  WC_PASSWORD pw[3] = {};
+  pw[0].kind = 2;
+  memcpy(pw[0].value, "pass", 4);
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 1024, pw));
+  ASSERT_EQ(0, wcclose(h, 0));
+  pad("eta");
+  WC_PASSWORD back[3] = {};
+  ASSERT_EQ(0, open(&h, &d, WC_INPUT, 0, back));
+  EXPECT_EQ(2u, back[0].kind);
+  EXPECT_EQ(0, memcmp(back[0].value, "pass", 4));
+  EXPECT_EQ(0u, back[1].kind);
+  EXPECT_EQ(0u, back[2].kind);
+  ASSERT_EQ(0, wcclose(h, 0));
+}
+
+}  // namespace
