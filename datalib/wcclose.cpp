@@ -50,12 +50,11 @@ void report(WCPF *m, int rc) {
 int to_input(WCPF *m, WCLF *h) {
   const HC_ROW *row = wc_row(m);
   if (row->change_omode) return row->change_omode(&m->efile, h->task, WC_UPDATE, WC_INPUT);
-  void *f = nullptr;
-  int rc = row->open(&f, m, h->task, m->mpath, m->mpathlen, 0x20000001u, nullptr);
-  if (rc) return rc;
   if (m->efile && row->close) row->close(m->efile, 0x08000000u);
-  m->efile = f;
-  return 0;
+  m->efile = nullptr;
+  int rc = row->open(&m->efile, m, h->task, m->mpath, m->mpathlen, 0x20000001u, nullptr);
+  if (rc) m->efile = nullptr;
+  return rc;
 }
 
 }  // namespace

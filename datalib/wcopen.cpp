@@ -358,11 +358,18 @@ extern "C" int wcopen(void **handle, void *request) {
     if (row->change_omode) {
       rc = row->change_omode(&m->efile, req->task, WC_INPUT, WC_UPDATE);
     } else {
-      void *f = nullptr;
-      rc = row->open(&f, m, req->task, m->mpath, m->mpathlen, 0x10000008u, req);
-      if (rc == 0) {
-        if (m->efile && row->close) row->close(m->efile, 0x08000000u);
-        m->efile = f;
+      // The engine has no change of mode: the file is closed and opened
+      // again for update (its own lock would refuse a second open), and
+      // opened for input again when that fails.
+      if (m->efile && row->close) row->close(m->efile, 0x08000000u);
+      m->efile = nullptr;
+      rc = row->open(&m->efile, m, req->task, m->mpath, m->mpathlen, 0x10000008u, req);
+      if (rc) {
+        m->efile = nullptr;
+        if (row->open(&m->efile, m, req->task, m->mpath, m->mpathlen, 0x20000001u, req)) {
+          m->efile = nullptr;
+          m->status |= WCPF_S_UNUSABLE;
+        }
       }
     }
     if (wc_masked(rc) == 0x80003818u) {

@@ -3,6 +3,7 @@
 // passwords, the output file moved over the member at the last close.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include "../datalib/dlworld.h"
@@ -327,6 +328,64 @@ TEST_F(Member, PasswordComesBackOnLaterOpen) {
   EXPECT_EQ(0u, back[1].kind);
   EXPECT_EQ(0u, back[2].kind);
   ASSERT_EQ(0, wcclose(h, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A second process asking for the member while this one writes it meets the
+// lock: FILELOCKS FAIL refuses it with WCENLOCK, and nothing is left open.
+TEST_F(Member, SecondProcessMeetsTheLock) {
+  WC_MEMBER d = member("locked");
+  void *w = nullptr;
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  ASSERT_EQ(0, wcclose(w, 0));
+  pad("locked");
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  for (word mode : {WC_OUTPUT, WC_UPDATE}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The child has the blocks of its parent: it forgets them, as a
+      // process of its own would not have them.
+      pdi.members = nullptr;
+      void *h = nullptr;
+      int rc = open(&h, &d, mode);
+      _exit(rc == (int)WCENLOCK && h == nullptr && pdi.members == nullptr ? 0 : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(pid, waitpid(pid, &st, 0));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "mode " << mode;
+  }
+  ASSERT_EQ(0, wcclose(w, 0));
+}
+
+// Update beside input shares the block and upgrades it; the last update
+// handle's close turns it back to input and the reader goes on.
+TEST_F(Member, UpdateBesideInputAndBack) {
+  WC_MEMBER d = member("theta");
+  void *w = nullptr;
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  ASSERT_EQ(0, wcclose(w, 0));
+  pad("theta");
+  void *r = nullptr, *u = nullptr;
+  ASSERT_EQ(0, open(&r, &d, WC_INPUT));
+  ASSERT_EQ(0, open(&u, &d, WC_UPDATE | 0x80u));
+  EXPECT_EQ(WC_UPDATE, last.mode);
+  WCPF *m = ((WCLF *)r)->member;
+  EXPECT_EQ(m, ((WCLF *)u)->member);
+  EXPECT_EQ(WC_UPDATE, m->mode & 0xBu);
+  EXPECT_EQ(1, m->inputs);
+  EXPECT_EQ(1, m->updates);
+  EXPECT_EQ((int)WCWABNDN, wcclose(u, 1));
+  EXPECT_EQ(WC_INPUT, m->mode & 0xBu);
+  EXPECT_EQ(0, m->updates);
+  EXPECT_EQ(0, wcclose(r, 0));
+  EXPECT_EQ(nullptr, pdi.members);
+  struct stat st;
+  ASSERT_EQ(0, stat(file("theta").c_str(), &st));
+  EXPECT_EQ(8192, st.st_size);
 }
 
 }  // namespace
