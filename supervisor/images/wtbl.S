@@ -29,7 +29,7 @@ wtbl:
         unavailable wcdread             /* 15 */
         unavailable wcexist             /* 16 */
         .long   wcforce                 /* 17 */
-        unavailable wcbadd              /* 18 */
+        .long   wcbadd                  /* 18 */
         unavailable wcinfo              /* 19 */
         unavailable wcinfsr             /* 20 */
         unavailable wcinfsy             /* 21 */
@@ -39,7 +39,7 @@ wtbl:
         unavailable wclinfr             /* 25 */
         unavailable wclinfs             /* 26 */
         .long   wclnext                 /* 27 */
-        unavailable wcbdel              /* 28 */
+        .long   wcbdel                  /* 28 */
         .long   wclpars                 /* 29 */
         .long   wclpfre                 /* 30 */
         unavailable wclrset             /* 31 */
