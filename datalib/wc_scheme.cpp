@@ -1,10 +1,7 @@
-// wc_scheme: the buffer scheme of a new handle. Until the buffer manager is
-// in, a handle has no scheme routines and the page services refuse it.
+// wc_scheme: the buffer scheme of a new handle; wc_force_all: every modified
+// buffer of the member written through the handle's scheme.
 #include "wcmember.h"
 
-int wc_scheme(WCLF *, word) { return 0; }
+int wc_scheme(WCLF *h, word flags) { return hc_buffer_scheme(h, flags); }
 
-int wc_force_all(WCLF *h) {
-  wc_force_fn f = h ? h->force : nullptr;
-  return f ? f(h, nullptr) : 0;
-}
+int wc_force_all(WCLF *h) { return h && h->force ? h->force(h, nullptr) : 0; }

@@ -60,7 +60,7 @@ int to_input(WCPF *m, WCLF *h) {
 }  // namespace
 
 extern "C" int wcclose(void *handle, word flags) {
-  WCLF *h = vc_handle(handle);
+  WCLF *h = wc_handle(handle);
   if (!h) return WCEBDPTR;
   WCPF *m = h->member;
   VC_PDI *pdi = m->library;

@@ -5,7 +5,7 @@
 
 extern "C" int wcforce(void *handle, void *buffer) {
   wtpoll();
-  WCLF *h = vc_handle(handle);
+  WCLF *h = wc_handle(handle);
   if (!h) return WCEBDPTR;
   WCBC *b = buffer ? qel_block<WCBC>(buffer, "WCBC") : nullptr;
   if (buffer && !b) return WCEBDPTR;

@@ -7,7 +7,7 @@
 
 extern "C" int wcread(void *handle, void **buffer, word page, word flags) {
   wtpoll();
-  WCLF *h = vc_handle(handle);
+  WCLF *h = wc_handle(handle);
   if (!h || !buffer) return WCEBDPTR;
   WCPF *m = h->member;
   vtsgt(&m->pagesem, 0);

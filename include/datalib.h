@@ -711,6 +711,6 @@ int vc_hdr_write(WCPF *m);
 // Sharing rules for a new open: WCS_* or a code.
 int vc_share_rule(word mode, const WCPF *reader, const WCPF *writer);
 // Checks a handle's eye-catcher and its member block's.
-WCLF *vc_handle(const void *p);
+WCLF *wc_handle(const void *p);
 }
 // ---- end of member open, pages and close ----

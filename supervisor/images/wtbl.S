@@ -53,7 +53,7 @@ wtbl:
         unavailable wcrenam             /* 39 */
         .long   wcreopn                 /* 40 */
         .long   wcrsrv                  /* 41 */
-        unavailable wctrunc             /* 42 */
+        .long   wctrunc                 /* 42 */
         .long   0                       /* 43 */
         .long   wcvfout                 /* 44 */
         unavailable wcpath              /* 45 */
