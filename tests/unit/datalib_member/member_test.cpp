@@ -389,3 +389,168 @@ TEST_F(Member, UpdateBesideInputAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pages through a library whose engine row is the disk engine's with page
+// reads, writes and truncation at the header area's end (8,192 bytes).
+int page_read(void *file, WCLF *, WCBC *, char **data, int32_t page, int32_t count, word) {
+  HC_FCB *f = hc_fcb(file);
+  int32_t ps = f->member->pagesize;
+  ssize_t n = pread(f->fd, *data, (size_t)ps * count, 8192 + (off_t)(page - 1) * ps);
+  return n == (ssize_t)ps * count ? 0 : (int)W_EEOF;
+}
+int page_write(void *file, WCBC *, char *data, int32_t page, int32_t count) {
+  HC_FCB *f = hc_fcb(file);
+  int32_t ps = f->member->pagesize;
+  ssize_t n = pwrite(f->fd, data, (size_t)ps * count, 8192 + (off_t)(page - 1) * ps);
+  if (n == (ssize_t)ps * count && page + count - 1 > f->member->extent)
+    f->member->extent = page + count - 1;
+  return n == (ssize_t)ps * count ? 0 : (int)WCEIOERR;
+}
+int page_truncate(void *file, int32_t pages) {
+  HC_FCB *f = hc_fcb(file);
+  return ftruncate(f->fd, 8192 + (off_t)pages * f->member->pagesize) == 0 ? 0 : (int)WCEIOERR;
+}
+
+int page_validate(WCPF *m, WC_UHB *h) {
+  struct stat st;
+  if (fstat(hc_fcb(m->efile)->fd, &st) != 0) return (int)WCEIOERR;
+  m->extent = (int32_t)((st.st_size - 8192) / h->pagesize);
+  return 0;
+}
+
+struct Pages : Member {
+  HC_ROW row{};
+  void SetUp() override {
+    Member::SetUp();
+    row = *hc_get_vector(HC_DISK);
+    row.read_page = page_read;
+    row.write = page_write;
+    row.truncate = page_truncate;
+    row.validate_member = page_validate;
+    pdi.row = &row;
+  }
+  void grant(void *h, int n) {
+    int extra = 0;
+    ASSERT_LE(0, wccnob(h, n, &extra));
+    ASSERT_EQ(n, ((WCLF *)h)->member->bufcount);
+    ((WCLF *)h)->granted = n;
+  }
+  static char pattern(int32_t page, int i) { return (char)(page * 31 + i * 7); }
+  void write_member(WC_MEMBER *d, int32_t pages) {
+    void *h = nullptr;
+    ASSERT_EQ(0, open(&h, d, WC_OUTPUT, 1024));
+    grant(h, 3);
+    for (int32_t p = 1; p <= pages; p++) {
+      void *v = nullptr;
+      ASSERT_EQ(0, wcrsrv(h, &v, 0));
+      WCBC *b = (WCBC *)v;
+      ASSERT_EQ(p, b->page);
+      for (int i = 0; i < 1024; i++) b->data[i] = pattern(p, i);
+      b->state |= WCBC_MODIFIED;
+      b->users--;
+    }
+    EXPECT_EQ(pages, ((WCLF *)h)->member->header->pagecount);
+    ASSERT_EQ(0, wcclose(h, 0));
+  }
+  // Reads every page back and checks it.
+  void check_member(WC_MEMBER *d, int32_t pages) {
+    void *h = nullptr;
+    ASSERT_EQ(0, open(&h, d, WC_INPUT));
+    EXPECT_EQ((word)pages, last.pagecount);
+    grant(h, 2);
+    for (int32_t p = 1; p <= pages; p++) {
+      void *v = nullptr;
+      ASSERT_EQ(0, wcread(h, &v, (word)p, 0)) << p;
+      WCBC *b = (WCBC *)v;
+      int bad = 0;
+      for (int i = 0; i < 1024; i++) bad += b->data[i] != pattern(p, i);
+      EXPECT_EQ(0, bad) << "page " << p;
+      b->users--;
+    }
+    ASSERT_EQ(0, wcclose(h, 0));
+  }
+};
+
+TEST_F(Pages, WrittenClosedAndReadBack) {
+  WC_MEMBER d = member("pages");
+  write_member(&d, 7);
+  EXPECT_FALSE(exists(file("pages") + ".lck"));
+  check_member(&d, 7);
+  // A second generation replaces the first whole at its last close only.
+  void *w = nullptr;
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  grant(w, 2);
+  void *v = nullptr;
+  ASSERT_EQ(0, wcrsrv(w, &v, 1));  // written at once
+  ((WCBC *)v)->users--;
+  check_member(&d, 7);  // beside the output: the old member
+  void *r = nullptr;
+  ASSERT_EQ(0, open(&r, &d, WC_INPUT));
+  EXPECT_EQ((int)WCEOUTAB, wcclose(w, 0));  // abandoned: the old one is still read
+  ASSERT_EQ(0, wcclose(r, 0));
+  check_member(&d, 7);
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  grant(w, 2);
+  ASSERT_EQ(0, wcrsrv(w, &v, 1));
+  ((WCBC *)v)->users--;
+  ASSERT_EQ(0, wcclose(w, 0));
+  ASSERT_EQ(0, open(&r, &d, WC_INPUT));
+  EXPECT_EQ(1u, last.pagecount);
+  ASSERT_EQ(0, wcclose(r, 0));
+}
+
+TEST_F(Pages, ReadOutsideTheMemberAndWithAllBuffersHeld) {
+  WC_MEMBER d = member("edges");
+  write_member(&d, 5);
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_INPUT));
+  grant(h, 2);
+  void *v = nullptr;
+  for (word p : {0u, 6u, 100u}) EXPECT_EQ((int)WCEBDPAG, wcread(h, &v, p, 0)) << p;
+  EXPECT_EQ((int)WCENATHM, wcrsrv(h, &v, 0));
+  EXPECT_EQ((int)WCENATHM, wcforce(h, nullptr));
+  ((WCLF *)h)->held = 2;
+  EXPECT_EQ((int)WCENOBUF, wcread(h, &v, 1, 0));
+  ((WCLF *)h)->held = 0;
+  ASSERT_EQ(0, wcclose(h, 0));
+  pdi.access = 0x10;
+  ASSERT_EQ(0, open(&h, &d, WC_INPUT));
+  grant(h, 2);
+  EXPECT_EQ(0x801, wcread(h, &v, 6, 0));
+  ASSERT_EQ(0, wcclose(h, 0));
+  EXPECT_EQ((int)WCEBDPTR, wcread(nullptr, &v, 1, 0));
+  EXPECT_EQ((int)WCEBDPTR, wcrsrv(nullptr, &v, 0));
+}
+
+// Truncation keeps pages 1 to n, drops the buffers above n unwritten, and
+// a count above the member's changes nothing.
+TEST_F(Pages, TruncateAndForce) {
+  WC_MEMBER d = member("trunc");
+  write_member(&d, 5);
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_UPDATE));
+  grant(h, 3);
+  void *v = nullptr;
+  ASSERT_EQ(0, wcread(h, &v, 5, 0));
+  WCBC *b5 = (WCBC *)v;
+  b5->data[0] = 'X';
+  b5->state |= WCBC_MODIFIED;
+  b5->users--;
+  EXPECT_EQ(0, wctrunc(h, 7));
+  EXPECT_EQ(5, ((WCLF *)h)->member->header->pagecount);
+  EXPECT_EQ(0, wctrunc(h, 3));
+  EXPECT_EQ(3, ((WCLF *)h)->member->header->pagecount);
+  EXPECT_EQ(0, b5->page);
+  EXPECT_EQ(0u, b5->state & WCBC_MODIFIED);
+  EXPECT_EQ(0, wcforce(h, nullptr));
+  EXPECT_EQ(0u, ((WCLF *)h)->member->fflags & WCPF_F_DIRTY);
+  ASSERT_EQ(0, wcclose(h, 0));
+  struct stat st;
+  ASSERT_EQ(0, stat(file("trunc").c_str(), &st));
+  EXPECT_EQ(8192 + 3 * 1024, st.st_size);
+  check_member(&d, 3);
+}
+
+}  // namespace
