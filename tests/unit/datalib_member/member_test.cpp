@@ -203,6 +203,20 @@ TEST_F(Member, OutputIsMovedOverTheMemberAtLastClose) {
   EXPECT_EQ(nullptr, pdi.members);
 }
 
+// An output without a name gets a temporary one, written back into the
+// caller's descriptor (upper case) and used for the file (lower case).
+TEST_F(Member, OutputWithoutNameGetsATemporaryName) {
+  WC_MEMBER d = member("");
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT));
+  ASSERT_GT(d.namelen, 3);
+  EXPECT_EQ(0, memcmp(d.name, "#TF", 3));
+  std::string name(d.name, (size_t)d.namelen);
+  for (char &c : name) c = (char)tolower((unsigned char)c);
+  ASSERT_EQ(0, wcclose(h, 0));
+  EXPECT_TRUE(exists(file(name.c_str())));
+}
+
 TEST_F(Member, AbandonedOutputLeavesNoMember) {
   WC_MEMBER d = member("delta");
   void *h = nullptr;
@@ -288,6 +302,10 @@ TEST_F(Member, OpenRefusals) {
   EXPECT_EQ((int)WCEHDRV6, open(&h, &d, WC_OUTPUT));
   EXPECT_EQ(nullptr, v6.members);
   EXPECT_FALSE(exists(file("x") + ".lck"));
+  VC_PDI noengine = pdi;
+  noengine.engine = -1;
+  d.library = &noengine;
+  EXPECT_EQ((int)WCEBDLIB, open(&h, &d, WC_OUTPUT));
   EXPECT_EQ((int)WCEBDPTR, wcclose(nullptr, 0));
   char junk[80] = {};
   EXPECT_EQ((int)WCEBDPTR, wcclose(junk, 0));
@@ -413,7 +431,14 @@ int page_truncate(void *file, int32_t pages) {
   return ftruncate(f->fd, 8192 + (off_t)pages * f->member->pagesize) == 0 ? 0 : (int)WCEIOERR;
 }
 
+// When set, the member check finds the file shorter than its header says
+// and corrects the page count to this.
+int32_t short_pages = -1;
 int page_validate(WCPF *m, WC_UHB *h) {
+  if (short_pages >= 0) {
+    h->pagecount = short_pages;
+    return (int)0x8040383Cu;
+  }
   struct stat st;
   if (fstat(hc_fcb(m->efile)->fd, &st) != 0) return (int)WCEIOERR;
   m->extent = (int32_t)((st.st_size - 8192) / h->pagesize);
@@ -430,6 +455,10 @@ struct Pages : Member {
     row.truncate = page_truncate;
     row.validate_member = page_validate;
     pdi.row = &row;
+  }
+  void TearDown() override {
+    short_pages = -1;
+    Member::TearDown();
   }
   void grant(void *h, int n) {
     int extra = 0;
@@ -551,6 +580,32 @@ TEST_F(Pages, TruncateAndForce) {
   ASSERT_EQ(0, stat(file("trunc").c_str(), &st));
   EXPECT_EQ(8192 + 3 * 1024, st.st_size);
   check_member(&d, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A file shorter than its header says opens with the warning; the corrected
+// page count is handed out, and an update open writes it back.
+TEST_F(Pages, ShortFileOpensWithTheWarning) {
+  WC_MEMBER d = member("short");
+  write_member(&d, 4);
+  short_pages = 2;
+  void *h = nullptr;
+  EXPECT_EQ((int)WCWSHORT, open(&h, &d, WC_INPUT));
+  ASSERT_NE(nullptr, h);
+  EXPECT_EQ(2u, last.pagecount);
+  EXPECT_EQ(0u, ((WCLF *)h)->member->fflags & WCPF_F_DIRTY);
+  ASSERT_EQ(0, wcclose(h, 0));
+  EXPECT_EQ((int)WCWSHORT, open(&h, &d, WC_UPDATE));
+  ASSERT_NE(nullptr, h);
+  EXPECT_NE(0u, ((WCLF *)h)->member->fflags & WCPF_F_DIRTY);
+  ASSERT_EQ(0, wcclose(h, 0));
+  short_pages = -1;
+  ASSERT_EQ(0, open(&h, &d, WC_INPUT));
+  EXPECT_EQ(2u, last.pagecount);
+  ASSERT_EQ(0, wcclose(h, 0));
 }
 
 }  // namespace
