@@ -418,13 +418,31 @@ int page_read(void *file, WCLF *, WCBC *, char **data, int32_t page, int32_t cou
   ssize_t n = pread(f->fd, *data, (size_t)ps * count, 8192 + (off_t)(page - 1) * ps);
   return n == (ssize_t)ps * count ? 0 : (int)W_EEOF;
 }
+// The order of the engine calls that matter for a crash, and a page write
+// that fails when asked.
+std::string calls;
+bool fail_writes = false;
 int page_write(void *file, WCBC *, char *data, int32_t page, int32_t count) {
+  calls += "w";
+  if (fail_writes) return (int)WCENOSPC;
   HC_FCB *f = hc_fcb(file);
   int32_t ps = f->member->pagesize;
   ssize_t n = pwrite(f->fd, data, (size_t)ps * count, 8192 + (off_t)(page - 1) * ps);
   if (n == (ssize_t)ps * count && page + count - 1 > f->member->extent)
     f->member->extent = page + count - 1;
   return n == (ssize_t)ps * count ? 0 : (int)WCEIOERR;
+}
+int rec_flush(void *file) {
+  calls += "f";
+  return hc_disk_flush(file);
+}
+int rec_rename(const char *from, int32_t flen, const char *to, int32_t tlen, word a, word b) {
+  calls += "r";
+  return hc_disk_rename(from, flen, to, tlen, a, b);
+}
+int rec_write_uhb(void *file, const void *header, int32_t len) {
+  calls += "h";
+  return hc_disk_write_uhb(file, header, len);
 }
 int page_truncate(void *file, int32_t pages) {
   HC_FCB *f = hc_fcb(file);
@@ -454,7 +472,12 @@ struct Pages : Member {
     row.write = page_write;
     row.truncate = page_truncate;
     row.validate_member = page_validate;
+    row.flush = rec_flush;
+    row.rename = rec_rename;
+    row.write_uhb = rec_write_uhb;
     pdi.row = &row;
+    calls.clear();
+    fail_writes = false;
   }
   void TearDown() override {
     short_pages = -1;
@@ -606,6 +629,51 @@ TEST_F(Pages, ShortFileOpensWithTheWarning) {
   ASSERT_EQ(0, open(&h, &d, WC_INPUT));
   EXPECT_EQ(2u, last.pagecount);
   ASSERT_EQ(0, wcclose(h, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The last close writes the pages, then the header, forces the file and
+// only then moves it over the member.
+TEST_F(Pages, LastCloseOrderIsPagesHeaderForceMove) {
+  WC_MEMBER d = member("order");
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 1024));
+  grant(h, 2);
+  for (int i = 0; i < 2; i++) {
+    void *v = nullptr;
+    ASSERT_EQ(0, wcrsrv(h, &v, 0));
+    ((WCBC *)v)->state |= WCBC_MODIFIED;
+    ((WCBC *)v)->users--;
+  }
+  calls.clear();
+  ASSERT_EQ(0, wcclose(h, 0));
+  EXPECT_EQ("wwhfr", calls);
+}
+
+// A last close whose page writes fail reports the code, yet closes and
+// discards the output file, frees the member block and leaves the old
+// member whole; the next writer is not stopped.
+TEST_F(Pages, FailedLastCloseStillClosesAndKeepsTheOldMember) {
+  WC_MEMBER d = member("keep");
+  write_member(&d, 3);
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 1024));
+  grant(h, 2);
+  void *v = nullptr;
+  ASSERT_EQ(0, wcrsrv(h, &v, 0));
+  ((WCBC *)v)->state |= WCBC_MODIFIED;
+  ((WCBC *)v)->users--;
+  fail_writes = true;
+  EXPECT_EQ((int)WCENOSPC, wcclose(h, 0));
+  fail_writes = false;
+  EXPECT_EQ(nullptr, pdi.members);
+  EXPECT_FALSE(exists(file("keep") + ".lck"));
+  check_member(&d, 3);
+  write_member(&d, 2);
+  check_member(&d, 2);
 }
 
 }  // namespace
