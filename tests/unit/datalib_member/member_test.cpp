@@ -677,3 +677,26 @@ TEST_F(Pages, FailedLastCloseStillClosesAndKeepsTheOldMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output file left behind by a writer that died never stops the next
+// writer, and what it held never reaches the member.
+TEST_F(Pages, StaleOutputFileDoesNotStopTheNextWriter) {
+  WC_MEMBER d = member("stale");
+  write_member(&d, 2);
+  std::string lck = file("stale") + ".lck";
+  int fd = ::open(lck.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, ftruncate(fd, 50000));
+  close(fd);
+  check_member(&d, 2);
+  write_member(&d, 3);
+  EXPECT_FALSE(exists(lck));
+  check_member(&d, 3);
+  struct stat st;
+  ASSERT_EQ(0, stat(file("stale").c_str(), &st));
+  EXPECT_EQ(8192 + 3 * 1024, st.st_size);
+}
+
+}  // namespace
