@@ -36,6 +36,8 @@ struct WTREB;
 struct WMPOOL;
 struct WCPF;
 struct VC_PDI;
+struct WC_UHB;
+struct WCLF;
 struct WC_MEMBER {
   char libref[8];     // 0  blank padded
   void *owner;        // 8  run environment that owns the libref
@@ -67,46 +69,140 @@ struct WC_OPENREQ {
 static_assert(sizeof(WC_OPENREQ) == 88 && offsetof(WC_OPENREQ, mode) == 20 &&
               offsetof(WC_OPENREQ, task) == 48 && offsetof(WC_OPENREQ, datarep) == 60);
 
+struct VC_SHRBUF;
 struct WCBC {
   char eye[4];        // 0  "WCBC"
   word resv0;         // 4
-  char *data;         // 8  page buffer
-  int32_t page;       // 12 page held, 0 free
+  char *data;         // 8  page buffer, page-size bytes; null while none
+  int32_t page;       // 12 page held, 0 free; pages are numbered from 1
   int32_t users;      // 16 user count
-  word sem[3];        // 20
+  word sem[3];        // 20 the buffer's own task semaphore (a WTSEM)
   word resv1[4];      // 32
   word state;         // 48 0x1 modified, 0x2 I/O in progress
   word resv2;         // 52
-  WCBC *agenext;      // 56 next block of the member's list
+  WCBC *agenext;      // 56 next block of the member's age list
   WCBC *ageprev;      // 60
-  word resv3[14];     // 64-119
+  int32_t pin;        // 64 read-ahead pages not yet consumed
+  word resv3[3];      // 68
+  int32_t balance;    // 80 AVL: right height minus left height
+  WCBC *left, *right; // 84, 88 children in the page tree
+  word resv4[2];      // 92
+  WCBC *chain;        // 100 temporary chains (picked buffers, a window)
+  VC_SHRBUF *shared;  // 104 shared storage holding the page, or null
+  WMPOOL *pool;       // 108 pool of the block's own page buffer
+  word pageflags;     // 112 bit 0: read enciphered, not yet deciphered
+  word resv5;         // 116
 };
-static_assert(sizeof(WCBC) == 120 && offsetof(WCBC, state) == 48 && offsetof(WCBC, agenext) == 56);
-enum : word { WCBC_MODIFIED = 0x1u };
+static_assert(sizeof(WCBC) == 120 && offsetof(WCBC, page) == 12 && offsetof(WCBC, users) == 16 &&
+              offsetof(WCBC, state) == 48 && offsetof(WCBC, agenext) == 56 &&
+              offsetof(WCBC, pin) == 64 && offsetof(WCBC, balance) == 80 &&
+              offsetof(WCBC, left) == 84 && offsetof(WCBC, chain) == 100 &&
+              offsetof(WCBC, shared) == 104 && offsetof(WCBC, pool) == 108 &&
+              offsetof(WCBC, pageflags) == 112);
+enum : word { WCBC_MODIFIED = 0x1u, WCBC_INIO = 0x2u, WCBC_ENCIPHERED = 0x1u };
+
+// The six routines of a buffer scheme, in the handle's order.
+typedef int (*wc_init_fn)(WCLF *h);
+typedef int (*wc_create_fn)(WCLF *h, int32_t needed, int32_t *extra);
+typedef int (*wc_free_fn)(WCLF *h, int32_t *count);
+typedef int (*wc_read_fn)(WCLF *h, WCBC **out, int32_t page, word flags);
+typedef int (*wc_force_fn)(WCLF *h, WCBC *b);
+typedef int (*wc_pick_fn)(WCLF *h, WCBC **chain, int32_t *count);
 
 struct WCLF {
   char eye[4];        // 0  "WCLF"
-  WCLF *next, *prev;  // 4-8
+  WCLF *next, *prev;  // 4-8 handles of the same member block
   WCPF *member;       // 12 the open member
   word mode;          // 16
   void *task;         // 20
   int32_t granted;    // 24 buffers granted (the handle's buffer count)
   int32_t extra;      // 28
   int32_t held;       // 32 buffers the caller holds
-  word resv[11];      // 36-79
+  VC_PDI *library;    // 36
+  word flags;         // 40 0x8 output, 0x800 in-memory, 0x8000 random, 0x10000 sequential
+  int32_t winfirst;   // 44 last look-ahead window: first page
+  int32_t wincount;   // 48 and page count
+  WMPOOL *pool;       // 52 the handle's buffer pool
+  wc_init_fn init;    // 56
+  wc_create_fn create;// 60
+  wc_free_fn free;    // 64
+  wc_read_fn read;    // 68
+  wc_force_fn force;  // 72
+  wc_pick_fn pick;    // 76
 };
-static_assert(sizeof(WCLF) == 80 && offsetof(WCLF, member) == 12 && offsetof(WCLF, held) == 32);
+static_assert(sizeof(WCLF) == 80 && offsetof(WCLF, member) == 12 && offsetof(WCLF, held) == 32 &&
+              offsetof(WCLF, flags) == 40 && offsetof(WCLF, pool) == 52 &&
+              offsetof(WCLF, init) == 56 && offsetof(WCLF, pick) == 76);
+enum : word { WCLF_OUTPUT = 0x8u, WCLF_INMEM = 0x800u, WCLF_RANDOM = 0x8000u, WCLF_SEQ = 0x10000u };
+
+// One entry of the page tree's path stack: the link followed and its side.
+struct WC_PATH {
+  WCBC **link;
+  int32_t dir;        // -1 left, +1 right
+};
+static_assert(sizeof(WC_PATH) == 8);
+enum : int { WC_PATHMAX = 32 };
 
 struct WCPF {
   char eye[4];        // 0  "WCPF"
-  word resv0[27];     // 4-111
-  WCBC *agehead;      // 112 first page buffer block of the member
-  word resv1[103];    // 116-527
+  WCPF *next, *prev;  // 4, 8 the library's open member blocks
+  WCLF *handles;      // 12 first handle
+  WTSEM sparesem;     // 16
+  char identity[64];  // 28 copy of the member descriptor's first 64 bytes
+  int32_t pagesize;   // 92
+  int32_t opens;      // 96 open count
+  word mode;          // 100 1, 2 or 8
+  int32_t highest;    // 104 highest page known to exist
+  int32_t iocount;    // 108 page reads and writes done
+  WCBC *agehead;      // 112 age list: head (reused first),
+  WCBC *agefirst;     // 116 first-page mark,
+  WCBC *ageins;       // 120 insert mark,
+  WCBC *agetail;      // 124 tail
+  WTSEM ocsem;        // 128 open/close semaphore
+  word status;        // 140 0x2000 unusable
+  WTSEM treesem;      // 144 tree/age semaphore
+  WCBC *root;         // 156 page tree
+  WCBC *insnode;      // 160 node of the last insertion
+  WC_PATH path[WC_PATHMAX]; // 164 path stack of the tree walks
+  char *mpath;        // 420 host path of the member file
+  int32_t mpathlen;   // 424
+  void *efile;        // 428 engine file
+  void *efile2;       // 432 second engine handle
+  char *opath;        // 436 output path
+  int32_t opathlen;   // 440
+  void *lockfile;     // 444
+  word access;        // 448 0x10 sequential, 0x20 random
+  WTSEM setupsem;     // 452
+  int32_t epos;       // 464 next page at the engine's position, -1 unknown
+  word emode;         // 468
+  int32_t extent;     // 472 highest page physically in the file
+  int32_t inputs;     // 476 input handles
+  int32_t updates;    // 480 update handles
+  word fflags;        // 484 file flags (WCPF_F_...)
+  WCPF *partner;      // 488
+  void *v6header;     // 492
+  WC_UHB *header;     // 496
+  VC_PDI *library;    // 500
+  WTSEM pagesem;      // 504 page-access semaphore
+  int32_t blksize;    // 516
+  void *options;      // 520 option record of the first open
+  WMPOOL *pagepool;   // 524 pool of the page buffers
   int32_t bufcount;   // 528 buffer blocks the member owns
-  word resv2;         // 532
+  VC_SHRBUF *inmem;   // 532 whole-member storage of the in-memory scheme
 };
 static_assert(sizeof(WCPF) == 536 && offsetof(WCPF, agehead) == 112 &&
-              offsetof(WCPF, bufcount) == 528);
+              offsetof(WCPF, treesem) == 144 && offsetof(WCPF, path) == 164 &&
+              offsetof(WCPF, mpath) == 420 && offsetof(WCPF, access) == 448 &&
+              offsetof(WCPF, fflags) == 484 && offsetof(WCPF, pagesem) == 504 &&
+              offsetof(WCPF, pagepool) == 524 && offsetof(WCPF, bufcount) == 528);
+// File flags of the member block.
+enum : word {
+  WCPF_F_DIRTY = 0x1u, WCPF_F_CIPHER = 0x2u, WCPF_F_OUTPUT = 0x8u, WCPF_F_WRITTEN = 0x10u,
+  WCPF_F_WFAIL = 0x20u, WCPF_F_ODEL = 0x40u, WCPF_F_INPLACE = 0x80u, WCPF_F_IMFMADE = 0x400u,
+  WCPF_F_IMF = 0x800u, WCPF_F_POOL = 0x4000u, WCPF_F_RANDOM = 0x8000u, WCPF_F_SEQ = 0x10000u,
+  WCPF_F_NEW = 0x20000u
+};
+enum : word { WCPF_S_UNUSABLE = 0x2000u };
 // Page-size limits of wcvfout, in this order.
 enum : int { WCV_MIN = 0, WCV_MAX = 1, WCV_OPTMIN = 2, WCV_OPTMAX = 3, WCV_INC = 4, WCV_COUNT = 5 };
 // ---- end of member blocks the memory files touch ----
@@ -521,3 +617,100 @@ void vc_free_libopts(VC_LIBOPTS *record);
 int hc_tape_valid_blksz(int32_t size);
 }
 // ---- end of library and member option bags ----
+
+// ---- Buffer manager and access schemes ----
+// Return codes of the page tree and of the reads.
+inline constexpr wrcode WCEAVLI1 = wrcode(0x8040383Du);  // page tree damaged: balance after a left insertion
+inline constexpr wrcode WCEAVLI2 = wrcode(0x8040383Eu);  // page tree damaged: balance after a right insertion
+inline constexpr wrcode WCEAVLD1 = wrcode(0x8040383Fu);  // page tree damaged: balance after a left removal
+inline constexpr wrcode WCEAVLD2 = wrcode(0x80403840u);  // page tree damaged: balance after a right removal
+inline constexpr wrcode WCEAVLNF = wrcode(0x80403841u);  // page not in the page tree
+inline constexpr wrcode WCENOBUF = wrcode(0x80403820u);  // no buffer can be used
+inline constexpr wrcode WCENOCPH = wrcode(0x80403842u);  // no encryption method is available
+// WCDEBUG bits of VC_GCB (dbgbits) the schemes read.
+enum : word { VC_DBG_SEQ = 0x4000000u, VC_DBG_RAND = 0x8000000u, VC_DBG_CHECK = 0x1u };
+// Read flag: one page only, no look-ahead.
+enum : word { WC_READ_ONE = 0x20u };
+// The encryption hook: (handle, page, source, destination, direction 0
+// encipher, 1 decipher). Null until a method is installed: the schemes then
+// refuse enciphered pages with WCENOCPH.
+typedef int (*vc_cipher_fn)(WCLF *h, int32_t page, const char *src, char *dst, int dir);
+extern "C" {
+extern vc_cipher_fn vc_cipher_hook;
+int wcbadd(WCLF *h, WCBC *b);
+int wcbdel(WCLF *h, WCBC *b);
+// The page tree's lookup: the buffer holding page p, or null.
+WCBC *vc_find_bcb(WCPF *pf, int32_t page);
+void WCUNLINK(WCPF *pf, WCBC *b);
+void WCAGENEW(WCPF *pf, WCBC *b);
+void WCAGERAND(WCPF *pf, WCBC *b);
+void WCAGESEQCLEAN(WCPF *pf, WCBC *b);
+void WCAGELAR(WCPF *pf, WCBC *b);
+int vvc_pick_bcbs(WCLF *h, WCBC **chain, int32_t *count);
+int vvc_rand_create_bcbs(WCLF *h, int32_t needed, int32_t *extra);
+int vvc_rand_free_bcbs(WCLF *h, int32_t *count);
+int vc_force_it(WCLF *h, WCBC *b, word mode);
+int hc_buffer_scheme(WCLF *h, word scheme);
+int vvc_rand_init(WCLF *h);
+int vvc_seq_init(WCLF *h);
+int vvc_imf_init(WCLF *h);
+int vvc_rand_read(WCLF *h, WCBC **out, int32_t page, word flags);
+int vvc_seq_read(WCLF *h, WCBC **out, int32_t page, word flags);
+int vvc_imf_read(WCLF *h, WCBC **out, int32_t page, word flags);
+int vvc_rand_force(WCLF *h, WCBC *b);
+int vvc_seq_force(WCLF *h, WCBC *b);
+int vvc_seq_create_bcbs(WCLF *h, int32_t needed, int32_t *extra);
+int vvc_seq_free_bcbs(WCLF *h, int32_t *count);
+int vvc_imf_create_bcbs(WCLF *h, int32_t needed, int32_t *extra);
+}
+// ---- end of buffer manager and access schemes ----
+
+// ---- Member open, pages and close ----
+enum : word { WC_INPUT = 1u, WC_OUTPUT = 2u, WC_UPDATE = 8u };
+// A password entry of the open request.
+struct WC_PASSWORD {
+  word kind;                  // 2 given
+  uint8_t value[4];
+  word more;
+};
+static_assert(sizeof(WC_PASSWORD) == 12);
+// What the sharing rules decide for a new open.
+enum : int { WCS_NEW = 0, WCS_SHARE_READER = 1, WCS_NEW_REREAD = 2, WCS_NEW_VIA_WRITER = 3 };
+inline constexpr wrcode WCEBDPAG = wrcode(0x80003813u);   // page outside the member
+inline constexpr wrcode WCEFLHGN = wrcode(0x80003818u);   // the member is unusable
+inline constexpr wrcode WCEMLONG = wrcode(0x8040381Cu);   // member name too long for a path
+inline constexpr wrcode WCENOREP = wrcode(0x80403824u);   // old member file not replaced
+inline constexpr wrcode WCEOUTBY = wrcode(0x80403830u);   // member open for output or update elsewhere
+inline constexpr wrcode WCEUPDBY = wrcode(0x80403831u);   // member open for output, or refused by the library
+inline constexpr wrcode WCEOUTAB = wrcode(0x80403834u);   // output abandoned: the old member is still read
+inline constexpr wrcode WCEOUTGN = wrcode(0x8040383Bu);   // output file deleted after its first write failed
+inline constexpr wrcode WCEHDRV6 = wrcode(0x80403843u);   // version-6 members are not supported
+inline constexpr wrcode WCEBDMNM = wrcode(0x80403844u);   // a member name must be one path component
+inline constexpr wrcode WCENMLNG = wrcode(0x80002011u);   // member name longer than 32 characters
+inline constexpr wrcode WCWSHORT = wrcode(0x40383Cu);     // warning: file shorter than its header
+inline constexpr wrcode WCWABNDN = wrcode(0x382Fu);       // warning: abandon while other handles remain
+extern "C" {
+int wcforce(void *handle, void *buffer);
+int wctrunc(void *handle, int32_t pages);
+// The 4-byte password mask: the PWMASK setting (environment QEL_PWMASK, eight
+// hex digits), read once.
+word vc_pwmask(void);
+// Stores or reads a password word: value XOR key XOR mask, byte by byte.
+void vc_pw_scramble(uint8_t out[4], const uint8_t in[4], const uint8_t key[4]);
+// Builds the header of a new member into a zeroed image.
+int vc_uhb_new(WC_UHB *h, WC_OPENREQ *req, int engine, int type, const VC_LIBOPTS *opts,
+               const uint8_t *native);
+// Checks a header read at open: magic, page size, header size, page count.
+int vc_uhb_check(const WC_UHB *h);
+// Header at open (member block without a header image yet).
+int vc_hdr_open(WCPF *m, WC_OPENREQ *req, int *shortfile);
+// Hands the stored passwords to the request's three entries.
+void vc_hdr_passwords(const WC_UHB *h, WC_PASSWORD *pw);
+// Writes the header image back through the library's engine.
+int vc_hdr_write(WCPF *m);
+// Sharing rules for a new open: WCS_* or a code.
+int vc_share_rule(word mode, const WCPF *reader, const WCPF *writer);
+// Checks a handle's eye-catcher and its member block's.
+WCLF *wc_handle(const void *p);
+}
+// ---- end of member open, pages and close ----

@@ -28,8 +28,8 @@ wtbl:
         unavailable wcdopen             /* 14 */
         unavailable wcdread             /* 15 */
         unavailable wcexist             /* 16 */
-        unavailable wcforce             /* 17 */
-        unavailable wcbadd              /* 18 */
+        .long   wcforce                 /* 17 */
+        .long   wcbadd                  /* 18 */
         unavailable wcinfo              /* 19 */
         unavailable wcinfsr             /* 20 */
         unavailable wcinfsy             /* 21 */
@@ -39,7 +39,7 @@ wtbl:
         unavailable wclinfr             /* 25 */
         unavailable wclinfs             /* 26 */
         .long   wclnext                 /* 27 */
-        unavailable wcbdel              /* 28 */
+        .long   wcbdel                  /* 28 */
         .long   wclpars                 /* 29 */
         .long   wclpfre                 /* 30 */
         unavailable wclrset             /* 31 */
@@ -53,7 +53,7 @@ wtbl:
         unavailable wcrenam             /* 39 */
         .long   wcreopn                 /* 40 */
         .long   wcrsrv                  /* 41 */
-        unavailable wctrunc             /* 42 */
+        .long   wctrunc                 /* 42 */
         .long   0                       /* 43 */
         .long   wcvfout                 /* 44 */
         unavailable wcpath              /* 45 */
