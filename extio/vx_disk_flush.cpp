@@ -7,7 +7,7 @@ using namespace vxe;
 
 extern "C" int vx_disk_flush(VX_FCB *f) {
   if ((f->omode & M_BUF) && writes(f) && f->block && f->bufoff > 0) return vx_flush(f);
-  return f->hflush(f) != 0 ? (int)WXEIOERR : 0;
+  return f->hostm.flush(f) != 0 ? (int)WXEIOERR : 0;
 }
 
-extern "C" int vx_disk_close(VX_FCB *f) { return f->hclose(f) != 0 ? (int)WXEIOERR : 0; }
+extern "C" int vx_disk_close(VX_FCB *f) { return f->hostm.close(f) != 0 ? (int)WXEIOERR : 0; }

@@ -21,7 +21,7 @@ int end_line(VX_FCB *f) {
 }
 }  // namespace
 
-extern "C" int vx_disk_note(VX_FCB *f, void *token) {
+extern "C" int vx_disk_note(VX_FCB *f, VX_POSTOK *token) {
   int rc = end_line(f);
   if ((f->state & S_TRUNC) && !(f->state & S_EOF)) {
     int t = vx_disk_read_trunc(f);
@@ -31,7 +31,7 @@ extern "C" int vx_disk_note(VX_FCB *f, void *token) {
   return rc;
 }
 
-extern "C" int vx_disk_point(VX_FCB *f, const void *token) {
+extern "C" int vx_disk_point(VX_FCB *f, const VX_POSTOK *token) {
   uint8_t tag = 0;
   int64_t off = 0;
   get_token(token, &tag, &off);

@@ -16,8 +16,7 @@ extern "C" uint32_t vxrtf(void *arg) {
 extern "C" int vx_disk_open(VX_FCB *f, const char *path, int32_t len) {
   if (!f || !path) return (int)WXSBDPTR;
   word access = f->omode & 0xFu;
-  WTTCB *t = v_global_gcb_anchor ? vt_current() : nullptr;
-  if (htchauth(path, len, (int)access, t ? vt_id(t) : 0) != 0) return vx_openwrcode(13, path, len);
+  if (htchauth(path, len, (int)access, 0) != 0) return vx_openwrcode(13, path, len);
   if (hx_disk_is_dir(path, len) == 0) {
     wrmksub(2, &len, 4u, path, (uint32_t)len);
     return (int)WXEBDFIL;

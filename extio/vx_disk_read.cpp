@@ -10,7 +10,7 @@ using namespace vxe;
 
 namespace {
 
-Src inrec(VX_FCB *f) { return Src{f->inrec, f->lreclb + f->reserve, 0}; }
+Src inrec(VX_FCB *f) { return Src{f->inrec, f->lreclb + f->termres, 0}; }
 
 // Drops read-ahead bytes and puts the host file at the logical position.
 int resync(VX_FCB *f) {
@@ -26,7 +26,7 @@ int resync(VX_FCB *f) {
 
 }  // namespace
 
-extern "C" int vx_disk_read(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_disk_read(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   int fmt;
   if (f->recfm & R_P) fmt = FMT_P;
   else if (f->recfm & R_V) fmt = FMT_V;

@@ -13,7 +13,7 @@ void add(uint8_t *buf, int32_t *n, const void *p, int32_t len) {
 }
 }  // namespace
 
-extern "C" int vx_disk_write(VX_FCB *f, const void *rec, int32_t len, int32_t cc) {
+extern "C" int vx_disk_write(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t cc) {
   uint8_t *b = f->outrec;
   if (!b) return (int)WXENOWRT;
   if (len < 0) return (int)WXEBDDLN;

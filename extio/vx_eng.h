@@ -8,7 +8,7 @@
 namespace vxe {
 
 enum : word {
-  S_EOF = 0x1u, S_TRUNC = 0x2u, S_PRTAPP = 0x8u, S_BOM = 0x10u,
+  S_EOF = VXS_EOF, S_TRUNC = VXS_SKIPREST, S_PRTAPP = VXS_PRTAPPEND, S_BOM = VXS_BOM,
   M_IN = 0x1u, M_OUT = 0x2u, M_APP = 0x4u, M_UPD = 0x8u, M_OUT2 = 0x40u, M_WRITES = 0x4Eu,
   M_NOTE = 0x20u, M_BUF = 0x80u, M_UNBUF = 0x100u, M_NOBOM = 0x1000000u,
   R_N = 0x02u, R_F = 0x08u, R_P = 0x10u, R_V = 0x20u,
@@ -20,14 +20,14 @@ enum : int { ST_TRUNC = 4105, ST_CONCAT = 4099, ST_EOF = 2049, ST_BADCC = 4097 }
 static inline int hread(VX_FCB *f, void *buf, int32_t len, int32_t *cnt) {
   void *p = buf;
   *cnt = 0;
-  return f->hread(f, &p, len, cnt);
+  return f->hostm.read(f, &p, len, cnt);
 }
 static inline int hwrite(VX_FCB *f, const void *buf, int32_t len, int32_t *cnt) {
   *cnt = 0;
-  return f->hwrite(f, buf, len, cnt);
+  return f->hostm.write(f, buf, len, cnt);
 }
 static inline int hseek(VX_FCB *f, int64_t off, int32_t whence, int64_t *pos) {
-  return f->hseek(f, off, whence, pos);
+  return f->hostm.seek(f, off, whence, pos);
 }
 
 static inline bool writes(const VX_FCB *f) { return (f->omode & M_WRITES) != 0; }
@@ -47,16 +47,13 @@ static inline bool in_at(const VX_FCB *f, int k, const uint8_t *p, int32_t n) {
   const VX_CCSTR &s = f->inbound[k];
   return s.len > 0 && s.len <= n && memcmp(p, s.text, (size_t)s.len) == 0;
 }
-static inline void put_token(void *tok, uint8_t tag, int64_t off) {
-  uint8_t *t = (uint8_t *)tok;
-  memset(t, 0, 12);
-  t[0] = tag;
-  memcpy(t + 4, &off, 8);
+static inline void put_token(VX_POSTOK *t, uint8_t tag, int64_t off) {
+  t->tag = tag;
+  memcpy(t->offset, &off, 8);
 }
-static inline void get_token(const void *tok, uint8_t *tag, int64_t *off) {
-  const uint8_t *t = (const uint8_t *)tok;
-  *tag = t[0];
-  memcpy(off, t + 4, 8);
+static inline void get_token(const VX_POSTOK *t, uint8_t *tag, int64_t *off) {
+  *tag = t->tag;
+  memcpy(off, t->offset, 8);
 }
 
 // The input buffer an engine reads through: the block buffer of a buffered
@@ -70,7 +67,7 @@ struct Src {
 enum { FMT_V, FMT_P, FMT_F, FMT_N };
 // One record by the rules of the format; the buffer offset and count of
 // the FCB apply to the given buffer.
-int eng_read(VX_FCB *f, const Src &b, int fmt, const uint8_t **rec, int32_t *len, uint8_t *cc);
+int eng_read(VX_FCB *f, const Src &b, int fmt, uint8_t **rec, int32_t *len, uint8_t *cc);
 // Discards the rest of a cut record (flag 2).
 int eng_trunc(VX_FCB *f, const Src &b);
 

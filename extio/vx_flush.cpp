@@ -14,6 +14,6 @@ extern "C" int vx_flush(VX_FCB *f) {
     f->bufoff -= wrote, f->bufcount += wrote;
     if (e != 0) rc = write_error(f, e);
   }
-  if (f->hflush(f) != 0 && rc == 0) rc = (int)WXEIOERR;
+  if (f->hostm.flush(f) != 0 && rc == 0) rc = (int)WXEIOERR;
   return rc;
 }

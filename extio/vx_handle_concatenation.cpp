@@ -13,8 +13,7 @@ extern "C" int vx_handle_concatenation(VX_FCB *f) {
   int32_t idx = f->curfile + 1;
   const char *path = list->paths[idx];
   int32_t len = list->lengths[idx];
-  WTTCB *t = v_global_gcb_anchor ? vt_current() : nullptr;
-  if (htchauth(path, len, (int)(f->omode & 0xFu), t ? vt_id(t) : 0) != 0)
+  if (htchauth(path, len, (int)(f->omode & 0xFu), 0) != 0)
     return (int)vx_openwrcode(13, path, len);
   HX_FILE next;
   memset(&next, 0, sizeof next);

@@ -7,7 +7,7 @@
 using namespace vxe;
 
 namespace {
-int note(VX_FCB *f, void *token) {
+int note(VX_FCB *f, VX_POSTOK *token) {
   int rc = 0;
   if (f->recfm & R_P) {
     if ((f->state & S_TRUNC) && !(f->state & S_EOF)) {
@@ -17,7 +17,7 @@ int note(VX_FCB *f, void *token) {
       const uint8_t *s = nullptr;
       int32_t slen = 0;
       vx_convert_cc2os(f, code, &s, &slen);
-      if (slen > 0) rc = f->dwrite(f, "", 0, code);
+      if (slen > 0) rc = f->dev.write(f, nullptr, 0, code);
       f->printline = 0;
     }
   }
@@ -26,8 +26,8 @@ int note(VX_FCB *f, void *token) {
 }
 }  // namespace
 
-extern "C" int vx_fpnote(VX_FCB *f, void *token) { return note(f, token); }
-extern "C" int vx_note(VX_FCB *f, void *token) {
-  if (f->amvec[0]) f->amvec[3] = (void *)vx_fpnote;
+extern "C" int vx_fpnote(VX_FCB *f, VX_POSTOK *token) { return note(f, token); }
+extern "C" int vx_note(VX_FCB *f, VX_POSTOK *token) {
+  if (f->amvec.fcb) f->amvec.rtn[2] = (void *)vx_fpnote;
   return note(f, token);
 }

@@ -8,7 +8,7 @@
 using namespace vxe;
 
 namespace {
-int point(VX_FCB *f, const void *token) {
+int point(VX_FCB *f, const VX_POSTOK *token) {
   int frc = 0;
   uint8_t tag = 0;
   int64_t off = 0;
@@ -19,10 +19,10 @@ int point(VX_FCB *f, const void *token) {
       const uint8_t *s = nullptr;
       int32_t slen = 0;
       vx_convert_cc2os(f, code, &s, &slen);
-      if (slen > 0) frc = f->dwrite(f, "", 0, code);
+      if (slen > 0) frc = f->dev.write(f, nullptr, 0, code);
       f->printline = 0;
     }
-    int rc = f->dflush(f);
+    int rc = f->dev.flush(f);
     if (frc == 0) frc = rc;
     f->bufoff = 0, f->bufcount = f->bufsize;
   } else {
@@ -40,8 +40,8 @@ int point(VX_FCB *f, const void *token) {
 }
 }  // namespace
 
-extern "C" int vx_fppoint(VX_FCB *f, const void *token) { return point(f, token); }
-extern "C" int vx_point(VX_FCB *f, const void *token) {
-  if (f->amvec[0]) f->amvec[4] = (void *)vx_fppoint;
+extern "C" int vx_fppoint(VX_FCB *f, const VX_POSTOK *token) { return point(f, token); }
+extern "C" int vx_point(VX_FCB *f, const VX_POSTOK *token) {
+  if (f->amvec.fcb) f->amvec.rtn[3] = (void *)vx_fppoint;
   return point(f, token);
 }

@@ -34,12 +34,12 @@ static void consume(VX_FCB *f, int32_t n) {
 }
 
 // End of the current file: the next one of a concatenation, or 2049.
-static int at_end(VX_FCB *f, const uint8_t **rec, int32_t *len) {
+static int at_end(VX_FCB *f, uint8_t **rec, int32_t *len) {
   *rec = nullptr, *len = 0;
   return vx_handle_concatenation(f);
 }
 
-static int nothing(const uint8_t **rec, int32_t *len, int rc) {
+static int nothing(uint8_t **rec, int32_t *len, int rc) {
   *rec = nullptr, *len = 0;
   return rc;
 }
@@ -47,7 +47,7 @@ static int nothing(const uint8_t **rec, int32_t *len, int rc) {
 // Variable and print records: the same rules for buffered and unbuffered
 // files. In CRLF mode the line end is LF; a carriage return is data unless
 // it stands right before the LF that ends the record.
-static int read_var(VX_FCB *f, const Src &b, const uint8_t **rec, int32_t *len, bool print, uint8_t *cc) {
+static int read_var(VX_FCB *f, const Src &b, uint8_t **rec, int32_t *len, bool print, uint8_t *cc) {
   if ((f->state & S_EOF) && f->bufcount == 0) return at_end(f, rec, len);
   if (f->state & S_TRUNC) {
     int rc = eng_trunc(f, b);
@@ -56,17 +56,17 @@ static int read_var(VX_FCB *f, const Src &b, const uint8_t **rec, int32_t *len, 
   }
   if (print && cc) *cc = (uint8_t)f->pendcc;
   int32_t lrecl = f->lreclb;
-  int rc = fill(f, b, lrecl + f->reserve);
+  int rc = fill(f, b, lrecl + f->termres);
   if (rc == 1) return at_end(f, rec, len);
   if (rc != 0) return nothing(rec, len, rc);
   int bom = bom_at(f, b.buf + f->bufoff, f->bufcount);
   if (bom) {
     consume(f, bom);
-    rc = fill(f, b, lrecl + f->reserve);
+    rc = fill(f, b, lrecl + f->termres);
     if (rc == 1) return at_end(f, rec, len);
     if (rc != 0) return nothing(rec, len, rc);
   }
-  const uint8_t *p = b.buf + f->bufoff;
+  uint8_t *p = b.buf + f->bufoff;
   int32_t avail = f->bufcount;
   if (print && f->pendcc == 0 && in_at(f, 1, p, avail)) {
     consume(f, f->inbound[1].len);
@@ -127,7 +127,7 @@ static int read_var(VX_FCB *f, const Src &b, const uint8_t **rec, int32_t *len, 
 
 // Fixed records and binary pieces: a byte-order mark is passed over only at
 // the start of a file.
-static int read_fixed(VX_FCB *f, const Src &b, const uint8_t **rec, int32_t *len, int32_t want) {
+static int read_fixed(VX_FCB *f, const Src &b, uint8_t **rec, int32_t *len, int32_t want) {
   if ((f->state & S_EOF) && f->bufcount == 0) return at_end(f, rec, len);
   bool start = f->position == 0;
   int rc = fill(f, b, want);
@@ -149,7 +149,7 @@ static int read_fixed(VX_FCB *f, const Src &b, const uint8_t **rec, int32_t *len
   return 0;
 }
 
-int eng_read(VX_FCB *f, const Src &b, int fmt, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+int eng_read(VX_FCB *f, const Src &b, int fmt, uint8_t **rec, int32_t *len, uint8_t *cc) {
   switch (fmt) {
   case FMT_V: return read_var(f, b, rec, len, false, cc);
   case FMT_P: return read_var(f, b, rec, len, true, cc);
@@ -169,37 +169,37 @@ enum { AM_READ = 1 };
 inline Src block(VX_FCB *f) { return Src{f->block, f->bufsize, f->blksize}; }
 
 template <class Fn> void swap_in(VX_FCB *f, Fn twin) {
-  if (f->amvec[0]) f->amvec[AM_READ] = (void *)twin;
+  if (f->amvec.fcb) f->amvec.rtn[0] = (void *)twin;
 }
 
 }  // namespace
 
-extern "C" int vx_fpread_var(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_fpread_var(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   return eng_read(f, block(f), FMT_V, rec, len, cc);
 }
-extern "C" int vx_read_var(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_read_var(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   swap_in(f, vx_fpread_var);
   return eng_read(f, block(f), FMT_V, rec, len, cc);
 }
-extern "C" int vx_fpread_prmod(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_fpread_prmod(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   return eng_read(f, block(f), FMT_P, rec, len, cc);
 }
-extern "C" int vx_read_prmod(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_read_prmod(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   swap_in(f, vx_fpread_prmod);
   return eng_read(f, block(f), FMT_P, rec, len, cc);
 }
-extern "C" int vx_fpread_fixed(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_fpread_fixed(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   *len = f->lreclb;
   return eng_read(f, block(f), FMT_F, rec, len, cc);
 }
-extern "C" int vx_read_fixed(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_read_fixed(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   swap_in(f, vx_fpread_fixed);
   return eng_read(f, block(f), FMT_F, rec, len, cc);
 }
-extern "C" int vx_fpread_bin(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_fpread_bin(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   return eng_read(f, block(f), FMT_N, rec, len, cc);
 }
-extern "C" int vx_read_bin(VX_FCB *f, const uint8_t **rec, int32_t *len, uint8_t *cc) {
+extern "C" int vx_read_bin(VX_FCB *f, uint8_t **rec, int32_t *len, uint8_t *cc) {
   swap_in(f, vx_fpread_bin);
   return eng_read(f, block(f), FMT_N, rec, len, cc);
 }

@@ -77,21 +77,21 @@ inline int cut(VX_FCB *f, int32_t *len) {
 }
 
 template <class Fn> void swap_in(VX_FCB *f, Fn twin) {
-  if (f->amvec[0]) f->amvec[AM_WRITE] = (void *)twin;
+  if (f->amvec.fcb) f->amvec.rtn[1] = (void *)twin;
 }
 
 }  // namespace
 
-extern "C" int vx_fpwrite_var(VX_FCB *f, const void *rec, int32_t len, int32_t) {
+extern "C" int vx_fpwrite_var(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t) {
   int w = cut(f, &len);
   int rc = write_var(f, rec, len);
   return rc ? rc : w;
 }
-extern "C" int vx_write_var(VX_FCB *f, const void *rec, int32_t len, int32_t) {
+extern "C" int vx_write_var(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t) {
   swap_in(f, vx_fpwrite_var);
   return write_var(f, rec, len);
 }
-extern "C" int vx_fpwrite_prmod(VX_FCB *f, const void *rec, int32_t len, int32_t cc) {
+extern "C" int vx_fpwrite_prmod(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t cc) {
   int w = cut(f, &len);
   if (cc < 0 || cc > 6) {
     cc = 0;
@@ -100,25 +100,25 @@ extern "C" int vx_fpwrite_prmod(VX_FCB *f, const void *rec, int32_t len, int32_t
   int rc = write_prmod(f, rec, len, cc);
   return rc ? rc : w;
 }
-extern "C" int vx_write_prmod(VX_FCB *f, const void *rec, int32_t len, int32_t cc) {
+extern "C" int vx_write_prmod(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t cc) {
   swap_in(f, vx_fpwrite_prmod);
   return write_prmod(f, rec, len, cc);
 }
-extern "C" int vx_fpwrite_fixed(VX_FCB *f, const void *rec, int32_t len, int32_t) {
+extern "C" int vx_fpwrite_fixed(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t) {
   int w = cut(f, &len);
   int rc = write_fixed(f, rec, len);
   return rc ? rc : w;
 }
-extern "C" int vx_write_fixed(VX_FCB *f, const void *rec, int32_t len, int32_t) {
+extern "C" int vx_write_fixed(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t) {
   swap_in(f, vx_fpwrite_fixed);
   return write_fixed(f, rec, len);
 }
-extern "C" int vx_fpwrite_bin(VX_FCB *f, const void *rec, int32_t len, int32_t) {
+extern "C" int vx_fpwrite_bin(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t) {
   int w = cut(f, &len);
   int rc = write_bin(f, rec, len);
   return rc ? rc : w;
 }
-extern "C" int vx_write_bin(VX_FCB *f, const void *rec, int32_t len, int32_t) {
+extern "C" int vx_write_bin(VX_FCB *f, const uint8_t *rec, int32_t len, int32_t) {
   swap_in(f, vx_fpwrite_bin);
   return write_bin(f, rec, len);
 }

@@ -873,53 +873,31 @@ int hx_get_list(const char *dir, int len, void *reb, word flags, HX_DLIST **list
 // ---- end of host layer control, paths and file services ----
 
 // ---- Disk device and record-format engines ----
-// The buffered engines (RECFM V, V with P, F, N over the block buffer) and
-// the disk device (its open serves every disk file; its read, write, note,
-// point, flush and close serve unbuffered ones). Reads answer the record's
-// address inside a buffer of the FCB (valid until the next call) and its
-// length; the carriage byte may be null except for print files. A position
-// token is 12 bytes: a tag byte ('x'; 0 the start, 255 the end) and the
-// signed 64-bit byte offset at byte 4.
+// Beyond the slots declared with the file control block: the fast-path
+// twins that the engines put into the access-method vector on first use,
+// the buffer routines, the concatenation step, the error table of host
+// codes and the retry of an open through the out-of-resources handler.
 inline constexpr wrcode W_ENOSPA = wrcode(0x80000804u);  // no space left on the device
 inline constexpr wrcode W_EDEVOF = wrcode(0x80000808u);  // no such device or address
 inline constexpr wrcode WXENOLNK = wrcode(0x80001037u);  // a symbolic link was refused
-enum : int { WXWBDCC = 4097, WXWCNCAT = 4099, WXWTRUNC = 4105 };  // with W_WEOF (2049) at the end
-// State flag of an FCB beyond those of the open: the file held data when it
-// was opened for update (a point to the start then arms no byte-order mark).
+enum : int { WXWBDCC = 4097 };  // a carriage code above 6 was written as 0
+// State flag beyond those of the open: the file held data when it was
+// opened for update (a point to the start then arms no byte-order mark).
 enum : word { VXS_NONEMPTY = 0x20u };
 extern "C" {
-int vx_read_var(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_read_prmod(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_read_fixed(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_read_bin(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_write_var(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_write_prmod(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_write_fixed(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_write_bin(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_fpread_var(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_fpread_prmod(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_fpread_fixed(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_fpread_bin(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_fpwrite_var(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_fpwrite_prmod(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_fpwrite_fixed(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_fpwrite_bin(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_note(VX_FCB *fcb, void *token);
-int vx_point(VX_FCB *fcb, const void *token);
-int vx_fpnote(VX_FCB *fcb, void *token);
-int vx_fppoint(VX_FCB *fcb, const void *token);
-int vx_flush(VX_FCB *fcb);
-int vx_close(VX_FCB *fcb);
+int vx_fpread_var(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpread_prmod(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpread_fixed(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpread_bin(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpwrite_var(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpwrite_prmod(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpwrite_fixed(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpwrite_bin(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpnote(VX_FCB *fcb, VX_POSTOK *token);
+int vx_fppoint(VX_FCB *fcb, const VX_POSTOK *token);
 int vx_buf_write(VX_FCB *fcb, const void *data, int32_t len);
 int vx_buf_read_trunc(VX_FCB *fcb);
 int vx_handle_concatenation(VX_FCB *fcb);
-int vx_disk_open(VX_FCB *fcb, const char *path, int32_t len);
-int vx_disk_read(VX_FCB *fcb, const uint8_t **rec, int32_t *len, uint8_t *cc);
-int vx_disk_write(VX_FCB *fcb, const void *rec, int32_t len, int32_t cc);
-int vx_disk_note(VX_FCB *fcb, void *token);
-int vx_disk_point(VX_FCB *fcb, const void *token);
-int vx_disk_flush(VX_FCB *fcb);
-int vx_disk_close(VX_FCB *fcb);
 int vx_disk_read_trunc(VX_FCB *fcb);
 int vx_openwrcode(int err, const char *path, int32_t len);
 }
