@@ -586,3 +586,44 @@ TEST_F(Engines, FastTwinsTakeTheirPlaceAndCheckWhatTheServiceWould) {
   EXPECT_EQ((void *)vx_fpnote, x->f.amvec.rtn[2]);
   close(x);
 }
+
+// Carriage codes 0 to 6 on a new LF print file, as the first record (its
+// leading line end, carriage return or new page is taken off) and as a
+// later one; buffered and unbuffered write the same bytes.
+TEST_F(Engines, PrintCarriageCodesAndTheFirstRecordTrimming) {
+  struct Row { int cc; bytes first, later; } rows[] = {
+      {0, "a\nb\n", "a\nb\n"},     {1, "\na\nb\n", "a\n\nb\n"}, {2, "\n\na\nb\n", "a\n\n\nb\n"},
+      {3, "a\nb\n", "a\n\fb\n"},   {4, "a\nb\n", "a\rb\n"},     {5, "a\nb\n", "a\rb\n"},
+      {6, "a\nb\n", "ab\n"},
+  };
+  int k = 0;
+  for (const Row &r : rows)
+    for (bool buf : {true, false})
+      for (bool later : {false, true}) {
+        std::string p = path("cc" + std::to_string(k++));
+        Opts o;
+        o.fmt = P, o.kind = 2, o.buffered = buf;
+        File *x = open_ok(p, o);
+        ASSERT_EQ(0, x->f.dev.write(&x->f, U("a"), 1, later ? 0 : r.cc));
+        ASSERT_EQ(0, x->f.dev.write(&x->f, U("b"), 1, later ? r.cc : 0));
+        ASSERT_EQ(0, close(x));
+        EXPECT_EQ(later ? r.later : r.first, slurp(p)) << "code " << r.cc << " later " << later << " buf " << buf;
+      }
+}
+
+// An unbuffered variable read takes LRECL bytes and more from the file but
+// leaves it positioned right after the record's line end.
+TEST_F(Engines, AnUnbufferedReadLeavesTheFileAfterItsRecord) {
+  std::string p = path("pos");
+  spit(p, "0123456789\nnext\n");
+  Opts o;
+  o.buffered = false;
+  File *x = open_ok(p, o);
+  uint8_t *r;
+  int32_t len = x->f.lreclb;
+  ASSERT_EQ(0, x->f.dev.read(&x->f, &r, &len, nullptr));
+  EXPECT_EQ(10, len);
+  EXPECT_EQ(11, x->f.position);
+  EXPECT_EQ(11, (int64_t)lseek(x->f.host.fd, 0, SEEK_CUR));
+  close(x);
+}
