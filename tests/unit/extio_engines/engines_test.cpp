@@ -627,3 +627,48 @@ TEST_F(Engines, AnUnbufferedReadLeavesTheFileAfterItsRecord) {
   EXPECT_EQ(11, (int64_t)lseek(x->f.host.fd, 0, SEEK_CUR));
   close(x);
 }
+
+// Files kept under golden/: written through the engines byte for byte,
+// and read back record by record, buffered and unbuffered.
+TEST_F(Engines, GoldenFilesAreWrittenExactlyAndReadBack) {
+  struct Out { bytes text; int cc; };
+  struct Case {
+    const char *name;
+    Fmt fmt;
+    int term, encoding;
+    int32_t lrecl;
+    std::vector<Out> writes;
+    std::vector<Rec> reads;
+    int32_t want;  // binary read request in characters
+  } cases[] = {
+      {"v_crlf_utf16le_bom.txt", V, 4, 25, 80, {{"first", 0}, {"", 0}, {"x\ry", 0}},
+       {{"first", 0, -1}, {"", 0, -1}, {"x\ry", 0, -1}}, 0},
+      {"p_lf_sbcs.lst", P, 1, SBCS, 80, {{"a", 0}, {"b", 1}, {"c", 3}, {"d", 4}, {"e", 0}},
+       {{"a", 0, 0}, {"", 0, 0}, {"b", 0, 0}, {"c", 0, 3}, {"d", 0, 4}, {"e", 0, 0}}, 0},
+      {"f_utf32be.dat", F, 1, 26, 4, {{"ab", 0}, {"wxyz", 0}}, {{"ab  ", 0, -1}, {"wxyz", 0, -1}}, 0},
+      {"n_utf8_bom.bin", N, 1, 20, 80, {{"hello", 0}, {" world", 0}}, {{"hello world", 0, -1}}, 11},
+      {"v_cr_sbcs.txt", V, 2, SBCS, 80, {{"l1", 0}, {"l2", 0}}, {{"l1", 0, -1}, {"l2", 0, -1}}, 0},
+  };
+  std::string src = std::string(QEL_SOURCE_DIR) + "/tests/unit/extio_engines/golden/";
+  for (const Case &c : cases) {
+    bytes golden = slurp(src + c.name);
+    ASSERT_FALSE(golden.empty()) << c.name;
+    for (bool buf : {true, false}) {
+      Opts o;
+      o.fmt = c.fmt, o.term = c.term, o.encoding = c.encoding, o.lrecl = c.lrecl, o.kind = 2, o.buffered = buf;
+      std::string p = path(std::string(c.name) + (buf ? ".b" : ".u"));
+      File *x = open_ok(p, o);
+      for (const Out &w : c.writes) {
+        bytes b = enc(w.text, c.encoding);
+        ASSERT_EQ(0, x->f.dev.write(&x->f, U(b.data()), (int32_t)b.size(), w.cc)) << c.name;
+      }
+      ASSERT_EQ(0, close(x));
+      EXPECT_EQ(golden, slurp(p)) << c.name << " buffered " << buf;
+      o.kind = 1;
+      x = open_ok(src + c.name, o);
+      int32_t want = c.want * (int32_t)enc("a", c.encoding).size();
+      EXPECT_EQ(show(c.reads), show(read_all(x->f, c.encoding, want))) << c.name << " buffered " << buf;
+      close(x);
+    }
+  }
+}
