@@ -672,3 +672,4 @@ TEST_F(Engines, GoldenFilesAreWrittenExactlyAndReadBack) {
     }
   }
 }
+
