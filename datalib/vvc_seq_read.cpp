@@ -41,6 +41,7 @@ extern "C" int vvc_seq_read(WCLF *h, WCBC **out, int32_t page, word flags) {
         break;
       }
   }
+  if (n > 64) n = 64;  // the longest window read in one call
   WCBC *chain = nullptr;
   int32_t got = n;
   int rc = h->pick ? h->pick(h, &chain, &got) : vvc_pick_bcbs(h, &chain, &got);
@@ -57,12 +58,6 @@ extern "C" int vvc_seq_read(WCLF *h, WCBC **out, int32_t page, word flags) {
     chain = b->chain;
     b->chain = rev;
     rev = b;
-  }
-  if (n > 64) {  // a window never needs more than this; the rest stay free
-    WCBC *b = rev;
-    for (int i = 1; i < 64; i++) b = b->chain;
-    b->chain = nullptr;
-    n = 64;
   }
   int32_t k = 0;
   for (WCBC *b = rev; b; b = b->chain) win[k++] = b;

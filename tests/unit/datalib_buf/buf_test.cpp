@@ -222,6 +222,27 @@ TEST_F(DataLib, SequentialWindows) {
   vc_gcb()->dbgbits = 0;
 }
 
+TEST_F(DataLib, TheNextMissAgesThePreviousWindow) {
+  vc_gcb()->dbgbits = VC_DBG_SEQ;
+  Member m(256, 8);
+  ASSERT_EQ(0, m.grant(4));
+  WCBC *b;
+  ASSERT_EQ(0, m.read(1, &b));
+  EXPECT_EQ(4, eng.lastcount);
+  for (int p = 1; p <= 4; p++) EXPECT_EQ(1, vc_find_bcb(&m.pf, p)->pin);
+  // Pages 1 to 4 held: the next miss unpins them and, with nothing else
+  // free, takes their buffers for its own window.
+  ASSERT_EQ(0, m.read(7, &b));
+  EXPECT_EQ(2, eng.lastcount);  // pages 7 and 8, the member's last
+  EXPECT_EQ(7, b->data[0]);
+  EXPECT_EQ(8, vc_find_bcb(&m.pf, 8)->data[0]);
+  int pinned = 0;
+  for (WCBC *x : m.age()) pinned += x->pin;
+  EXPECT_EQ(2, pinned);
+  EXPECT_EQ(4u, m.age().size());
+  vc_gcb()->dbgbits = 0;
+}
+
 TEST_F(DataLib, InMemoryReadsAllThenOnePage) {
   Member m(256, 4, 1);
   ASSERT_EQ(0, m.grant(4));
