@@ -22,7 +22,8 @@ extern "C" int vx_disk_open(VX_FCB *f, const char *path, int32_t len) {
     return (int)WXEBDFIL;
   }
   bool unbuf = (f->omode & M_UNBUF) || f->blksize == 0;
-  word lock = HX_LK_CREATE | (unbuf ? HX_LK_DEV20 : HX_LK_DEV10);
+  // A temporary fileref's file never follows a final symbolic link (set by wxopen).
+  word lock = HX_LK_CREATE | (unbuf ? HX_LK_DEV20 : HX_LK_DEV10) | (f->host.lock & HX_LK_NOFOLLOW);
   int64_t size = -1;
   if (hx_disk_exist(path, len, &size) != 0) size = -1;
   if (size > 0) {
