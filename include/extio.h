@@ -20,10 +20,6 @@ int wxasgn(char *fileref, void *reb, const char *device, const char *path, int p
 int wxdasgn(const char *fileref, void *reb);
 int wxexstl(const char *fileref, void *reb);
 int wxopen(void **handle, const char *fileref, void *reb, const word *desc);
-int wxread(void *handle, void **record, int *length, word zero);
-int wxwrite(void *handle, const void *text, int length, int cc);
-int wxr2pos(void *handle, word record, word *token);
-int wxpoint(void *handle, word token);
 int wxinfo(void *handle, const char *fileref, void *reb, word mask, word zero, word *answer);
 int wxclose(void *handle);
 int wxdopen(void **handle, const char *fileref, void *reb);
@@ -659,3 +655,42 @@ int hx_get_parent(const char *path, int len, char *buf, int *blen, void *reb);
 int hx_get_list(const char *dir, int len, void *reb, word flags, HX_DLIST **list, int *count);
 }
 // ---- end of host layer control, paths and file services ----
+// ---- Record services ----
+// The position token of note, point and the position conversions: handed
+// between the services and the images as it stands (12 bytes, 4-aligned).
+struct VX_POSTOK {
+  uint8_t tag;        // 0: 'x'; 0 the start of the file; 255 the end
+  uint8_t unset[3];   // 1
+  uint8_t offset[8];  // 4: signed 64-bit byte offset, low word first
+};
+static_assert(sizeof(VX_POSTOK) == 12 && offsetof(VX_POSTOK, offset) == 4);
+enum : uint8_t { VX_TOK_START = 0, VX_TOK_TAG = 'x', VX_TOK_END = 255 };
+// Open-mode bits, RECFM bits and warnings the record services test.
+enum : word { VXO_READS = 0x1 | 0x8, VXO_WRITES = 0x2 | 0x4 | 0x8, VXO_NOTEPOINT = 0x20 };
+enum : word { VXR_N = 0x2, VXR_F = 0x8, VXR_BINSTREAM = 0x40 };
+enum : int { WXWBDCC = 4097, WXWTRUNC = 4105, WXWCNCAT = 4099 };
+// The access-method vector: the FCB, then the seven-word vector's routines.
+struct VX_AMVEC {
+  void *fcb;
+  int (*read)(void *fcb, void **record, int32_t *len, uint8_t *cc);
+  int (*write)(void *fcb, const void *record, int32_t len, int32_t cc);
+  int (*note)(void *fcb, VX_POSTOK *token);
+  int (*point)(void *fcb, const VX_POSTOK *token);
+  int (*b2pos)(void *fcb, double byte, VX_POSTOK *token);
+  int (*r2pos)(void *fcb, int32_t record, VX_POSTOK *token);
+};
+static_assert(sizeof(VX_AMVEC) == 7 * sizeof(void *));
+extern "C" {
+int wxread(void *fcb, void **record, int32_t *len, uint8_t *cc);
+int wxwrite(void *fcb, const void *record, int32_t len, int32_t cc);
+int wxnote(void *fcb, VX_POSTOK *token);
+int wxpoint(void *fcb, const VX_POSTOK *token);
+int wxb2pos(void *fcb, double byte, VX_POSTOK *token);
+int wxpos2b(void *fcb, double *byte, const VX_POSTOK *token);
+int wxr2pos(void *fcb, int32_t record, VX_POSTOK *token);
+int wxpos2r(void *fcb, int32_t *record, const VX_POSTOK *token);
+int wxflush(void *fcb);
+int wxamvec(void *fcb, VX_AMVEC **vector);
+int wxaminq(...);
+}
+// ---- end of record services ----

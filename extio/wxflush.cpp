@@ -1,0 +1,8 @@
+// wxflush: writes out what the file holds through the device flush method.
+#include "vxrec.h"
+
+extern "C" __attribute__((force_align_arg_pointer)) int wxflush(void *handle) {
+  VX_FCB *f = vxr_fcb(handle);
+  if (!f) return (int)WXSBDPTR;
+  return vxr_devflush(f)(f);
+}
