@@ -13,17 +13,17 @@ static inline void vx_dcb_give(VX_DCB *d) {
   VX_GCB *g = vx_gcb();
   vmfree_handler(g && g->dcbpool ? g->dcbpool : vx_global_pool(), d, sizeof *d, 0);
 }
-static inline uint32_t vx_fcb_size() {
-  return sizeof(VX_FCB) > sizeof(VX_MCB) ? sizeof(VX_FCB) : sizeof(VX_MCB);
-}
-static inline VX_MCB *vx_member_take() {
+// An FCB from the FCB pool (the global pool before the pools exist),
+// zeroed; and its release.
+static inline VX_FCB *vx_fcb_take() {
   VX_GCB *g = vx_gcb();
   WMPOOL *p = g && g->fcbpool ? g->fcbpool : vx_global_pool();
-  return p ? (VX_MCB *)vmalloc_handler(p, vx_fcb_size(), WM_ZERO) : nullptr;
+  return p ? (VX_FCB *)vmalloc_handler(p, sizeof(VX_FCB), WM_ZERO) : nullptr;
 }
-static inline void vx_member_give(VX_MCB *m) {
+static inline void vx_fcb_give(VX_FCB *f) {
   VX_GCB *g = vx_gcb();
-  vmfree_handler(g && g->fcbpool ? g->fcbpool : vx_global_pool(), m, vx_fcb_size(), 0);
+  memset(f->eye, 0, 8);
+  vmfree_handler(g && g->fcbpool ? g->fcbpool : vx_global_pool(), f, sizeof(VX_FCB), 0);
 }
 // The open directory of a handle: one in its environment's list.
 static inline VX_DCB *vx_dcb_find(const void *handle) {

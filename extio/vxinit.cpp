@@ -11,7 +11,7 @@
 namespace {
 // The element of the FCB pool holds an open file as carriage control and
 // the member form read it.
-constexpr uint32_t fcb_size = sizeof(VX_FCB) > sizeof(VX_MCB) ? sizeof(VX_FCB) : sizeof(VX_MCB);
+constexpr uint32_t fcb_size = sizeof(VX_FCB);
 }  // namespace
 
 extern "C" int vxinit(void) {

@@ -1,15 +1,21 @@
-// vxrterm: the end of a run environment for external I/O: the directories
-// it still has open are closed (their members with them), and its filerefs
-// are released. The anchor lives in the environment's pool and goes with it.
+// vxrterm: the end of a run environment for external I/O: the files it
+// still has open are closed (members through wxmclos), then its
+// directories (their members with them), and its filerefs are released.
+// Each list is walked by taking the next entry before the entry goes. The anchor lives
+// in the environment's pool and goes with it.
 #include "vx_small.h"
 
 extern "C" void vxrterm(void *reb) {
   VX_ANCHOR *a = vx_anchor(reb, 0);
   if (!a) return;
+  for (VX_FCB *f = a->fcbs, *n; f; f = n) {
+    n = f->next;
+    // Both closes unlink and free the block whatever their answer.
+    if (vx_mcb(f)) wxmclos(f);
+    else wxclose(f);
+  }
   while (a->dcbs)
     if (wxdclos(a->dcbs) != 0) vx_unlink(a->dcbs, a->dcbs);
-  while (a->fcbs)
-    if (wxmclos(a->fcbs) != 0) vx_unlink(a->fcbs, a->fcbs);
   for (VX_FILEREF *f = a->frefs, *n; f; f = n) {
     n = f->next;
     f->opens = 0;

@@ -12,28 +12,38 @@ extern "C" int wxinfo(void *handle, const char *fileref, void *reb, word mask, w
                       word *answer) {
   (void)zero;
   if (!answer) return (int)WXSBDPTR;
-  VX_MCB *m = handle ? vx_mcb(handle) : nullptr;
+  VX_FCB *fcb = handle ? vx_fcb(handle) : nullptr;
+  if (handle && !fcb) return (int)WXSBDPTR;
+  VX_MCB *m = fcb ? vx_mcb(fcb) : nullptr;
   VX_FILEREF *f = nullptr;
-  if (handle && !m) return (int)WXSBDPTR;
+  // An open file that is not a member answers from its FCB: the file now
+  // open of its list, its merged settings.
+  const char *opath = nullptr;
+  int32_t oplen = 0;
+  if (fcb && !m && fcb->files && fcb->curfile < fcb->files->count) {
+    opath = fcb->files->paths[fcb->curfile];
+    oplen = fcb->files->lengths[fcb->curfile];
+  }
   if (m) f = m->dcb->fref;
+  else if (fcb) f = fcb->fref;
   else {
     f = fileref ? vx_find_lname(fileref, vx_env(reb), 1) : nullptr;
     if (!f) return (int)vx_insert(WXENOASN, fileref ? fileref : "        ", 8);
   }
   if (mask & 0x1) {
-    answer[0] = m ? qw(m->path) : qw(f->physname);
-    answer[1] = m ? (word)m->pathlen : (word)f->physlen;
+    answer[0] = m ? qw(m->path) : opath ? qw(opath) : qw(f->physname);
+    answer[1] = m ? (word)m->pathlen : opath ? (word)oplen : (word)f->physlen;
   }
-  if (mask & 0x2) answer[2] = m ? 1 : 0;  // fixed records
-  if (mask & 0x4) answer[3] = m ? (word)m->lrecl : (word)-1;
-  if (mask & 0x8) memcpy(&answer[4], vx_dtype(f->devid), 8);
+  if (mask & 0x2) answer[2] = m ? 1 : fcb ? fcb->recfm : 0;  // a member: fixed records
+  if (mask & 0x4) answer[3] = m ? (word)m->lrecl : fcb ? (word)fcb->lrecl : (word)-1;
+  if (mask & 0x8) memcpy(&answer[4], vx_dtype(fcb ? fcb->devid : f->devid), 8);
   if (mask & 0x20) answer[8] = 12;
-  if (mask & 0x80) answer[10] = m ? (word)m->omode : 0;
-  if (mask & 0x100) answer[11] = 0;
+  if (mask & 0x80) answer[10] = m ? (word)m->omode : fcb ? fcb->omode : 0;
+  if (mask & 0x100) answer[11] = fcb && !m ? (word)fcb->encoding : 0;
   if (mask & (VXI_SIZE | VXI_ATTRS | VXI_MTIME)) {
     VX_FINFO *rec = (VX_FINFO *)answer;
-    const char *path = m ? m->path : f->paths && f->paths->count > 0 ? f->paths->paths[0] : nullptr;
-    int32_t plen = m ? m->pathlen : path ? f->paths->lengths[0] : 0;
+    const char *path = m ? m->path : opath ? opath : f->paths && f->paths->count > 0 ? f->paths->paths[0] : nullptr;
+    int32_t plen = m ? m->pathlen : opath ? oplen : path ? f->paths->lengths[0] : 0;
     if (!path || hxfinfo(nullptr, path, plen, rec, mask) != 0)
       return (int)vx_insert(WXENOFIL, path ? path : "", plen);
     if ((mask & VXI_ATTRS) && m) rec->attrs = VXA_FILE | VXA_DIR;

@@ -82,15 +82,29 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
 
   WMPOOL *sp = d->pool;
   VX_ANCHOR *a = vx_anchor(d->reb, 1);
-  VX_MCB *m = a ? vx_member_take() : nullptr;
+  VX_FCB *fcb = a ? vx_fcb_take() : nullptr;
+  VX_MCB *m = fcb ? (VX_MCB *)vmalloc_handler(sp, sizeof(VX_MCB), WM_ZERO) : nullptr;
   uint8_t *buf = m ? (uint8_t *)vmalloc_handler(sp, (uint32_t)lrecl, 0) : nullptr;
   if (!buf) {
-    if (m) vx_member_give(m);
+    if (m) vmfree_handler(sp, m, sizeof(VX_MCB), 0);
+    if (fcb) vx_fcb_give(fcb);
     ::close(fd);
     hx_expand_path_free(path, plen, nullptr);
     return (int)W_ENOMEM;
   }
-  qel_eye_set(m->eye, "VX_MCB\0", 8);
+  // The member FCB: its eye-catcher, fileref, environment and settings;
+  // the record itself is read through the member record.
+  qel_eye_set(fcb->eye, "VX_MCB\0", 8);
+  fcb->host.fd = fd;
+  fcb->fref = f;
+  fcb->files = f->paths;
+  fcb->reb = d->reb;
+  fcb->pool = sp;
+  fcb->devid = VXD_DISK;
+  fcb->recfm = VXR_F | VXR_800;
+  fcb->omode = open[0];
+  fcb->lrecl = fcb->lreclb = lrecl;
+  fcb->member = m;
   m->dcb = d;
   m->fd = fd;
   m->lrecl = lrecl;
@@ -99,9 +113,9 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
   m->path = path;
   m->pathlen = plen;
   m->dirnext = d->members;
-  d->members = m;
-  vx_push(a->fcbs, m);
+  d->members = fcb;
+  vx_push(a->fcbs, fcb);
   f->opens++;
-  *handle = m;
+  *handle = fcb;
   return 0;
 }

@@ -58,6 +58,7 @@ struct WTREB;
 struct WMPOOL;
 struct VX_DCB;
 struct VX_MCB;
+struct VX_FCB;
 struct HX_BAG;
 
 // Path list: one path is a plain file, several a concatenation read one
@@ -101,7 +102,7 @@ enum : word {
 // External I/O task anchor: three list heads under resource key 6.
 struct VX_ANCHOR {
   VX_FILEREF *frefs;
-  VX_MCB *fcbs;
+  VX_FCB *fcbs;
   VX_DCB *dcbs;
 };
 static_assert(sizeof(VX_ANCHOR) == 12);
@@ -155,29 +156,10 @@ struct VX_CCSTR {
   int32_t len;
 };
 enum : int32_t { VX_NCC_OUT = 9, VX_NCC_IN = 3, VX_CC_NEWPAGE = 3, VX_CC_CR = 4, VX_CC_PAGEBREAK = 7 };
-// The fields of an open file that carriage control reads and fills; the
-// open file's other fields join them when files are opened here.
-struct VX_FCB {
-  VX_FCB *next, *prev;    // 0-1: the environment's list of open files
-  char eye[8];            // 2-3: "VX_FCB" and a NUL
-  VX_FILEREF *fref;       // 4
-  VX_PATHLIST *files;     // 5
-  void *openbag;          // 6
-  int32_t curfile;        // 7
-  int32_t encoding;       // 8: encoding number of the file
-  WTREB *reb;             // 9: run environment of the open
-  WMPOOL *pool;           // 10: all strings of the file come from it
-  int32_t devid;          // 11
-  word recfm;             // 12: VXR_*
-  word omode;             // 13: open mode, access kind in VXO_KIND
-  word state;             // 14: VXS_*
-  int32_t printline;      // 15: a print line is open
-  int32_t termcode;       // 16: 1 LF, 2 CR, 4 CRLF, 8 and 16 ASA
-  VX_CCSTR outbound[VX_NCC_OUT];  // 17-34
-  VX_CCSTR inbound[VX_NCC_IN];    // 35-40
-};
-static_assert(sizeof(VX_FCB) == 41 * 4 && offsetof(VX_FCB, outbound) == 17 * 4);
-enum : word { VXR_P = 0x10, VXO_KIND = 0x4F, VXO_APPEND = 0x4, VXS_PRTAPPEND = 0x8 };
+// The file control block "VX_FCB" lives with the open services (section
+// "Opening and closing external files" below); carriage control reads its
+// encoding, pool, environment, RECFM, print-line flag and strings.
+struct VX_FCB;
 
 // Codes of external files (component 2).
 inline constexpr wrcode WXEBDFIL = wrcode(0x80001002u);  // the physical name is a directory, not a file
@@ -219,7 +201,6 @@ inline constexpr wrcode WXENOPAR = wrcode(0x80001036u);  // the path has no pare
 enum : int { WX_EOF = 4097, WXWNOASN = 4100, WX_NOREF = WXWNOASN };
 
 static inline VX_GCB *vx_gcb() { return gcb_ptr<VX_GCB>(GCB_VXGCB); }
-static inline VX_MCB *vx_mcb(const void *p);
 
 extern "C" {
 int wxasgnl(char *newname, void *reb, const char *device, const char *oldname, int oldlen,
@@ -275,12 +256,11 @@ struct VX_DCB {
   WTREB *reb;
   WMPOOL *pool;         // the environment's pool: member buffers
   VX_FILEREF *fref;
-  VX_MCB *members;
+  VX_FCB *members;      // member FCBs open through it, linked by their records
 };
+// The member record of a member FCB (its "member record" field).
 struct VX_MCB {
-  VX_MCB *next, *prev;  // the environment's open files
-  char eye[8];          // "VX_MCB" and a NUL
-  VX_MCB *dirnext;      // next member of the same directory
+  VX_FCB *dirnext;      // next member of the same directory
   VX_DCB *dcb;
   int32_t fd;
   int32_t lrecl;        // record length in bytes
@@ -289,9 +269,6 @@ struct VX_MCB {
   char *path;           // the file, zero-terminated
   int32_t pathlen;
 };
-static inline VX_MCB *vx_mcb(const void *p) {
-  return qel_eye_is(p ? (const char *)p + 8 : nullptr, "VX_MCB\0", 8) ? (VX_MCB *)p : nullptr;
-}
 // ---- end of file references and external I/O control ----
 
 // ---- File option bags and file information ----
@@ -546,6 +523,241 @@ uint32_t hxrtcb(void *request);
 void hx_handle_concatenation(void);
 }
 // ---- end of host disk files ----
+// ---- Opening and closing external files ----
+// The caller's open parameter block: seven words.
+struct VX_OPARM {
+  word omode;         // 0: open mode (VXO_*), not 0
+  word recfm;         // 1: RECFM asked for (VXR_*), or 0
+  int32_t lrecl;      // 2: > 0 firm, < 0 soft, 0 none; the LRECL in characters on return
+  HX_BAG *bag;        // 3: host bag of this open, or null
+  int32_t caller;     // 4: kept in the FCB unread
+  int32_t fallenc;    // 5: fallback encoding (with VXO_ENCVALID)
+  int32_t encoding;   // 6: encoding asked for (with VXO_ENCVALID); the one chosen on return
+};
+static_assert(sizeof(VX_OPARM) == 28 && offsetof(VX_OPARM, bag) == 12 && offsetof(VX_OPARM, encoding) == 24);
+// The open-mode word.
+enum : word {
+  VXO_INPUT = 0x1, VXO_OUTPUT = 0x2, VXO_APPEND = 0x4, VXO_UPDATE = 0x8, VXO_OUTPUT2 = 0x40,
+  VXO_KIND = 0x4F,         // the access kind: exactly one of the five
+  VXO_WRITES = 0x4E,       // the kinds that write
+  VXO_TEXT = 0x10,         // cleared by a binary bag
+  VXO_NOTE = 0x20,         // note/point allowed
+  VXO_BUF = 0x80, VXO_UNBUF = 0x100,
+  VXO_GRP200 = 0x200, VXO_GRP400 = 0x400, VXO_GRP800 = 0x800, VXO_GRP1000 = 0x1000,
+  VXO_GROUP = 0x1E00,
+  VXO_CONV1 = 0x4000, VXO_CONV2 = 0x8000,
+  VXO_KEEPKIND = 0x10000,  // keep the access kind despite MOD
+  VXO_SHARE = 0x20000,
+  VXO_ENCVALID = 0x800000, // parameter words 5 and 6 are valid
+  VXO_NOBOM = 0x1000000,
+  VXO_BAGBITS = 0xF000000, // passed through from the bags
+  VXO_STD = 0x8000000,     // a standard stream
+};
+// The RECFM word.
+enum : word {
+  VXR_D = 0x1, VXR_N = 0x2, VXR_F = 0x8, VXR_P = 0x10, VXR_V = 0x20, VXR_BIN = 0x40,
+  VXR_NFV = 0x2A, VXR_FORMAT = 0x2B, VXR_400 = 0x400, VXR_800 = 0x800, VXR_200 = 0x200,
+  VXR_S370VBS = 0x20000000, VXR_S370VB = 0x40000000, VXR_S370V = 0x80000000u, VXR_S370 = 0xE0000000u,
+};
+// State flags.
+enum : word {
+  VXS_EOF = 0x1, VXS_SKIPREST = 0x2, VXS_KEEPBAG = 0x4, VXS_PRTAPPEND = 0x8, VXS_BOM = 0x10,
+};
+// Terminator codes.
+enum : int32_t { VXT_LF = 1, VXT_CR = 2, VXT_CRLF = 4, VXT_ASA1 = 8, VXT_ASA2 = 16 };
+// Record statuses of the device reads.
+enum : int { WXWCNCAT = 4099, WXWTRUNC = 4105 };  // and W_WEOF (2049), memory.h
+
+// The position token: tag 'x' and a byte offset; tag 0 the start of the
+// file, 255 its end. Packed: 9 bytes as stored by the images.
+struct VX_POSTOK {
+  uint8_t tag;
+  uint8_t offset[8];  // int64 in the machine's byte order, unaligned
+};
+static_assert(sizeof(VX_POSTOK) == 9);
+
+// The method slots of an FCB.
+typedef int (*vx_dopen_fn)(VX_FCB *fcb, const char *path, int32_t len);
+typedef int (*vx_dflush_fn)(VX_FCB *fcb);
+typedef int (*vx_dclose_fn)(VX_FCB *fcb);
+typedef int (*vx_dread_fn)(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+typedef int (*vx_dwrite_fn)(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+typedef int (*vx_dnote_fn)(VX_FCB *fcb, VX_POSTOK *token);
+typedef int (*vx_dpoint_fn)(VX_FCB *fcb, const VX_POSTOK *token);
+typedef int (*vx_hread_fn)(VX_FCB *fcb, void **buffer, int32_t len, int32_t *count);
+typedef int (*vx_hwrite_fn)(VX_FCB *fcb, const void *buffer, int32_t len, int32_t *count);
+typedef int (*vx_hseek_fn)(VX_FCB *fcb, int64_t offset, int32_t whence, int64_t *position);
+typedef int (*vx_hflush_fn)(VX_FCB *fcb);
+typedef int (*vx_hclose_fn)(VX_FCB *fcb);
+struct VX_DEVMETHODS {
+  vx_dopen_fn open;
+  vx_dflush_fn flush;
+  vx_dclose_fn close;
+  vx_dread_fn read;
+  vx_dwrite_fn write;
+  vx_dnote_fn note;
+  vx_dpoint_fn point;
+};
+struct VX_HOSTMETHODS {
+  vx_hread_fn read;
+  vx_hwrite_fn write;
+  vx_hseek_fn seek;
+  vx_hflush_fn flush;
+  vx_hclose_fn close;
+};
+// The access-method vector: the FCB, then wxread, wxwrite, wxnote,
+// wxpoint, wxb2pos, wxr2pos (set for buffered disk files only).
+struct VX_AMVEC {
+  VX_FCB *fcb;
+  void *rtn[6];
+};
+static_assert(sizeof(VX_DEVMETHODS) == 28 && sizeof(VX_HOSTMETHODS) == 20 && sizeof(VX_AMVEC) == 28);
+
+// The file control block, zeroed from the FCB pool. It begins with the host
+// file block, whose first two words also link it into its environment's
+// FCB list.
+struct VX_FCB {
+  union {
+    HX_FILE host;          // 0-47
+    struct {
+      VX_FCB *next, *prev;
+    };
+  };
+  char eye[8];             // 48: "VX_FCB" (a member: "VX_MCB") and a NUL
+  VX_FILEREF *fref;        // 56
+  VX_PATHLIST *files;      // 60: the fileref's list, or one the FCB owns
+  HX_BAG *openbag;         // 64: parameter word 3
+  int32_t curfile;         // 68
+  int32_t encoding;        // 72
+  WTREB *reb;              // 76
+  WMPOOL *pool;            // 80: all buffers and strings of the FCB
+  int32_t devid;           // 84
+  word recfm;              // 88: VXR_*
+  word omode;              // 92: VXO_*
+  int32_t caller;          // 96
+  int32_t lreclb;          // 100: LRECL in bytes
+  int32_t lrecl;           // 104: LRECL in characters
+  int32_t blksize;         // 108: 0 = unbuffered
+  int32_t bufcount;        // 112: input: bytes available; output: room left
+  int32_t bufoff;          // 116: input: next unread byte; output: bytes used
+  int32_t bufsize;         // 120
+  uint8_t *block;          // 124: buffered files
+  uint8_t *outrec;         // 128: unbuffered writable files
+  uint8_t *inrec;          // 132: unbuffered readable files
+  uint8_t bom[4];          // 136
+  int32_t bomlen;          // 140
+  word state;              // 144: VXS_*
+  int32_t printline;       // 148
+  int32_t pendcc;          // 152: pending carriage code
+  int32_t termcode;        // 156: VXT_*
+  int32_t termres;         // 160: bytes beyond LRECL for terminator or carriage strings
+  void *devblock;          // 164: tape, pipe or IBM-format block
+  VX_MCB *member;          // 168: members only
+  int64_t position;        // 172: logical byte position
+  void *infolist;          // 180
+  VX_CCSTR outbound[VX_NCC_OUT];  // 184
+  VX_CCSTR inbound[VX_NCC_IN];    // 256
+  VX_AMVEC amvec;          // 280
+  VX_DEVMETHODS dev;       // 308
+  VX_HOSTMETHODS hostm;    // 336
+};
+static_assert(offsetof(VX_FCB, eye) == 48 && offsetof(VX_FCB, fref) == 56 && offsetof(VX_FCB, recfm) == 88 &&
+              offsetof(VX_FCB, lreclb) == 100 && offsetof(VX_FCB, bom) == 136 &&
+              offsetof(VX_FCB, termres) == 160 && offsetof(VX_FCB, position) == 172 &&
+              offsetof(VX_FCB, outbound) == 184 && offsetof(VX_FCB, inbound) == 256 &&
+              offsetof(VX_FCB, amvec) == 280 && offsetof(VX_FCB, dev) == 308 &&
+              offsetof(VX_FCB, hostm) == 336 && sizeof(VX_FCB) == HX_FCB_BYTES);
+// The FCB of a handle: one with either eye-catcher, else null.
+static inline VX_FCB *vx_fcb(const void *p) {
+  const char *e = p ? (const char *)p + offsetof(VX_FCB, eye) : nullptr;
+  return (qel_eye_is(e, "VX_FCB\0", 8) || qel_eye_is(e, "VX_MCB\0", 8)) ? (VX_FCB *)p : nullptr;
+}
+// The member record of a member FCB, else null.
+static inline VX_MCB *vx_mcb(const void *p) {
+  const char *e = p ? (const char *)p + offsetof(VX_FCB, eye) : nullptr;
+  return qel_eye_is(e, "VX_MCB\0", 8) ? ((VX_FCB *)p)->member : nullptr;
+}
+
+// The merged open settings.
+struct VX_MERGED {
+  int32_t lrecl;       // negative: from a soft request
+  int32_t blksize;
+  word omode;
+  word recfm;
+  int32_t caller;
+  int32_t termcode;
+  int32_t termres;
+  int32_t encoding;
+  word state;          // VXS_BOM
+};
+static_assert(sizeof(VX_MERGED) == 36);
+
+extern "C" {
+int vx_handle_hostbags(const HX_BAG *openbag, const HX_BAG *frefbag, VX_OPARM *parm, int32_t devid,
+                       VX_MERGED *out);
+int hxiovec(VX_FCB *fcb);
+int vx_match_wildpaths(VX_FCB *fcb);
+// The byte-order mark of an encoding: 0 and its bytes, or WXEIOERR.
+int vx_bom_for(int32_t encoding, bool dbcs, uint8_t *bytes, int32_t *len);
+// Device routines (slots of the method vector).
+int vx_dummy_open(VX_FCB *fcb, const char *path, int32_t len);
+int vx_dummy_flush(VX_FCB *fcb);
+int vx_dummy_close(VX_FCB *fcb);
+int vx_dummy_read(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_dummy_write(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+// Disk device (unbuffered) and the record-format engines (buffered).
+int vx_disk_open(VX_FCB *fcb, const char *path, int32_t len);
+int vx_disk_read(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_disk_write(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_disk_note(VX_FCB *fcb, VX_POSTOK *token);
+int vx_disk_point(VX_FCB *fcb, const VX_POSTOK *token);
+int vx_disk_flush(VX_FCB *fcb);
+int vx_disk_close(VX_FCB *fcb);
+int vx_read_var(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_write_var(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_read_prmod(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_write_prmod(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_read_fixed(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_write_fixed(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_read_bin(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_write_bin(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_note(VX_FCB *fcb, VX_POSTOK *token);
+int vx_point(VX_FCB *fcb, const VX_POSTOK *token);
+int vx_flush(VX_FCB *fcb);
+int vx_close(VX_FCB *fcb);
+// Host methods of disk files: the host disk routines on the FCB's head.
+int vx_host_read(VX_FCB *fcb, void **buffer, int32_t len, int32_t *count);
+int vx_host_write(VX_FCB *fcb, const void *buffer, int32_t len, int32_t *count);
+int vx_host_seek(VX_FCB *fcb, int64_t offset, int32_t whence, int64_t *position);
+int vx_host_flush(VX_FCB *fcb);
+int vx_host_close(VX_FCB *fcb);
+// Devices of later work: entry points answering W_ENOSUP.
+int vx_tape_open(VX_FCB *fcb, const char *path, int32_t len);
+int vx_tape_read(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_tape_write(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_tape_flush(VX_FCB *fcb);
+int vx_tape_close(VX_FCB *fcb);
+int vx_pipe_open(VX_FCB *fcb, const char *path, int32_t len);
+int vx_pipe_read(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_pipe_write(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_pipe_note(VX_FCB *fcb, VX_POSTOK *token);
+int vx_pipe_point(VX_FCB *fcb, const VX_POSTOK *token);
+int vx_pipe_flush(VX_FCB *fcb);
+int vx_pipe_close(VX_FCB *fcb);
+int hx_terminal_open(VX_FCB *fcb, const char *path, int32_t len);
+int vx_terminal_read(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_terminal_write(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_terminal_note(VX_FCB *fcb, VX_POSTOK *token);
+int vx_terminal_point(VX_FCB *fcb, const VX_POSTOK *token);
+int vx_terminal_flush(VX_FCB *fcb);
+int vx_terminal_close(VX_FCB *fcb);
+int vx_s370_open(VX_FCB *fcb, const char *path, int32_t len);
+int vx_s370_read(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_s370_write(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_s370_flush(VX_FCB *fcb);
+int vx_s370_close(VX_FCB *fcb);
+}
+// ---- end of opening and closing external files ----
 // ---- Host layer control, paths and file services ----
 // The host file layer's process-wide block (GCB word 43, in the room the
 // control block's layout zeroes), the per-task host task block with its six
