@@ -6,8 +6,8 @@
 extern "C" __attribute__((force_align_arg_pointer)) int wxamvec(void *handle, VX_AMVEC **vector) {
   VX_FCB *f = vxr_fcb(handle);
   if (!f || !vector) return (int)WXSBDPTR;
-  VX_AMVEC *v = vxr_amvec(f);
-  if (v->fcb != (void *)f) return (int)W_ENOSUP;
+  VX_AMVEC *v = &f->amvec;
+  if (v->fcb != f) return (int)W_ENOSUP;
   *vector = v;
   return 0;
 }

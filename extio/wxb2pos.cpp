@@ -6,7 +6,7 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxb2pos(void *handle, do
                                                                  VX_POSTOK *token) {
   VX_FCB *f = vxr_fcb(handle);
   if (!f || !token) return (int)WXSBDPTR;
-  if (!(f->recfm & VXR_BINSTREAM)) return (int)W_ENOSUP;
+  if (!(f->recfm & VXR_BIN)) return (int)W_ENOSUP;
   // A number that is not one, or outside what a 64-bit offset holds, names
   // no byte of any file.
   if (!(byte >= 1.0 && byte < 9.2e18)) return (int)WXEBDBPS;

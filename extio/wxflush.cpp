@@ -4,5 +4,6 @@
 extern "C" __attribute__((force_align_arg_pointer)) int wxflush(void *handle) {
   VX_FCB *f = vxr_fcb(handle);
   if (!f) return (int)WXSBDPTR;
-  return vxr_devflush(f)(f);
+  if (!f->dev.flush) return (int)W_ENOSUP;  // a slot the file does not offer
+  return f->dev.flush(f);
 }

@@ -5,6 +5,7 @@
 extern "C" __attribute__((force_align_arg_pointer)) int wxnote(void *handle, VX_POSTOK *token) {
   VX_FCB *f = vxr_fcb(handle);
   if (!f || !token) return (int)WXSBDPTR;
-  if (!(f->omode & VXO_NOTEPOINT)) return (int)W_ENOSUP;
-  return vxr_devnote(f)(f, token);
+  if (!(f->omode & VXO_NOTE)) return (int)W_ENOSUP;
+  if (!f->dev.note) return (int)W_ENOSUP;  // a slot the file does not offer
+  return f->dev.note(f, token);
 }

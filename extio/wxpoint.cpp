@@ -9,6 +9,7 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxpoint(void *handle,
   if (VX_MCB *m = vx_mcb(handle)) return vxr_mcb_point(m, token);
   VX_FCB *f = vxr_fcb(handle);
   if (!f) return (int)WXSBDPTR;
-  if (!(f->omode & VXO_NOTEPOINT) && token->tag != VX_TOK_START) return (int)W_ENOSUP;
-  return vxr_devpoint(f)(f, token);
+  if (!(f->omode & VXO_NOTE) && token->tag != VX_TOK_START) return (int)W_ENOSUP;
+  if (!f->dev.point) return (int)W_ENOSUP;  // a slot the file does not offer
+  return f->dev.point(f, token);
 }

@@ -5,7 +5,7 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxpos2b(void *handle, do
                                                                  const VX_POSTOK *token) {
   VX_FCB *f = vxr_fcb(handle);
   if (!f || !token || !byte) return (int)WXSBDPTR;
-  if (!(f->recfm & VXR_BINSTREAM)) return (int)W_ENOSUP;
+  if (!(f->recfm & VXR_BIN)) return (int)W_ENOSUP;
   double b = (double)vxr_token_offset(token) + 1.0;
   memcpy(byte, &b, sizeof b);
   return 0;

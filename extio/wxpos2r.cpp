@@ -15,7 +15,7 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxpos2r(void *handle, in
     return 0;
   }
   if (kind != VXR_F) return (int)W_ENOSUP;
-  int64_t l = vxr_lreclb(f);
+  int64_t l = f->lreclb;
   if (l <= 0 || off < 0 || off % l != 0) return (int)WXEBDPNT;
   int64_t n = off / l + 1;
   if (n > INT32_MAX) return (int)WXEBDRNO;

@@ -15,6 +15,6 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxr2pos(void *handle, in
   }
   if (kind != VXR_F) return (int)W_ENOSUP;
   if (record <= 0) return (int)WXEBDRNO;
-  vxr_token_set(token, ((int64_t)record - 1) * (int64_t)vxr_lreclb(f));
+  vxr_token_set(token, ((int64_t)record - 1) * (int64_t)f->lreclb);
   return 0;
 }

@@ -15,9 +15,10 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxread(void *handle, voi
   uint8_t scratch = 0;
   if (!cc) cc = &scratch;
   if (f->recfm & VXR_N) {
-    if (*len < 0 || *len > vxr_lreclb(f)) return (int)WXEBDDLN;
+    if (*len < 0 || *len > f->lreclb) return (int)WXEBDDLN;
   } else {
-    *len = vxr_lreclb(f);
+    *len = f->lreclb;
   }
-  return vxr_devread(f)(f, record, len, cc);
+  if (!f->dev.read) return (int)W_ENOSUP;  // a slot the file does not offer
+  return f->dev.read(f, (uint8_t **)record, len, cc);
 }

@@ -15,10 +15,11 @@ extern "C" __attribute__((force_align_arg_pointer)) int wxwrite(void *handle, co
   }
   if (!(f->omode & VXO_WRITES)) return (int)WXENOWRT;
   if (len < 0 || (len > 0 && !record)) return (int)WXSBDPTR;
-  if (len > vxr_lreclb(f)) {
-    len = vxr_lreclb(f);
+  if (len > f->lreclb) {
+    len = f->lreclb;
     warn = WXWTRUNC;
   }
-  int rc = vxr_devwrite(f)(f, record, len, cc);
+  if (!f->dev.write) return (int)W_ENOSUP;  // a slot the file does not offer
+  int rc = f->dev.write(f, (const uint8_t *)record, len, cc);
   return rc != 0 ? rc : warn;
 }

@@ -569,12 +569,13 @@ enum : int32_t { VXT_LF = 1, VXT_CR = 2, VXT_CRLF = 4, VXT_ASA1 = 8, VXT_ASA2 = 
 enum : int { WXWCNCAT = 4099, WXWTRUNC = 4105 };  // and W_WEOF (2049), memory.h
 
 // The position token: tag 'x' and a byte offset; tag 0 the start of the
-// file, 255 its end. Packed: 9 bytes as stored by the images.
+// file, 255 its end. 12 bytes, handed to and from the images as they stand.
 struct VX_POSTOK {
   uint8_t tag;
-  uint8_t offset[8];  // int64 in the machine's byte order, unaligned
+  uint8_t unset[3];
+  uint8_t offset[8];  // int64, low word first
 };
-static_assert(sizeof(VX_POSTOK) == 9);
+static_assert(sizeof(VX_POSTOK) == 12 && offsetof(VX_POSTOK, offset) == 4);
 
 // The method slots of an FCB.
 typedef int (*vx_dopen_fn)(VX_FCB *fcb, const char *path, int32_t len);
@@ -868,30 +869,10 @@ int hx_get_list(const char *dir, int len, void *reb, word flags, HX_DLIST **list
 }
 // ---- end of host layer control, paths and file services ----
 // ---- Record services ----
-// The position token of note, point and the position conversions: handed
-// between the services and the images as it stands (12 bytes, 4-aligned).
-struct VX_POSTOK {
-  uint8_t tag;        // 0: 'x'; 0 the start of the file; 255 the end
-  uint8_t unset[3];   // 1
-  uint8_t offset[8];  // 4: signed 64-bit byte offset, low word first
-};
-static_assert(sizeof(VX_POSTOK) == 12 && offsetof(VX_POSTOK, offset) == 4);
+// The tags of a position token (VX_POSTOK) and the warnings of wxwrite.
 enum : uint8_t { VX_TOK_START = 0, VX_TOK_TAG = 'x', VX_TOK_END = 255 };
-// Open-mode bits, RECFM bits and warnings the record services test.
-enum : word { VXO_READS = 0x1 | 0x8, VXO_WRITES = 0x2 | 0x4 | 0x8, VXO_NOTEPOINT = 0x20 };
-enum : word { VXR_N = 0x2, VXR_F = 0x8, VXR_BINSTREAM = 0x40 };
-enum : int { WXWBDCC = 4097, WXWTRUNC = 4105, WXWCNCAT = 4099 };
-// The access-method vector: the FCB, then the seven-word vector's routines.
-struct VX_AMVEC {
-  void *fcb;
-  int (*read)(void *fcb, void **record, int32_t *len, uint8_t *cc);
-  int (*write)(void *fcb, const void *record, int32_t len, int32_t cc);
-  int (*note)(void *fcb, VX_POSTOK *token);
-  int (*point)(void *fcb, const VX_POSTOK *token);
-  int (*b2pos)(void *fcb, double byte, VX_POSTOK *token);
-  int (*r2pos)(void *fcb, int32_t record, VX_POSTOK *token);
-};
-static_assert(sizeof(VX_AMVEC) == 7 * sizeof(void *));
+enum : word { VXO_READS = VXO_INPUT | VXO_UPDATE };
+enum : int { WXWBDCC = 4097 };
 extern "C" {
 int wxread(void *fcb, void **record, int32_t *len, uint8_t *cc);
 int wxwrite(void *fcb, const void *record, int32_t len, int32_t cc);

@@ -16,7 +16,7 @@ struct Seen {
   int answer = 0;
 } seen;
 
-int fake_read(void *, void **rec, int32_t *len, uint8_t *cc) {
+int fake_read(VX_FCB *, uint8_t **rec, int32_t *len, uint8_t *cc) {
   seen.calls++;
   seen.len = *len;
   seen.ccnull = cc == nullptr;
@@ -25,41 +25,44 @@ int fake_read(void *, void **rec, int32_t *len, uint8_t *cc) {
   if (cc) *cc = 2;
   return seen.answer;
 }
-int fake_write(void *, const void *, int32_t len, int32_t cc) {
+int fake_write(VX_FCB *, const uint8_t *, int32_t len, int32_t cc) {
   seen.calls++;
   seen.len = len;
   seen.cc = cc;
   return seen.answer;
 }
-int fake_note(void *, VX_POSTOK *t) {
+int fake_note(VX_FCB *, VX_POSTOK *t) {
   seen.calls++;
   vxr_token_set(t, 77);
   return seen.answer;
 }
-int fake_point(void *, const VX_POSTOK *t) {
+int fake_point(VX_FCB *, const VX_POSTOK *t) {
   seen.calls++;
   seen.tok = *t;
   return seen.answer;
 }
-int fake_flush(void *) {
+int fake_flush(VX_FCB *) {
   seen.calls++;
   return seen.answer;
 }
 
 struct Fcb {
-  alignas(8) unsigned char bytes[VXR_FCB_BYTES];
+  alignas(8) unsigned char bytes[sizeof(VX_FCB)];
   VX_FCB *f() { return (VX_FCB *)bytes; }
   Fcb(word omode, word recfm, int32_t lreclb) {
     memset(bytes, 0, sizeof bytes);
     memcpy(f()->eye, "VX_FCB\0", 8);
     f()->omode = omode;
     f()->recfm = recfm;
-    vxr_lreclb(f()) = lreclb;
-    vxr_setmethods(f(), fake_read, fake_write, fake_note, fake_point, fake_flush);
+    f()->lreclb = lreclb;
+    f()->dev.read = fake_read;
+    f()->dev.write = fake_write;
+    f()->dev.note = fake_note;
+    f()->dev.point = fake_point;
+    f()->dev.flush = fake_flush;
     seen = Seen{};
   }
 };
-const word VXR_V = 0x20;
 
 TEST(Records, ReadChecksModeAndLength) {
   struct {
@@ -72,7 +75,7 @@ TEST(Records, ReadChecksModeAndLength) {
       {"update reads", 8, VXR_V, 0, 0, 80, 1},
       {"output refuses", 2, VXR_V, 0, (int)WXENORD, -1, 0},
       {"append refuses", 4, VXR_V, 0, (int)WXENORD, -1, 0},
-      {"binary takes the caller's length", 1, VXR_N | VXR_BINSTREAM, 30, 0, 30, 1},
+      {"binary takes the caller's length", 1, VXR_N | VXR_BIN, 30, 0, 30, 1},
       {"binary exactly LRECL", 1, VXR_N, 80, 0, 80, 1},
       {"binary beyond LRECL", 1, VXR_N, 81, (int)WXEBDDLN, -1, 0},
       {"binary negative", 1, VXR_N, -1, (int)WXEBDDLN, -1, 0},
@@ -164,7 +167,7 @@ TEST(Records, NoteAndPointPermission) {
     EXPECT_EQ(seen.calls, 1);
   }
   {
-    Fcb fcb(1 | VXO_NOTEPOINT, VXR_V, 80);
+    Fcb fcb(1 | VXO_NOTE, VXR_V, 80);
     seen.answer = 0;
     ASSERT_EQ(wxnote(fcb.f(), &t), 0);
     EXPECT_EQ(t.tag, 'x');
@@ -215,7 +218,7 @@ TEST(Records, FixedRecordConversions) {
 }
 
 TEST(Records, BinaryConversions) {
-  Fcb bin(1, VXR_N | VXR_BINSTREAM, 256);
+  Fcb bin(1, VXR_N | VXR_BIN, 256);
   VX_POSTOK t{};
   ASSERT_EQ(wxr2pos(bin.f(), -5, &t), 0);
   EXPECT_EQ(vxr_token_offset(&t), -5) << "sign-extended";
@@ -245,13 +248,26 @@ TEST(Records, BinaryConversions) {
   EXPECT_EQ(wxpos2b(fixed.f(), &b, &t), (int)W_ENOSUP);
 }
 
+TEST(Records, SlotsAFileDoesNotOffer) {
+  Fcb fcb(8 | VXO_NOTE, VXR_V, 80);
+  fcb.f()->dev = VX_DEVMETHODS{};
+  VX_POSTOK t{};
+  void *rec = nullptr;
+  int32_t len = 0;
+  EXPECT_EQ(wxread(fcb.f(), &rec, &len, nullptr), (int)W_ENOSUP);
+  EXPECT_EQ(wxwrite(fcb.f(), "a", 1, 0), (int)W_ENOSUP);
+  EXPECT_EQ(wxnote(fcb.f(), &t), (int)W_ENOSUP);
+  EXPECT_EQ(wxpoint(fcb.f(), &t), (int)W_ENOSUP);
+  EXPECT_EQ(wxflush(fcb.f()), (int)W_ENOSUP);
+}
+
 TEST(Records, AccessMethodVector) {
   Fcb fcb(1, VXR_V, 80);
   VX_AMVEC *v = nullptr;
   EXPECT_EQ(wxamvec(fcb.f(), &v), (int)W_ENOSUP) << "not filled";
-  vxr_amvec(fcb.f())->fcb = fcb.f();
+  fcb.f()->amvec.fcb = fcb.f();
   ASSERT_EQ(wxamvec(fcb.f(), &v), 0);
-  EXPECT_EQ(v, vxr_amvec(fcb.f()));
+  EXPECT_EQ(v, &fcb.f()->amvec);
   EXPECT_EQ(v->fcb, (void *)fcb.f());
 }
 }  // namespace
