@@ -19,7 +19,7 @@ int hxtatcb(word task);
 int wxasgn(char *fileref, void *reb, const char *device, const char *path, int pathlen, void *bag);
 int wxdasgn(const char *fileref, void *reb);
 int wxexstl(const char *fileref, void *reb);
-int wxopen(void **handle, const char *fileref, void *reb, const word *desc);
+int wxopen(void **handle, const char *fileref, void *reb, word *desc);
 int wxinfo(void *handle, const char *fileref, void *reb, word mask, word zero, word *answer);
 int wxclose(void *handle);
 int wxdopen(void **handle, const char *fileref, void *reb);
@@ -268,6 +268,7 @@ struct VX_MCB {
   uint8_t *buffer;      // one record
   char *path;           // the file, zero-terminated
   int32_t pathlen;
+  int32_t owndir;       // 1: wxopen opened the directory for this member alone
 };
 // ---- end of file references and external I/O control ----
 

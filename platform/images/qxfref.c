@@ -39,6 +39,8 @@ static void *task_reb(void) {
   return self ? (void *)(uintptr_t)self[13] : NULL;
 }
 static void *file_env(void) { return nenv ? envs[nenv - 1] : task_reb(); }
+/* The file environment, for the other file statements. */
+void *qx_fref_env(void) { return file_env(); }
 
 static void name8(char *out, const char *s) {
   memset(out, ' ', 8);

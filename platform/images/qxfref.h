@@ -6,4 +6,6 @@
 int qx_fref(const char *verb, char *rest);
 /* Ends what the statements left: the child environments they made. */
 void qx_fref_end(void);
+/* The file environment the statements work in. */
+void *qx_fref_env(void);
 #endif

@@ -1,4 +1,4 @@
-/* QELXKERN's record statements. */
+/* QELXKERN's record statements, on the files of the open statement (qxfile.c). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -6,12 +6,6 @@
 #include "qxrecords.h"
 
 void logf_line(const char *format, ...); /* qelxkern.c */
-
-/* Until the open statements keep files, no name has one. */
-__attribute__((weak)) void *qx_file_handle(const char *name) {
-  (void)name;
-  return NULL;
-}
 
 static void *rec_fcb(const char *name) {
   void *f = *name ? qx_file_handle(name) : NULL;
