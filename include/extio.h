@@ -869,11 +869,51 @@ int hx_get_parent(const char *path, int len, char *buf, int *blen, void *reb);
 int hx_get_list(const char *dir, int len, void *reb, word flags, HX_DLIST **list, int *count);
 }
 // ---- end of host layer control, paths and file services ----
+
+// ---- Disk device and record-format engines ----
+// Beyond the slots declared with the file control block: the fast-path
+// twins that the engines put into the access-method vector on first use,
+// the buffer routines, the concatenation step, the error table of host
+// codes and the retry of an open through the out-of-resources handler.
+inline constexpr wrcode W_ENOSPA = wrcode(0x80000804u);  // no space left on the device
+inline constexpr wrcode W_EDEVOF = wrcode(0x80000808u);  // no such device or address
+inline constexpr wrcode WXENOLNK = wrcode(0x80001037u);  // a symbolic link was refused
+enum : int { WXWBDCC = 4097 };  // a carriage code above 6 was written as 0
+// State flag beyond those of the open: the file held data when it was
+// opened for update (a point to the start then arms no byte-order mark).
+enum : word { VXS_NONEMPTY = 0x20u };
+extern "C" {
+int vx_fpread_var(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpread_prmod(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpread_fixed(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpread_bin(VX_FCB *fcb, uint8_t **record, int32_t *len, uint8_t *cc);
+int vx_fpwrite_var(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpwrite_prmod(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpwrite_fixed(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpwrite_bin(VX_FCB *fcb, const uint8_t *record, int32_t len, int32_t cc);
+int vx_fpnote(VX_FCB *fcb, VX_POSTOK *token);
+int vx_fppoint(VX_FCB *fcb, const VX_POSTOK *token);
+int vx_buf_write(VX_FCB *fcb, const void *data, int32_t len);
+int vx_buf_read_trunc(VX_FCB *fcb);
+int vx_handle_concatenation(VX_FCB *fcb);
+int vx_disk_read_trunc(VX_FCB *fcb);
+int vx_openwrcode(int err, const char *path, int32_t len);
+}
+// The retry record of a host open repeated by the out-of-resources handler.
+struct VX_OPENRETRY {
+  HX_FILE *block;
+  const char *path;
+  int32_t len;
+  word mode;
+  word *lock;
+  int32_t result;
+};
+extern "C" uint32_t vxrtf(void *retry);
+// ---- end of disk device and record-format engines ----
 // ---- Record services ----
 // The tags of a position token (VX_POSTOK) and the warnings of wxwrite.
 enum : uint8_t { VX_TOK_START = 0, VX_TOK_TAG = 'x', VX_TOK_END = 255 };
 enum : word { VXO_READS = VXO_INPUT | VXO_UPDATE };
-enum : int { WXWBDCC = 4097 };
 extern "C" {
 int wxread(void *fcb, void **record, int32_t *len, uint8_t *cc);
 int wxwrite(void *fcb, const void *record, int32_t len, int32_t cc);
