@@ -1,25 +1,24 @@
-// wxread: reads the next record of a member opened for input into the
-// member's own buffer; the record pointer stays valid until the next read.
-// The last record of a file may be short. 4097 at the end of the file.
-#include "extio.h"
-#include <errno.h>
-#include <unistd.h>
+// wxread: reads the next record of an open file through its device read
+// method. For a binary file the caller's length is the number of bytes
+// wanted (at most LRECL in bytes); for every other format LRECL is asked
+// for. Answers the device's code: 0, 2049 end of file, 4105 a record cut,
+// 4099 the next file of a concatenation, or a failure.
+#include "vxrec.h"
 
-extern "C" int wxread(void *handle, void **record, int *length, word zero) {
-  (void)zero;
-  VX_MCB *m = vx_mcb(handle);
-  if (!m || (m->omode & 0xF) != 1) return (int)WXENORD;
-  if (!record || !length) return (int)WXSBDPTR;
-  int32_t n = 0;
-  while (n < m->lrecl) {
-    ssize_t r = ::read(m->fd, m->buffer + n, (size_t)(m->lrecl - n));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return (int)WXEIOERR;
-    if (r == 0) break;
-    n += (int32_t)r;
+extern "C" __attribute__((force_align_arg_pointer)) int wxread(void *handle, void **record,
+                                                                int32_t *len, uint8_t *cc) {
+  if (!record || !len) return (int)WXSBDPTR;
+  if (VX_MCB *m = vx_mcb(handle)) return vxr_mcb_read(m, record, len);
+  VX_FCB *f = vxr_fcb(handle);
+  if (!f) return (int)WXSBDPTR;
+  if (!(f->omode & VXO_READS)) return (int)WXENORD;
+  uint8_t scratch = 0;
+  if (!cc) cc = &scratch;
+  if (f->recfm & VXR_N) {
+    if (*len < 0 || *len > f->lreclb) return (int)WXEBDDLN;
+  } else {
+    *len = f->lreclb;
   }
-  if (n == 0) return WX_EOF;
-  *record = m->buffer;
-  *length = n;
-  return 0;
+  if (!f->dev.read) return (int)W_ENOSUP;  // a slot the file does not offer
+  return f->dev.read(f, (uint8_t **)record, len, cc);
 }

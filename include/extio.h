@@ -20,10 +20,6 @@ int wxasgn(char *fileref, void *reb, const char *device, const char *path, int p
 int wxdasgn(const char *fileref, void *reb);
 int wxexstl(const char *fileref, void *reb);
 int wxopen(void **handle, const char *fileref, void *reb, word *desc);
-int wxread(void *handle, void **record, int *length, word zero);
-int wxwrite(void *handle, const void *text, int length, int cc);
-int wxr2pos(void *handle, word record, word *token);
-int wxpoint(void *handle, word token);
 int wxinfo(void *handle, const char *fileref, void *reb, word mask, word zero, word *answer);
 int wxclose(void *handle);
 int wxdopen(void **handle, const char *fileref, void *reb);
@@ -574,12 +570,13 @@ enum : int32_t { VXT_LF = 1, VXT_CR = 2, VXT_CRLF = 4, VXT_ASA1 = 8, VXT_ASA2 = 
 enum : int { WXWCNCAT = 4099, WXWTRUNC = 4105 };  // and W_WEOF (2049), memory.h
 
 // The position token: tag 'x' and a byte offset; tag 0 the start of the
-// file, 255 its end. Packed: 9 bytes as stored by the images.
+// file, 255 its end. 12 bytes, handed to and from the images as they stand.
 struct VX_POSTOK {
   uint8_t tag;
-  uint8_t offset[8];  // int64 in the machine's byte order, unaligned
+  uint8_t unset[3];
+  uint8_t offset[8];  // int64, low word first
 };
-static_assert(sizeof(VX_POSTOK) == 9);
+static_assert(sizeof(VX_POSTOK) == 12 && offsetof(VX_POSTOK, offset) == 4);
 
 // The method slots of an FCB.
 typedef int (*vx_dopen_fn)(VX_FCB *fcb, const char *path, int32_t len);
@@ -913,3 +910,21 @@ struct VX_OPENRETRY {
 };
 extern "C" uint32_t vxrtf(void *retry);
 // ---- end of disk device and record-format engines ----
+// ---- Record services ----
+// The tags of a position token (VX_POSTOK) and the warnings of wxwrite.
+enum : uint8_t { VX_TOK_START = 0, VX_TOK_TAG = 'x', VX_TOK_END = 255 };
+enum : word { VXO_READS = VXO_INPUT | VXO_UPDATE };
+extern "C" {
+int wxread(void *fcb, void **record, int32_t *len, uint8_t *cc);
+int wxwrite(void *fcb, const void *record, int32_t len, int32_t cc);
+int wxnote(void *fcb, VX_POSTOK *token);
+int wxpoint(void *fcb, const VX_POSTOK *token);
+int wxb2pos(void *fcb, double byte, VX_POSTOK *token);
+int wxpos2b(void *fcb, double *byte, const VX_POSTOK *token);
+int wxr2pos(void *fcb, int32_t record, VX_POSTOK *token);
+int wxpos2r(void *fcb, int32_t *record, const VX_POSTOK *token);
+int wxflush(void *fcb);
+int wxamvec(void *fcb, VX_AMVEC **vector);
+int wxaminq(...);
+}
+// ---- end of record services ----

@@ -22,8 +22,8 @@ wrcode read_dir(WKLANG *lb, uint8_t *dir) {
   wrcode rc = 0;
   while (got < WK_DIRBYTES) {
     void *rec = nullptr;
-    int len = 0;
-    if (wxread(m, &rec, &len, 0) != 0 || len <= 0) {
+    int32_t len = 0;
+    if (wxread(m, &rec, &len, nullptr) != 0 || len <= 0) {
       rc = WK_EDIRREAD;
       break;
     }

@@ -22,6 +22,7 @@
 #include "qxfref.h"
 #include "qxbag.h"
 #include "qxfile.h"
+#include "qxrecords.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -318,6 +319,7 @@ static int run(char *stmt) {
   } else if (qx_fref(verb, rest)) {
   } else if (qx_bag(verb, rest)) {
   } else if (qx_file(verb, rest)) {
+  } else if (qx_records(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;

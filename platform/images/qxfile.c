@@ -133,3 +133,12 @@ int qx_file(const char *verb, char *rest) {
   else return 0;
   return 1;
 }
+
+/* ---- Record statements' access to the open files (qxrecords.c) ---- */
+void *qx_file_handle(const char *name) {
+  char n[8];
+  name8(n, name);
+  int i = slot_of(n);
+  return i < 0 ? NULL : files[i].fcb;
+}
+/* ---- end of the record statements' access ---- */

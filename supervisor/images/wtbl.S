@@ -233,11 +233,11 @@ wtbl:
         .long   0                       /* 219 */
         .long   0                       /* 220 */
         .long   hxfpath                 /* 221 */
-        unavailable wxaminq             /* 222 */
-        unavailable wxamvec             /* 223 */
+        .long   wxaminq                 /* 222 */
+        .long   wxamvec                 /* 223 */
         .long   wxasgn                  /* 224 */
         .long   wxasgnl                 /* 225 */
-        unavailable wxb2pos             /* 226 */
+        .long   wxb2pos                 /* 226 */
         .long   wxclose                 /* 227 */
         .long   wxdasgn                 /* 228 */
         .long   wxdclos                 /* 229 */
@@ -248,7 +248,7 @@ wtbl:
         .long   wxdopen                 /* 234 */
         .long   wxexstl                 /* 235 */
         unavailable wxexstp             /* 236 */
-        unavailable wxflush             /* 237 */
+        .long   wxflush                 /* 237 */
         .long   wxhb2pb                 /* 238 */
         .long   wxhbfr                  /* 239 */
         .long   wxinfo                  /* 240 */
@@ -260,13 +260,13 @@ wtbl:
         .long   wxmopen                 /* 246 */
         unavailable wxname              /* 247 */
         unavailable wxnext              /* 248 */
-        unavailable wxnote              /* 249 */
+        .long   wxnote                  /* 249 */
         .long   wxopen                  /* 250 */
         .long   wxparse                 /* 251 */
         .long   wxpb2hb                 /* 252 */
         .long   wxpoint                 /* 253 */
-        unavailable wxpos2b             /* 254 */
-        unavailable wxpos2r             /* 255 */
+        .long   wxpos2b                 /* 254 */
+        .long   wxpos2r                 /* 255 */
         .long   wxr2pos                 /* 256 */
         .long   wxread                  /* 257 */
         .long   wxvalid                 /* 258 */
