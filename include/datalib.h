@@ -510,8 +510,19 @@ int hc_disk_copyattr(const char *from, const char *to);
 int hc_disk_openlib(WC_LIBREF *lib, void **dir);
 int hc_disk_readlib(void *dir, char *name, int32_t *len);
 int hc_disk_closelib(void *dir, word zero);
-// Time-stamps a work-type library's directory.
-int hc_timestamp_wrk(const char *path, int32_t len);
+// Sets the access and modification times of a work-type library's
+// directory to now.
+int hc_timestamp_wrk(VC_PDI *pdi);
+// The WORK library: the directory of a work-type libref (new or reused),
+// its lock file and the chain of lock records.
+int hc_rename_work_library1(WC_LIBREF *lib, char *path, int32_t *len, word flags);
+int hc_rename_work_library2(WC_LIBREF *lib, char *path, int32_t *len, word flags);
+int hhc_rename_work_library1(WC_LIBREF *lib, char *path, int32_t *len);
+int lock_work(WC_LIBREF *lib, const char *dir, int32_t len);
+int update_lock_list(WC_LIBREF *lib, void **file, const char *path, int32_t len);
+int hc_free_wrk_lck(HC_WRKLCK *rec, void *reb, int unlink, HC_WRKLCK *prev);
+int hc_is_it_a_wrk_lck(const char *name, int32_t len);
+int split_work(char *path, int32_t *len);
 }
 // ---- end of member-engine table ----
 

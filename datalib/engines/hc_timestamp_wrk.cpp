@@ -1,5 +1,4 @@
-// hc_timestamp_wrk: the time stamp of a kept work-type directory. No such
-// directory is made yet: it comes with the WORK library.
+// hc_timestamp_wrk: the time stamp of a kept work-type directory.
 #include "datalib.h"
 
-extern "C" int hc_timestamp_wrk(const char *, int32_t) { return 0; }
+extern "C" int hc_timestamp_wrk(VC_PDI *) { return 0; }
