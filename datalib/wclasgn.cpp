@@ -11,13 +11,6 @@
 #include "extio.h"
 #include "zn.h"
 
-// The WORK library's routines.
-extern "C" {
-int hc_rename_work_library1(WC_LIBREF *lib, char *path, int32_t *len, word flags);
-int hc_rename_work_library2(WC_LIBREF *lib, char *path, int32_t *len, word flags);
-int hc_free_wrk_lck(HC_WRKLCK *rec, void *reb, int unlink, HC_WRKLCK *prev);
-}
-
 namespace {
 
 const char *vc_kind_text(word flags) {

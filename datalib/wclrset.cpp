@@ -10,11 +10,6 @@
 #include "vcint.h"
 #include "extio.h"
 
-extern "C" {
-int hc_is_it_a_wrk_lck(const char *name, int32_t len);
-int hc_free_wrk_lck(HC_WRKLCK *rec, void *reb, int unlink, HC_WRKLCK *prev);
-}
-
 namespace {
 
 const char *vc_kind_text(word flags) {
