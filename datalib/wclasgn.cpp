@@ -228,7 +228,7 @@ extern "C" int wclasgn(WC_LIBREF *lib, const char *engine, char **path, int32_t 
       d.owner = lib->owner;
       d.library = found;
       vc_libfind_fn finder = yp_slot<vc_libfind_fn>(VC_PV_LIBFIND);
-      bool named = finder && finder(&d) == 0;
+      bool named = finder && finder(lib->owner, &d) == 0;
       if (fl & WCL_AUTO) {
         if (named) {
           memcpy(lib->libref, d.libref, 8);

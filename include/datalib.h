@@ -384,11 +384,12 @@ enum : word {
 // wclrset's flags: remove the library itself; replace a plain file that
 // stands where the directory should be.
 enum : word { WCL_RESET_REMOVE = 4u, WCL_RESET_REPLACE = 8u };
-// Print-vector slot of the session layer's libref finder: given a 64-byte
-// descriptor with a blank libref, the owner and the block, 0 and the libref
-// filled in when one of its librefs names that library.
+// Print-vector slot of the session layer's library hook (the one the memory
+// files ask, WM_PV_LIBHOOK): given the owner and a 64-byte descriptor with a
+// blank libref, the owner and a block, it answers 0 and fills the libref in
+// when one of the session's librefs names that library.
 enum : int { VC_PV_LIBFIND = 38, VC_PV_NAMEDISP = 10 };
-typedef int32_t (*vc_libfind_fn)(WC_MEMBER *desc);
+typedef int32_t (*vc_libfind_fn)(void *owner, WC_MEMBER *desc);
 // ---- end of data-library control block, task block and library blocks ----
 
 // ---- Member-engine table (rows of 23 operations) ----

@@ -15,7 +15,7 @@ word printv[YP_SLOTS];
 
 // The session layer's libref finder: the librefs the test assigned.
 std::vector<WC_LIBREF *> known;
-int32_t finder(WC_MEMBER *d) {
+int32_t finder(void *, WC_MEMBER *d) {
   for (WC_LIBREF *l : known)
     if (l->library == d->library) {
       memcpy(d->libref, l->libref, 8);
@@ -97,7 +97,9 @@ TEST_F(Assign, LibrefsShareABlockByDirectoryAndEngine) {
     EXPECT_EQ(c.rc, asg(b, "SECOND", at(c.second), c.engine2)) << c.second << " " << c.engine2;
     EXPECT_EQ(c.same, a.library == b.library) << c.second;
     EXPECT_EQ(c.same ? 1 : 2, chain()) << c.second;
-    if (c.same) EXPECT_EQ(2, a.library->lrefs);
+    if (c.same) {
+      EXPECT_EQ(2, a.library->lrefs);
+    }
     EXPECT_EQ(0, wcldasn(&b));
     EXPECT_EQ(0, wcldasn(&a));
     EXPECT_EQ(0, chain()) << c.second;
@@ -249,7 +251,9 @@ TEST_F(Assign, ResetDeletesMemberFilesAndRemovesAnEmptiedLibrary) {
     EXPECT_NE(0, stat((d + "/a.qel7bdat").c_str(), &st)) << c.what;
     EXPECT_NE(0, stat((d + "/b.QEL7BCAT").c_str(), &st)) << c.what;
     EXPECT_NE(0, stat((d + "/c.qsd02").c_str(), &st)) << c.what;
-    if (c.foreign) EXPECT_EQ(0, stat((d + "/notes.txt").c_str(), &st)) << c.what;
+    if (c.foreign) {
+      EXPECT_EQ(0, stat((d + "/notes.txt").c_str(), &st)) << c.what;
+    }
     EXPECT_EQ(0, wcldasn(&l));
     std::string cmd = "rm -rf '" + d + "'";
     if (system(cmd.c_str())) {}
