@@ -9,6 +9,7 @@
 // was.
 #include "vcint.h"
 #include "extio.h"
+#include <strings.h>
 #include "zn.h"
 
 namespace {
@@ -100,6 +101,20 @@ void vc_load_webdav(VC_GCB *g) {
   if (!g->webdav) vaterm(2);
 }
 
+// Option WORKINIT. It is an option of the main image, which alone knows its
+// number: when the numeric query cannot answer, its text is read.
+bool vc_workinit(void *owner) {
+  double v = 1;
+  if (wyrnget("WORKINIT", 8, 0, 0, 0, &v, owner) == 0) return v != 0;
+  char text[16];
+  char *p = text;
+  int32_t n = (int32_t)sizeof text;
+  if (wyrcget("WORKINIT", 8, 0, 0, 0, &p, &n, owner) != 0 || !p || n <= 0) return true;
+  if (n > (int32_t)sizeof text) n = (int32_t)sizeof text;
+  auto is = [&](const char *w) { return (size_t)n == strlen(w) && strncasecmp(p, w, (size_t)n) == 0; };
+  return !(is("OFF") || is("NO") || is("0") || is("FALSE"));
+}
+
 }  // namespace
 
 extern "C" int wclasgn(WC_LIBREF *lib, const char *engine, char **path, int32_t *pathlen,
@@ -182,15 +197,14 @@ extern "C" int wclasgn(WC_LIBREF *lib, const char *engine, char **path, int32_t 
         memcpy(t->path1, exp, (size_t)elen);
         t->path1[elen] = 0;
         int32_t wl = elen;
-        double init = 1;
-        if (wyrnget("WORKINIT", 8, 0, 0, 0, &init, lib->owner) != 0) init = 1;
+        bool init = vc_workinit(lib->owner);
         // The lock records before the call: a new one of this owner is the
         // lock this assignment took.
         HC_GCB *h = hc_gcb();
         HC_WRKLCK *seen[64];
         int nseen = 0;
         for (HC_WRKLCK *r = h ? h->worklocks : nullptr; r && nseen < 64; r = r->next) seen[nseen++] = r;
-        int rc = init == 0 ? hc_rename_work_library2(lib, t->path1, &wl, fl & (WCL_WORK | WCL_WORKLIB))
+        int rc = !init ? hc_rename_work_library2(lib, t->path1, &wl, fl & (WCL_WORK | WCL_WORKLIB))
                            : hc_rename_work_library1(lib, t->path1, &wl, fl & (WCL_WORK | WCL_WORKLIB));
         for (HC_WRKLCK *r = h ? h->worklocks : nullptr; r; r = r->next)
           if (r->owner == lib->owner && !vc_known_lock(seen, nseen, r)) {

@@ -34,7 +34,7 @@ void logf_line(const char *format, ...); /* qelxkern.c */
 
 enum {
   S_WCLASGN = 22, S_WCLDASN = 24, S_WCLNEXT = 27, S_WCLPARS = 29, S_WCLPFRE = 30, S_WCLRSET = 31,
-  S_WCLXSTP = 32, S_WYRCGET = 265, S_WYRNGET = 267, S_WYRFREE = 268, PV_LIBFIND = 38,
+  S_WCLXSTP = 32, S_WYRCGET = 265, S_WYRFREE = 268, PV_LIBFIND = 38,
   TCB_CURREB = 13, NREFS = 32
 };
 
@@ -290,11 +290,17 @@ void qx_lib_start(void) {
 
 void qx_lib_end(void) {
   if (work_ref < 0) return;
-  double term = 1;
-  if (QI_SVC(int (*)(const char *, int32_t, word, word, word, double *, void *), S_WYRNGET)(
-          "WORKTERM", 8, 0, 0, 0, &term, task_reb()) != 0)
-    term = 1;
-  if (term == 0) return;
+  /* WORKTERM is an option of the main image: its text, ON or OFF. */
+  char *value = NULL;
+  int32_t len = 0;
+  void *reb = task_reb();
+  int term = 1;
+  if (QI_SVC(int (*)(const char *, int32_t, word, word, word, char **, int32_t *, void *), S_WYRCGET)(
+          "WORKTERM", 8, 0, 0, 0x100, &value, &len, reb) >= 0 && value)
+    term = !(len == 3 && strncmp(value, "OFF", 3) == 0) && !(len == 2 && strncmp(value, "NO", 2) == 0) &&
+           !(len == 1 && value[0] == '0');
+  if (value) QI_SVC(int (*)(void *, char *), S_WYRFREE)(reb, value);
+  if (!term) return;
   int rc = QI_SVC(int (*)(struct libref *, word), S_WCLRSET)(&refs[work_ref], 4);
   if (rc < 0) logf_line("ERROR: QELXKERN: the WORK library cannot be reset: %08X", (unsigned)rc);
 }
