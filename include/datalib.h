@@ -231,7 +231,6 @@ inline constexpr wrcode WCENOSPC = wrcode(0x80403827u);   // no space left for t
 inline constexpr wrcode WCEFLUSH = wrcode(0x8040382Cu);   // member file not forced to the medium
 inline constexpr wrcode WCENOREN = wrcode(0x80003823u);   // member file not renamed
 inline constexpr wrcode WCEBDREP = wrcode(0x80403835u);   // a data representation this system cannot handle
-inline constexpr wrcode WCEDSKFL = wrcode(0x80003844u);   // no space left on the device for the library directory
 inline constexpr wrcode WCWDUP = wrcode(0x3804u);         // library already assigned under another libref
 inline constexpr wrcode WCWNOLIB = wrcode(0x403808u);     // library does not exist yet
 inline constexpr wrcode WCWNOASN = wrcode(0x403806u);     // libref held no library
@@ -727,6 +726,8 @@ inline constexpr wrcode WCEOUTAB = wrcode(0x80403834u);   // output abandoned: t
 inline constexpr wrcode WCEOUTGN = wrcode(0x8040383Bu);   // output file deleted after its first write failed
 inline constexpr wrcode WCEHDRV6 = wrcode(0x80403843u);   // version-6 members are not supported
 inline constexpr wrcode WCEBDMNM = wrcode(0x80403844u);   // a member name must be one path component
+// 7/68 as WCEBDMNM: the library reset's code when the device is full.
+inline constexpr wrcode WCEDSKFL = wrcode(0x80003844u);   // no space left on the device for the library directory
 inline constexpr wrcode WCENMLNG = wrcode(0x80002011u);   // member name longer than 32 characters
 inline constexpr wrcode WCWSHORT = wrcode(0x40383Cu);     // warning: file shorter than its header
 inline constexpr wrcode WCWABNDN = wrcode(0x382Fu);       // warning: abandon while other handles remain
