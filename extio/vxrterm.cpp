@@ -1,6 +1,7 @@
 // vxrterm: the end of a run environment for external I/O: the files it
 // still has open are closed (members through wxmclos), then its
-// directories (their members with them), and its filerefs are released.
+// directories (their members with them), and its filerefs are released;
+// a cursor entry of an enumeration in its fileref list moves on.
 // Each list is walked by taking the next entry before the entry goes. The anchor lives
 // in the environment's pool and goes with it.
 #include "vx_small.h"
@@ -18,6 +19,13 @@ extern "C" void vxrterm(void *reb) {
     if (wxdclos(a->dcbs) != 0) vx_unlink(a->dcbs, a->dcbs);
   for (VX_FILEREF *f = a->frefs, *n; f; f = n) {
     n = f->next;
+    if (vx_is_cursor(f)) {
+      // An enumeration's place is cut loose and moves on to the enclosing
+      // environments; it is not a fileref to deassign.
+      vx_unlink(a->frefs, f);
+      vx_move_cltp((VX_CURSOR *)f, (WTREB *)reb);
+      continue;
+    }
     f->opens = 0;
     wxdasgn(f->name, reb);
   }
