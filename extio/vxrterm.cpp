@@ -17,15 +17,17 @@ extern "C" void vxrterm(void *reb) {
   }
   while (a->dcbs)
     if (wxdclos(a->dcbs) != 0) vx_unlink(a->dcbs, a->dcbs);
+  // An enumeration's place is cut loose and moves on to the enclosing
+  // environments; it is not a fileref to deassign. All of them go first, so
+  // that no deassignment moves one along this list meanwhile.
   for (VX_FILEREF *f = a->frefs, *n; f; f = n) {
     n = f->next;
-    if (vx_is_cursor(f)) {
-      // An enumeration's place is cut loose and moves on to the enclosing
-      // environments; it is not a fileref to deassign.
-      vx_unlink(a->frefs, f);
-      vx_move_cltp((VX_CURSOR *)f, (WTREB *)reb);
-      continue;
-    }
+    if (!vx_is_cursor(f)) continue;
+    vx_unlink(a->frefs, f);
+    vx_move_cltp((VX_CURSOR *)f, (WTREB *)reb);
+  }
+  for (VX_FILEREF *f = a->frefs, *n; f; f = n) {
+    n = f->next;
     f->opens = 0;
     wxdasgn(f->name, reb);
   }

@@ -115,4 +115,23 @@ TEST_F(Cursor, AnEnvironmentsEndMovesItsCursorOn) {
   });
 }
 
+TEST_F(Cursor, DeassigningTheFilerefUnderACursorMovesItOn) {
+  in_task([&] {
+    WTREB *env = vt_current()->curreb;
+    ASSERT_EQ(assign("A", env), 0);
+    ASSERT_EQ(assign("B", env), 0);
+    ASSERT_EQ(assign("C", env), 0);
+    VX_CURSOR c{};
+    at_tail(&c, env);
+    ASSERT_EQ(vx_move_cltp(&c, env), 0);  // on B
+    ASSERT_EQ(list(env).substr(0, 4), "CB*A");
+    EXPECT_EQ(wxdasgn("B       ", env), 0);
+    EXPECT_EQ(list(env).substr(0, 3), "C*A") << "on to C";
+    EXPECT_EQ(c.index, -1);
+    vx_unlink(vx_anchor(env, 0)->frefs, (VX_FILEREF *)&c);
+    EXPECT_EQ(wxdasgn("A       ", env), 0);
+    EXPECT_EQ(wxdasgn("C       ", env), 0);
+  });
+}
+
 }  // namespace
