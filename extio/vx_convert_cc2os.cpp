@@ -7,8 +7,31 @@
 // break alone. State flag 8 is cleared in every case.
 #include "vxint.h"
 #include "options.h"
+#include <stdlib.h>
+#include <strings.h>
 
 namespace {
+// PAGEBREAKINITIAL in the file's environment, read as a number. An option
+// that the option layer cannot give as a number here (the boolean options
+// of the core table, which answer 0x80006002) is read as its text: ON, or
+// a number other than 0, turns it on.
+bool pagebreak_initial(void *reb) {
+  double on = 0;
+  wrcode rc = wyrnget("PAGEBREAKINITIAL", 16, 0, 0, 0, &on, reb);
+  if (rc == 0) return on != 0;
+  char text[16];
+  char *p = text;
+  int32_t len = (int32_t)sizeof text - 1;
+  if (wyrcget("PAGEBREAKINITIAL", 16, 0, 0, 0, &p, &len, reb) != 0 || !p || len <= 0) return false;
+  if (len > (int32_t)sizeof text - 1) len = (int32_t)sizeof text - 1;
+  if (p != text) memcpy(text, p, (size_t)len);
+  text[len] = 0;
+  if (strcasecmp(text, "ON") == 0 || strcasecmp(text, "YES") == 0) return true;
+  char *end = nullptr;
+  double v = strtod(text, &end);
+  return end != text && v != 0;
+}
+
 bool starts_with(const VX_CCSTR &s, const VX_CCSTR &p) {
   return p.len > 0 && s.len >= p.len && memcmp(s.text, p.text, (size_t)p.len) == 0;
 }
@@ -24,9 +47,7 @@ extern "C" int vx_convert_cc2os(VX_FCB *fcb, int32_t code, const uint8_t **text,
       if ((fcb->omode & VXO_KIND) == VXO_APPEND && (fcb->state & VXS_PRTAPPEND)) {
         s = fcb->outbound[VX_CC_PAGEBREAK];
       } else {
-        double on = 0;
-        if (!(wyrnget("PAGEBREAKINITIAL", 16, 0, 0, 0, &on, fcb->reb) == 0 && on != 0))
-          s.text += np.len, s.len -= np.len;
+        if (!pagebreak_initial(fcb->reb)) s.text += np.len, s.len -= np.len;
       }
     } else if (starts_with(s, fcb->outbound[0])) {
       s.text += fcb->outbound[0].len, s.len -= fcb->outbound[0].len;

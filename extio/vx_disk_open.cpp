@@ -7,10 +7,16 @@
 
 using namespace vxe;
 
+// The retry of an open that found too many files open. It answers 1 once
+// the open has succeeded, so that the out-of-resources handler stops
+// asking; a later call never opens the file a second time (that would
+// lose the first descriptor and meet its own lock).
 extern "C" uint32_t vxrtf(void *arg) {
   VX_OPENRETRY *r = (VX_OPENRETRY *)arg;
+  if (!r) return 0;
+  if (r->result == 0) return 1;
   r->result = hhx_disk_open(r->block, r->path, r->len, r->mode, r->lock);
-  return 0;
+  return r->result == 0 ? 1 : 0;
 }
 
 extern "C" int vx_disk_open(VX_FCB *f, const char *path, int32_t len) {

@@ -58,6 +58,15 @@ int sample_reserve(const char *sample, int32_t n, int32_t from, int32_t enc, int
   return 0;
 }
 
+// The bytes of n characters in an encoding (0: one byte each), without
+// overflowing 32 bits for the largest LRECL: beyond what the encoding
+// table's sizing can count in 32 bits, the widest character bounds it.
+int64_t lrecl_bytes(int64_t n, int32_t enc) {
+  if (enc == 0 || n <= 0) return n;
+  if (n <= 0x1FFFFFFF) return wztxc2b((int32_t)n, enc);
+  return n * (int64_t)wztxc2b(1, enc);
+}
+
 }  // namespace
 
 extern "C" int vx_handle_hostbags(const HX_BAG *ob, const HX_BAG *fb, VX_OPARM *parm, int32_t devid,
@@ -191,8 +200,16 @@ extern "C" int vx_handle_hostbags(const HX_BAG *ob, const HX_BAG *fb, VX_OPARM *
   m.omode = mode;
   m.recfm = rf;
   *out = m;
-  // 20. Sizes within 31 bits.
-  int64_t total = (lrecl < 0 ? -lrecl : lrecl) + ((mode & VXO_BUF) ? (int64_t)m.blksize : 0) + m.termres;
+  // 20. Sizes within 31 bits, counted in bytes as the buffers are made:
+  // the LRECL in bytes of the file's encoding, the block, the terminator
+  // reserve and the byte-order mark.
+  int64_t total = lrecl_bytes(lrecl < 0 ? -lrecl : lrecl, enc) + ((mode & VXO_BUF) ? (int64_t)m.blksize : 0) +
+                  m.termres;
+  if (m.state & VXS_BOM) {
+    uint8_t bom[4];
+    int32_t bomlen = 0;
+    if (vx_bom_for(enc, dbcs, bom, &bomlen) == 0) total += bomlen;
+  }
   if (total >= ((int64_t)1 << 31)) return (int)WXEBDDLN;
   return 0;
 }

@@ -84,9 +84,26 @@ static int read_var(VX_FCB *f, const Src &b, uint8_t **rec, int32_t *len, bool p
     if (print && in_at(f, 2, p + at, n)) return 2;
     return -1;
   };
-  for (; i < lim; i += w)
-    if ((kind = test(i)) >= 0) break;
-  if (i > lim) i = lim;
+  if (!print && f->inbound[0].len > 0) {
+    // Only the line end ends a variable record: find its first byte with
+    // memchr, then the whole string at a character boundary.
+    const uint8_t c0 = f->inbound[0].text[0];
+    i = lim;
+    for (int32_t at = 0; at < lim;) {
+      const uint8_t *q = (const uint8_t *)memchr(p + at, c0, (size_t)(lim - at));
+      if (!q) break;
+      int32_t j = (int32_t)(q - p);
+      if (j % w == 0 && in_at(f, 0, p + j, avail - j)) {
+        i = j, kind = 0;
+        break;
+      }
+      at = j + 1;
+    }
+  } else {
+    for (; i < lim; i += w)
+      if ((kind = test(i)) >= 0) break;
+    if (i > lim) i = lim;
+  }
   int32_t extra = 0;  // a carriage return consumed with the line end, not part of the record
   if (kind < 0 && i == lrecl && i < avail) {
     kind = test(i);

@@ -2,9 +2,11 @@
 // member close and then its directory block, when that block was opened
 // for this member alone by wxopen. Otherwise an open print line is ended,
 // the file flushed and its device closed; the FCB leaves its environment's
-// list and its fileref's open count, and everything the open made is freed.
+// list and its fileref's open count, and everything the open made is freed,
+// the information list with it.
 // The flush's failure is answered before the close's.
 #include "vxopen.h"
+#include "vx_small.h"
 
 void vx_fcb_release(VX_FCB *f);
 
@@ -44,9 +46,9 @@ extern "C" int wxclose(void *handle) {
   }
   if (f->openbag && !(f->state & VXS_KEEPBAG) && (!f->fref || f->openbag != f->fref->bag))
     vx_free_hostbag(f->openbag);
-  // The information list belongs to the file-information services; it is
-  // released with their own routine when they are built (none is made yet).
   f->openbag = nullptr;
+  vx_free_infolist((VX_INFOLIST *)f->infolist);
+  f->infolist = nullptr;
   vx_fcb_release(f);
   return frc != 0 ? frc : crc;
 }

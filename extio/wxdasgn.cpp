@@ -2,7 +2,9 @@
 // fileref of an enclosing environment is refused (0x80001032) unless it is
 // implicit; one still open is refused (0x80001024). The files of a
 // temporary fileref are deleted; its bag, path list and names are freed.
+// An enumeration's cursor entry standing on it moves on to the next fileref.
 #include "vxint.h"
+#include "vx_small.h"
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,9 @@ extern "C" int wxdasgn(const char *fileref, void *reb) {
     return 0;
   }
   if (f->opens != 0) return (int)vx_insert(WXEOPEN, f->physname, f->physlen);
+  // A cursor entry on this fileref (right behind it) moves on first.
+  for (int guard = 0; guard < 4096 && f->next && vx_is_cursor(f->next); guard++)
+    vx_move_cltp((VX_CURSOR *)f->next, f->reb);
   VX_ANCHOR *a = vx_anchor(f->reb, 0);
   if (a) vx_unlink(a->frefs, f);
   bool temp = (f->flags & VXF_TEMP) || (f->bag && (f->bag->disp & HXD_TEMPFILE));

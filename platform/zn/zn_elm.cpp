@@ -16,8 +16,12 @@
 // Log (ZNTEST_LOG): "elm_open [PATH] mode M flags 0xF status 0xS error E"
 // and "elm_close [PATH] discard D status 0xS error E". Test hook names:
 // "elm_open" (fails with error 5), "elm_lock" (the lock is held elsewhere),
-// "elm_close" (fails with error 5, the file is still closed and released).
+// "elm_close" (fails with error 5, the file is still closed and released),
+// "elm_emfile" (fails with error 24, too many open files). A truncating open
+// empties only a regular file; on a device it goes on as the host's own
+// truncating open does.
 #include "zn_private.h"
+#include <sys/stat.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -113,6 +117,11 @@ zn_file *elm_open(zn_extension *xx, zn_elm_open_req *req, int one, int lockmode,
     *status = (int)ZN_ELM_EFAIL;
     goto done;
   }
+  if (zn_hook_fail("elm_emfile")) {
+    req->error = EMFILE;
+    *status = (int)ZN_ELM_EFAIL;
+    goto done;
+  }
   if (kind == 3) {
     req->error = EINVAL;
     *status = (int)ZN_ELM_EFAIL;
@@ -156,6 +165,10 @@ zn_file *elm_open(zn_extension *xx, zn_elm_open_req *req, int one, int lockmode,
         trunc = false;
       }
     }
+    // Only a regular file is emptied: on a device or FIFO truncation means
+    // nothing, as the host's own O_TRUNC ignores it there.
+    struct stat st;
+    if (trunc && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) trunc = false;
     if (trunc && ftruncate(fd, 0) != 0) {
       req->error = errno;
       *status = (int)ZN_ELM_EFAIL;

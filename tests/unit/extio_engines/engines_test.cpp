@@ -673,3 +673,78 @@ TEST_F(Engines, GoldenFilesAreWrittenExactlyAndReadBack) {
   }
 }
 
+
+// Through the record services on real files: a record longer than LRECL
+// written with the bad code 9 is cut and written with code 0 (4105, the cut
+// winning over 4097), a short one with code 9 answers 4097; the golden
+// bytes read back, and the position conversions land where they say: F
+// record n at (n - 1) x LRECL, an N byte number counted from 1 with the
+// byte-order mark's bytes.
+TEST_F(Engines, RecordServicesCutCodeNineAndConvertPositions) {
+  std::string src = std::string(QEL_SOURCE_DIR) + "/tests/unit/extio_engines/golden/";
+  struct Case {
+    const char *name;
+    Fmt fmt;
+    std::vector<std::pair<bytes, int>> writes;  // record, answer (all with code 9 but the first)
+    std::vector<Rec> reads;
+  } cases[] = {
+      {"f_code9_cut.dat", F, {{"ab", 0}, {"wxyz", 4097}, {"toolong", 4105}},
+       {{"ab  ", 0, -1}, {"wxyz", 0, -1}, {"tool", 0, -1}}},
+      {"v_code9_cut.txt", V, {{"abcdefg", 4105}, {"x", 4097}}, {{"abcd", 0, -1}, {"x", 0, -1}}},
+  };
+  for (const Case &c : cases)
+    for (bool buf : {true, false}) {
+      Opts o;
+      o.fmt = c.fmt, o.lrecl = 4, o.kind = 2, o.buffered = buf;
+      std::string p = path(std::string(c.name) + (buf ? ".b" : ".u"));
+      File *x = open_ok(p, o);
+      bool first = true;
+      for (auto &w : c.writes) {
+        EXPECT_EQ(w.second, wxwrite(&x->f, w.first.data(), (int32_t)w.first.size(), first && c.fmt == F ? 0 : 9))
+            << c.name << " " << w.first;
+        first = false;
+      }
+      ASSERT_EQ(0, close(x));
+      EXPECT_EQ(slurp(src + c.name), slurp(p)) << c.name << " buffered " << buf;
+      o.kind = 1;
+      x = open_ok(src + c.name, o);
+      EXPECT_EQ(show(c.reads), show(read_all(x->f, SBCS))) << c.name << " buffered " << buf;
+      close(x);
+    }
+  // F: record 2 of the golden file, and the record a noted position names.
+  for (bool buf : {true, false}) {
+    Opts o;
+    o.fmt = F, o.lrecl = 4, o.kind = 1, o.buffered = buf;
+    File *x = open_ok(src + "f_code9_cut.dat", o);
+    VX_POSTOK t{};
+    ASSERT_EQ(0, wxr2pos(&x->f, 2, &t));
+    ASSERT_EQ(0, wxpoint(&x->f, &t));
+    void *rec = nullptr;
+    int32_t len = 0;
+    ASSERT_EQ(0, wxread(&x->f, &rec, &len, nullptr));
+    EXPECT_EQ("wxyz", bytes((const char *)rec, (size_t)len)) << buf;
+    ASSERT_EQ(0, wxnote(&x->f, &t));
+    int32_t n = 0;
+    ASSERT_EQ(0, wxpos2r(&x->f, &n, &t));
+    EXPECT_EQ(3, n) << "after record 2 the next is 3, buffered " << buf;
+    close(x);
+  }
+  // N: byte 4 of the UTF-8 file is the first after its three-byte mark.
+  for (bool buf : {true, false}) {
+    Opts o;
+    o.fmt = N, o.encoding = 20, o.lrecl = 80, o.kind = 1, o.buffered = buf;
+    File *x = open_ok(src + "n_utf8_bom.bin", o);
+    VX_POSTOK t{};
+    ASSERT_EQ(0, wxb2pos(&x->f, 4.0, &t));
+    ASSERT_EQ(0, wxpoint(&x->f, &t));
+    void *rec = nullptr;
+    int32_t len = 5;
+    ASSERT_EQ(0, wxread(&x->f, &rec, &len, nullptr));
+    EXPECT_EQ("hello", bytes((const char *)rec, (size_t)len)) << buf;
+    ASSERT_EQ(0, wxnote(&x->f, &t));
+    double b = 0;
+    ASSERT_EQ(0, wxpos2b(&x->f, &b, &t));
+    EXPECT_EQ(9.0, b) << "the byte after \"hello\", buffered " << buf;
+    close(x);
+  }
+}

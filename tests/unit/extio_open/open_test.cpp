@@ -146,6 +146,35 @@ TEST(Merge, EncodingWrittenBackAndBomFlag) {
   EXPECT_TRUE(m.omode & VXO_NOBOM);
 }
 
+// The 31-bit size check counts bytes: the LRECL in bytes of the file's
+// encoding (its widest character), the block of a buffered file, the
+// terminator reserve and the byte-order mark, as the open's buffers take
+// them. Each refused row fits when counted in characters.
+TEST(Merge, SizeCheckCountsBytes) {
+  struct Row {
+    const char *what;
+    word omode;
+    int32_t lrecl, blksize, enc;
+    int rc;
+  } rows[] = {
+      {"UTF-32 characters of 4 bytes overflow", VXO_UPDATE, 0x20000000, 0, 26, (int)0x8000100cu},
+      {"the same LRECL in one byte each fits", VXO_UPDATE, 0x20000000, 0, 29, 0},
+      {"UTF-8: a byte-order mark of 3 tips it over", VXO_UPDATE, 0x1FFFFFFF, 0, 20, (int)0x8000100cu},
+      {"4-byte characters, no mark, reserve 2 still fit", VXO_UPDATE, 0x1FFFFFFF, 0, 5, 0},
+      {"UTF-16 LRECL bytes and the block together", VXO_OUTPUT, 0x10000000, 0x40000000, 25, (int)0x8000100cu},
+      {"single bytes and the same block fit", VXO_OUTPUT, 0x10000000, 0x3FFFFFF0, 62, 0},
+      {"the largest LRECL in UTF-8 counted without overflow", VXO_UPDATE, 0x3FFFFFFF, 0, 20, (int)0x8000100cu},
+      {"a soft LRECL counts its size", VXO_UPDATE, -0x20000000, 0, 27, (int)0x8000100cu},
+  };
+  for (const Row &r : rows) {
+    HX_BAG ob = make({true, 0, 0, r.blksize, 0, 0, 0, r.enc});
+    VX_OPARM p{};
+    p.omode = r.omode, p.recfm = VXR_V, p.lrecl = r.lrecl;
+    VX_MERGED m{};
+    EXPECT_EQ(vx_handle_hostbags(&ob, nullptr, &p, VXD_DISK, &m), r.rc) << r.what;
+  }
+}
+
 TEST(Layout, FcbFieldsWhereTheHostLayerReadsThem) {
   EXPECT_EQ(sizeof(VX_FCB), HX_FCB_BYTES);
   EXPECT_EQ(offsetof(VX_FCB, eye), offsetof(HX_FCBHEAD, eye));
