@@ -82,6 +82,11 @@ hxd_sxchr_fn hxd_dbcs_classes() {
 }
 }  // namespace
 
+bool hxd_second_byte(const char *text, int32_t pos) {
+  hxd_sxchr_fn cls = hxd_dbcs_classes();
+  return cls && text && pos >= 0 && cls(text, pos) == HXD_CLASS_SECOND;
+}
+
 int32_t hxd_unescape(const char *src, int32_t len, char *dst) {
   hxd_sxchr_fn cls = hxd_dbcs_classes();
   int32_t out = 0;
