@@ -158,6 +158,10 @@ TEST_F(Paths, PhysicalNames) {
       {"   ", -1, {}, nullptr},
       {"()", 2, {}, nullptr},
       {"(~qelt-no-such-user /x)", -1, {}, nullptr},
+      // The one escape rule: an escaped separator or quote is part of the
+      // item, the pair kept for the host routines that use the path.
+      {"(/x/a\\ b /x/c)", 0, {"/x/a\\ b", "/x/c"}, "('/x/a\\ b' '/x/c')"},
+      {"('/x/q\\'r')", 0, {"/x/q\\'r"}, "/x/q\\'r"},
   };
   for (const ParseCase &c : cases) {
     int count = -1, jlen = -1;
