@@ -29,6 +29,17 @@ void free_strings(VX_FCB *f, VX_CCSTR *s, int32_t n) {
   }
 }
 
+// The class the string-services image (module 4, slot 80) gives an
+// encoding in a double-byte session; -1 when it cannot say.
+typedef int32_t (*vx_sxce2_fn)(int32_t encoding, int32_t *out, int32_t *cls);
+int32_t encoding_class(int32_t encoding) {
+  word *vt = gcb_ptr<word>(GCB_VECTORS);
+  if (!vt || !vt[4]) return -1;
+  word fn = qp<word>(vt[4])[80];
+  if (!fn) return -1;
+  int32_t out = 0, cls = -1;
+  return ((vx_sxce2_fn)(uintptr_t)fn)(encoding, &out, &cls) == 0 ? cls : -1;
+}
 }  // namespace
 
 extern "C" int vx_encode_cc(VX_FCB *fcb, int32_t kind, int32_t termcode, int32_t count) {
@@ -44,7 +55,7 @@ extern "C" int vx_encode_cc(VX_FCB *fcb, int32_t kind, int32_t termcode, int32_t
   bool dbcs = v_global_gcb_anchor && vzdbcs();
   int32_t compiler = tx && tx->compiler ? tx->compiler : WZTX_ASCII;
   int32_t against = dbcs && tx ? tx->sessionkw : compiler;
-  bool single15 = dbcs && fcb->encoding == 1;
+  bool single15 = dbcs && (fcb->encoding == 1 || encoding_class(fcb->encoding) == 1);
   WZTXHDL *h = nullptr;
   uint8_t *work = nullptr;
   uint32_t worklen = 0;

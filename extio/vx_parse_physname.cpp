@@ -1,14 +1,11 @@
-// The parse of a fileref's physical name into its path list, by the host
-// layer's rules for physical names: leading blanks passed over; "(" opens a
-// list and ")" closes it; inside a list, blanks and commas separate items;
-// a single- or double-quoted item runs to its matching quote and is taken
-// without the quotes; a plain item outside a list takes the rest of the
-// text, trailing blanks removed; a line feed is ignored. A backslash
-// escapes the next byte everywhere (the pair is kept for the expansion,
-// which removes the escape). Every item is expanded (hx_expand_path).
-// The joined text is the one path, or "('a' 'b')" for several. A list
-// quoted as a whole is taken as the list.
+// The parse of a fileref's physical name into its path list, through the
+// host layer's one scan of physical names (hx_scan_items) in its strict form:
+// a list quoted as a whole is taken as the list, only blanks may follow a
+// closed list or a quoted path, a list left open or an empty item is
+// refused. Every item is expanded (hx_expand_path). The joined text is the
+// one path, or "('a' 'b')" for several.
 #include "vxint.h"
+#include "host/hxpathlist.h"
 
 namespace {
 
@@ -69,66 +66,14 @@ extern "C" int vx_parse_physname(const char *text, int32_t len, VX_PATHLIST **ou
   if (!text || !out || !joined || !joinedlen) return -1;
   if (len < 0) len = (int32_t)strlen(text);
   *out = nullptr, *joined = nullptr, *joinedlen = 0;
+  int32_t lead = 0;
+  while (lead < len && text[lead] == ' ') lead++;
+  if (lead >= len) return -1;
   builder b{vx_reb_pool(reb)};
-  char item[1025];
-  int32_t i = 0;
-  while (i < len && text[i] == ' ') i++;
-  if (i >= len) return -1;
-  // A list quoted as a whole, as option values and configuration files
-  // give it, is that list.
-  int32_t e = len;
-  while (e > i && text[e - 1] == ' ') e--;
-  if (e - i >= 2 && (text[i] == '"' || text[i] == '\'') && text[e - 1] == text[i]) {
-    int32_t k = i + 1;
-    while (k < e - 1 && text[k] == ' ') k++;
-    if (k < e - 1 && text[k] == '(') i = k, len = e - 1;
-  }
-  bool inlist = false, closed = false, quoted_top = false;
-  int rc = 0;
-  while (rc == 0 && i < len) {
-    char c = text[i];
-    if (c == '\n') { i++; continue; }
-    if (closed || quoted_top) {
-      // Only blanks may follow a closed list or a quoted path.
-      if (c != ' ') rc = -1;
-      i++;
-      continue;
-    }
-    if (inlist && (c == ' ' || c == ',')) { i++; continue; }
-    if (c == '(' && !inlist) { inlist = true; i++; continue; }
-    if (c == ')' && inlist) { inlist = false, closed = true; i++; continue; }
-    int32_t n = 0;
-    if (c == '\'' || c == '"') {
-      i++;
-      while (i < len && text[i] != c) {
-        if (text[i] == '\\' && i + 1 < len) {
-          if (n + 2 > 1024) { rc = 2; break; }
-          item[n++] = text[i++];
-        }
-        if (n >= 1024) { rc = 2; break; }
-        item[n++] = text[i++];
-      }
-      if (rc) break;
-      if (i < len) i++;  // the closing quote
-      if (!inlist) quoted_top = true;
-    } else {
-      while (i < len) {
-        char d = text[i];
-        if (d == '\n') { i++; continue; }
-        if (inlist && (d == ',' || d == ')' || d == ' ')) break;
-        if (d == '\\' && i + 1 < len) {
-          if (n + 2 > 1024) { rc = 2; break; }
-          item[n++] = text[i++];
-        } else if (n >= 1024) { rc = 2; break; }
-        item[n++] = text[i++];
-      }
-      if (rc) break;
-      while (n > 0 && item[n - 1] == ' ' && !(n > 1 && item[n - 2] == '\\')) n--;
-    }
-    if (n == 0) { rc = 2; break; }
-    rc = expand_item(b, item, n);
-  }
-  if (rc == 0 && (inlist || !b.list)) rc = b.list ? -1 : 2;
+  char item[HX_AREA_SMALL];
+  int rc = hx_scan_items(text, len, HXS_STRICT, item,
+                         [&](const char *s, int n, bool, bool) { return expand_item(b, s, n); });
+  if (rc == 0 && !b.list) rc = 2;
   if (rc == 0) {
     VX_PATHLIST *l = b.list;
     int32_t jl = 0;

@@ -5,11 +5,14 @@
 // (a relative path, say) does not qualify and 4100 is answered.
 #include "vxint.h"
 #include "util.h"
+#include "host/hxdisk.h"
 
 namespace {
 bool qualifies(const char *v, int32_t n) {
   if (n <= 0) return false;
   if (v[0] == '/' || v[0] == '~' || v[0] == '(') return true;
+  // In a double-byte session a first byte of class 5 qualifies too.
+  if (hxd_second_byte(v, 0)) return true;
   char root[9];
   int32_t k = n < 9 ? n : 9;
   for (int32_t i = 0; i < k; i++) root[i] = vx_upper(v[i]);

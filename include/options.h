@@ -282,7 +282,7 @@ enum : word {
   WYR_TABMASK = 0xFFF000u, WYR_NUMMASK = 0xFFFu,
 };
 enum : int32_t {
-  WYR_NCORE = 349, WYR_NHOST = 102, WYR_NSUPV = 52,
+  WYR_NCORE = 349, WYR_NHOST = 103, WYR_NSUPV = 52,
   WYR_CORMAP = 363, WYR_HOSTMAP = 116, WYR_SUPVMAP = 73,
   WYR_NSUPVCB = 35,  // rows of pkt_cb_routines
 };

@@ -250,6 +250,9 @@ struct zn_secure_ops {
   // Access bits: 1 read, 2 write, 4 append, 8 update; 0 allowed.
   int (*check)(zn_extension *x, zn_identity *id, const char *path, int32_t len, int access, int mode);
   int (*process)(zn_extension *x, zn_identity **out);  // the process identity
+  // The identity's user name as 32-bit characters, at most room of them:
+  // 0 and *len, ZN_NOTFOUND when the user has no password entry, ZN_BADARG.
+  int (*user_name)(zn_extension *x, zn_identity *id, zn_char32 *buf, int32_t room, int32_t *len);
 };
 // Log-on refusals.
 inline constexpr wrcode ZN_SEC_NOUSER = wrcode(0x80BFD00Au);    // no such user

@@ -202,6 +202,9 @@ constexpr WYR_VALUE v_h_filelocks[] = {val("CONTINUE"), val("FAIL"), val("NONE")
 constexpr WYR_VALUE v_h_fsdbtype[] = {val("SJIS"), val("HP15"), val("PCIBM"), val("PCMS"), val("DEC"), val("DG"), val("EUC"), val("JIS7"), val("DEFAULT")};
 constexpr WYR_VALUE v_h_helpbrowser[] = {val("QEL"), val("REMOTE")};
 constexpr WYR_VALUE v_h_rtrace[] = {val("ALL"), val("NONE")};
+// The one engine a data library may name for itself (the library bag keyword
+// of the same name takes the same word).
+constexpr WYR_VALUE v_h_mvsdatalib[] = {val("DIRECTIFS")};
 constexpr WYR_VALUE v_h_tapeclose[] = {val("REREAD"), val("LEAVE"), val("REWIND"), val("DISP"), val("FREE")};
 constexpr WYR_VALUE v_h_wxdebug[] = {val("ASYNCIO"), val("NOASYNCIO")};
 constexpr WYR_VALUE v_c_bidi[] = {val("YES"), val("NO"), val("LOCALE")};
@@ -283,7 +286,7 @@ constexpr ROW supv_rows[] = {
   bol("XCMD", 0x3044, 0x84, 0xE00004, ON),
 };
 
-// ---- Host table (102) ----
+// ---- Host table (103) ----
 constexpr ROW host_rows[] = {
   txt("APPEND", 0x2000, 0x01, 0x610204, 32000),
   bol("AWSMENUMERGE", 0x2001, 0x04, 0x620284, ON),
@@ -337,6 +340,7 @@ constexpr ROW host_rows[] = {
   num("LRECL", 0x2033, 0x42, 0x620284, 0, 0, 256),
   num("MAXMEMQUERY", 0x2034, 0x42, 0xE20084, 0, 2147483647, 0),
   bol("MSGLOAD", 0x2035, 0x04, 0x620284, OFF),
+  lst("MVSDATALIB", 0x2043, 0x21, 0xE20084, 32000, nullptr, v_h_mvsdatalib),
   txt("NAME", 0x2036, 0x81, 0x602004, 256),
   txt("PATH", 0x2037, 0x01, 0xE12004, 8096),
   num("PRINTBM", 0x2038, 0x42, 0x620284, 0, 5000, 0),

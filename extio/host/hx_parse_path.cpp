@@ -20,7 +20,7 @@ extern "C" int hx_parse_path(const char *text, int len, int *count, char ***path
   if (!a) return 12;
   HX_PLIST l;
   l.pool = hx_pool(reb);
-  int rc = hx_scan_items(text, len, false, a->area[3], [&](const char *s, int n, bool, bool) {
+  int rc = hx_scan_items(text, len, 0, a->area[3], [&](const char *s, int n, bool, bool) {
     char *x = nullptr;
     int xl = 0;
     if (int r = hx_expand_path(s, n, &x, &xl, reb)) return r;

@@ -19,7 +19,7 @@ extern "C" int hx_physname_parse(const char *text, int len, int *count, char ***
   if (!a) return 12;
   HX_PLIST l;
   l.pool = hx_pool(reb);
-  int rc = hx_scan_items(text, len, true, a->area[3], [&](const char *s, int n, bool quoted, bool inlist) {
+  int rc = hx_scan_items(text, len, HXS_DQUOTE, a->area[3], [&](const char *s, int n, bool quoted, bool inlist) {
     if ((quoted || !inlist) && memchr(s, '/', (size_t)n)) return -1;
     if (l.count >= 1) return 2;
     char *x = nullptr;

@@ -23,7 +23,7 @@ extern "C" int hx_split_path(const char *path, int len, char *dir, int *dlen, ch
   int slash = -1;
   for (int i = 0; i < len; i++)
     if (path[i] == '/') slash = i;
-  bool tilde = slash < 0 && len > 0 && path[0] == '~';
+  bool tilde = slash < 0 && len > 0 && path[0] == '~' && !hxd_second_byte(path, 0);
   bool ok;
   if (tilde) ok = put(dir, dlen, path, len);
   else if (slash < 0) ok = put(dir, dlen, ".", 1);

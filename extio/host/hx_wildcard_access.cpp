@@ -10,6 +10,12 @@ bool has_wildcard(const char *p, int n) {
   int bs = 0;
   for (int i = 0; i < n; i++) {
     char c = p[i];
+    // The second byte of a double-byte character is neither an escape nor
+    // a wildcard.
+    if (hxd_second_byte(p, i)) {
+      bs = 0;
+      continue;
+    }
     if (c == '\\') {
       bs++;
       continue;

@@ -45,14 +45,27 @@ HX_FILE **hxd_openlist(void) {
   return g ? &g->openfiles : &open_list;
 }
 
-// No file reference carries a host bag yet: a standard stream has no
-// descriptor to lend.
+// The block's file reference (an FCB's field beyond the host part; empty in
+// a block of hx_disk_open), else the named one of the running task's run
+// environment and its parents, which the block then keeps. Its host bag lends
+// the descriptor unless the bag marks the stream for the other direction.
 int hxd_stdstream(HX_FILE *block, const char name[8], int dir, int32_t *fd) {
-  (void)block;
-  (void)name;
-  (void)dir;
   if (fd) *fd = -1;
-  return HX_SOTHER;
+  if (!block || !fd) return HX_SOTHER;
+  HX_FCBHEAD *head = (HX_FCBHEAD *)block;
+  VX_FILEREF *f = (VX_FILEREF *)head->fileref;
+  if (!f) {
+    void *reb = vx_bag_reb(nullptr);
+    f = reb ? vx_find_lname(name, reb, 1) : nullptr;
+    if (!f) return HX_SOTHER;
+    head->fileref = f;
+  }
+  HX_BAG *bag = f->bag;
+  if (!bag) return HX_SOTHER;
+  if (dir == 1 && (bag->flags & HXB_OUTONLY)) return HX_SSTDDIR;
+  if (dir == 2 && (bag->flags & HXB_INONLY)) return HX_SSTDDIR;
+  *fd = bag->fd;
+  return 0;
 }
 
 // Slot 10 of module 4, the string-services image's class of one byte: 5 for
@@ -68,6 +81,11 @@ hxd_sxchr_fn hxd_dbcs_classes() {
   return fn ? (hxd_sxchr_fn)(uintptr_t)fn : nullptr;
 }
 }  // namespace
+
+bool hxd_second_byte(const char *text, int32_t pos) {
+  hxd_sxchr_fn cls = hxd_dbcs_classes();
+  return cls && text && pos >= 0 && cls(text, pos) == HXD_CLASS_SECOND;
+}
 
 int32_t hxd_unescape(const char *src, int32_t len, char *dst) {
   hxd_sxchr_fn cls = hxd_dbcs_classes();

@@ -30,3 +30,7 @@ int hxd_stdstream(HX_FILE *block, const char name[8], int dir, int32_t *fd);
 // second byte of a double-byte character is never taken as a backslash),
 // NUL-terminated: the new length.
 int32_t hxd_unescape(const char *src, int32_t len, char *dst);
+// In a double-byte session, whether the byte at pos is the second byte of a
+// double-byte character (class 5 of the string-services image); always false
+// in a single-byte session.
+bool hxd_second_byte(const char *text, int32_t pos);

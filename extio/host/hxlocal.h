@@ -60,3 +60,13 @@ static inline void hx_opt_log(WYR_CALLBACK *cb, const char *fmt, int32_t len, co
   if (yp_logh_fn f = yp_slot<yp_logh_fn>(YP_SLOGH)) f(reb, fmt, (int)len, text);
   else if (yp_log_fn g = yp_slot<yp_log_fn>(YP_SLOG)) g(fmt, (int)len, text);
 }
+// One word of a keyword option and what it does to the host global block.
+struct HX_OPTWORD {
+  const char *word;
+  int32_t len;
+  void (*apply)(HX_GCB *g);
+};
+// The word scan of LPTYPE and WXDEBUG: 0, or WYEBOPVL after logging badvalue
+// (one "%*s" for the rest of the value) and, when given, expects.
+extern "C" wrcode hx_opt_words(WYR_CALLBACK *cb, const HX_OPTWORD *words, int32_t nwords,
+                               const char *badvalue, const char *expects);

@@ -66,49 +66,103 @@ struct HX_PLIST {
   }
 };
 
-// The scan shared by both parsers: calls item(text, len, quoted) for each
-// item, which answers 0 to go on or a status to stop. dquote_only: only
-// double quotes quote. Answers the first status, or 0.
+// The one scan of physical names, shared by hx_parse_path, hx_physname_parse
+// and the file references' vx_parse_physname: leading blanks passed over;
+// "(" opens a list and ")" closes it; inside a list blanks and commas
+// separate items; a quoted item (single or double quotes, or double quotes
+// only with HXS_DQUOTE) runs to its matching quote and is taken without the
+// quotes; a plain item outside a list takes the rest of the text, trailing
+// blanks removed; a line feed is ignored. A backslash escapes the next byte
+// everywhere (the pair is kept: the expansion removes the escape), so an
+// escaped quote, separator or blank is part of the item. Calls
+// item(text, len, quoted, inlist) for each item (text NUL-terminated in
+// area, HX_AREA_SMALL bytes), which answers 0 to go on or a status to stop.
+// HXS_STRICT (a file reference's name): a list quoted as a whole is that
+// list; only blanks may follow a closed list or a quoted path (-1); a list
+// left open is -1; an empty item is 2. Answers the first status, or 0; 2
+// for an item longer than 1,024 bytes.
+enum : int { HXS_DQUOTE = 0x1, HXS_STRICT = 0x2 };
 template <class F>
-int hx_scan_items(const char *t, int len, bool dquote_only, char *area3, F item) {
-  bool inlist = false;
+int hx_scan_items(const char *t, int len, int flags, char *area, F item) {
   int i = 0;
+  while (i < len && t[i] == ' ') i++;
+  if (flags & HXS_STRICT) {
+    int e = len;
+    while (e > i && t[e - 1] == ' ') e--;
+    if (e - i >= 2 && (t[i] == '"' || t[i] == '\'') && t[e - 1] == t[i]) {
+      int k = i + 1;
+      while (k < e - 1 && t[k] == ' ') k++;
+      if (k < e - 1 && t[k] == '(') i = k, len = e - 1;
+    }
+  }
+  const bool strict = flags & HXS_STRICT;
+  const int room = HX_AREA_SMALL - 1;
+  bool inlist = false, done = false;
   while (i < len) {
     char c = t[i];
     if (c == '\n') {
       i++;
-    } else if (c == '(') {
-      inlist = true, i++;
-    } else if (c == ')') {
-      inlist = false, i++;
-    } else if (inlist && (c == ' ' || c == ',')) {
-      i++;
-    } else if (c == '"' || (c == '\'' && !dquote_only)) {
-      int j = i + 1;
-      while (j < len && t[j] != c) j++;
-      int n = j - i - 1;
-      if (n > HX_AREA_SMALL - 1) return 2;
-      memcpy(area3, t + i + 1, (size_t)n);
-      area3[n] = 0;
-      i = j < len ? j + 1 : len;
-      if (int rc = item(area3, n, true, inlist)) return rc;
-    } else if (!inlist && (c == ' ')) {
-      i++;
-    } else {
-      int n = 0;
-      int j = i;
-      while (j < len && (!inlist || (t[j] != ',' && t[j] != ')' && t[j] != ' '))) {
-        if (t[j] != '\n') {
-          if (n >= HX_AREA_SMALL - 1) return 2;
-          area3[n++] = t[j];
-        }
-        j++;
-      }
-      while (n > 0 && area3[n - 1] == ' ') n--;
-      area3[n] = 0;
-      i = j;
-      if (int rc = item(area3, n, false, inlist)) return rc;
+      continue;
     }
+    if (done) {
+      // A closed list or a quoted path ends a file reference's name.
+      if (c != ' ') return -1;
+      i++;
+      continue;
+    }
+    if (c == ' ' && !inlist) {
+      i++;
+      continue;
+    }
+    if (inlist && (c == ' ' || c == ',')) {
+      i++;
+      continue;
+    }
+    if (c == '(' && !inlist) {
+      inlist = true, i++;
+      continue;
+    }
+    if (c == ')' && inlist) {
+      inlist = false, i++;
+      done = strict;
+      continue;
+    }
+    int n = 0;
+    bool quoted = c == '"' || (c == '\'' && !(flags & HXS_DQUOTE));
+    if (quoted) {
+      i++;
+      while (i < len && t[i] != c) {
+        if (t[i] == '\\' && i + 1 < len) {
+          if (n + 2 > room) return 2;
+          area[n++] = t[i++];
+        }
+        if (n >= room) return 2;
+        area[n++] = t[i++];
+      }
+      if (i < len) i++;  // the closing quote
+      if (!inlist) done = strict;
+    } else {
+      while (i < len) {
+        char d = t[i];
+        if (d == '\n') {
+          i++;
+          continue;
+        }
+        if (inlist && (d == ',' || d == ')' || d == ' ')) break;
+        if (d == '\\' && i + 1 < len) {
+          if (n + 2 > room) return 2;
+          area[n++] = t[i++];
+        } else if (n >= room) {
+          return 2;
+        }
+        area[n++] = t[i++];
+      }
+      while (n > 0 && area[n - 1] == ' ' && !(n > 1 && area[n - 2] == '\\')) n--;
+    }
+    area[n] = 0;
+    if (n == 0 && strict) return 2;
+    if (int rc = item(area, n, quoted, inlist)) return rc;
   }
+  if (strict && inlist) return -1;
   return 0;
 }

@@ -331,6 +331,23 @@ int sec_process(zn_extension *xx, zn_identity **out) {
   return 0;
 }
 
+// The user name of the identity's user id, from its password entry; the
+// bytes are taken as they are (the host encoding of names is ASCII here).
+int sec_user_name(zn_extension *xx, zn_identity *id, zn_char32 *buf, int32_t room, int32_t *len) {
+  zn_secure *x = sec_of(xx);
+  zn_ident *i = ident_of(id);
+  if (!x || !i || !buf || !len || room < 0) return (int)ZN_BADARG;
+  if (zn_hook_fail("secure_user_name")) return (int)ZN_NOTFOUND;
+  struct passwd pw, *pwp = nullptr;
+  char pwbuf[4096];
+  if (getpwuid_r(i->uid, &pw, pwbuf, sizeof pwbuf, &pwp) != 0 || !pwp) return (int)ZN_NOTFOUND;
+  int32_t n = (int32_t)strlen(pwp->pw_name);
+  if (n > room) return (int)ZN_BADARG;
+  for (int32_t k = 0; k < n; k++) buf[k] = (zn_char32)(unsigned char)pwp->pw_name[k];
+  *len = n;
+  return 0;
+}
+
 int sec_destroy(void *obj) {
   zn_secure *x = sec_of((zn_extension *)obj);
   if (!x) return (int)ZN_BADARG;
@@ -351,7 +368,7 @@ zn_extension *zn_secure_load(zn_handle *h) {
   x->pub.head.destroy = sec_destroy;
   x->pub.layout[0] = 1;
   x->pub.layout[1] = 1;
-  x->ops = {sec_add_ref, sec_current, sec_revert, sec_set_current, sec_logon, sec_check, sec_process};
+  x->ops = {sec_add_ref, sec_current, sec_revert, sec_set_current, sec_logon, sec_check, sec_process, sec_user_name};
   x->pub.ops = &x->ops;
   pthread_mutex_init(&x->lock, nullptr);
   return &x->pub;

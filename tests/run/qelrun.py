@@ -111,7 +111,7 @@ def run_with_signals(argv, exe, cwd, env, stdin, timeout, signals):
 
 
 def parse(path, subst):
-    case = {'run': [], 'env': {}, 'unset': [], 'prep': [], 'stdin': [], 'exit': None,
+    case = {'run': [], 'env': {}, 'unset': [], 'prep': [], 'stdin': [], 'stdin_file': None, 'exit': None,
             'exit_any': False, 'timeout': 30.0, 'patch': [], 'checks': [], 'vehicles': 'contexts',
             'argv0': None, 'pty': None, 'script': [], 'signals': []}
     with open(path, encoding='utf-8') as f:
@@ -155,6 +155,8 @@ def parse(path, subst):
                 case['prep'].append(('write', (fpath, text)))
             elif key == 'stdin':
                 case['stdin'].append(val)
+            elif key == 'stdin-file':
+                case['stdin_file'] = val
             elif key == 'exit':
                 if case['exit'] is not None or case['exit_any']:
                     raise CaseError('%s:%d: a second exit line' % (path, no))
@@ -189,6 +191,8 @@ def parse(path, subst):
         raise CaseError('%s: expect, send, echo and raw need a "pty:" line' % path)
     if case['pty'] == 'all' and case['stdin']:
         raise CaseError('%s: with "pty: all" standard input is the terminal (use send)' % path)
+    if case['stdin_file'] is not None and (case['stdin'] or case['pty'] or case['signals']):
+        raise CaseError('%s: "stdin-file:" goes with no stdin, pty or signal line' % path)
     if case['exit'] is None and not case['exit_any']:
         raise CaseError('%s: no exit line (a case that expects no exit status says "exit: any")' % path)
     return case
@@ -498,6 +502,10 @@ def main():
         if case['signals']:
             p = subprocess.CompletedProcess([argv0] + case['run'], *run_with_signals(
                 [argv0] + case['run'], exe, work, env, stdin.encode(), case['timeout'], case['signals']))
+        elif case['stdin_file'] is not None:
+            with open(os.path.join(work, case['stdin_file']), 'rb') as f:
+                p = subprocess.run([argv0] + case['run'], executable=exe, cwd=work, env=env, stdin=f,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=case['timeout'])
         else:
             p = subprocess.run([argv0] + case['run'], executable=exe, cwd=work, env=env, input=stdin.encode(),
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=case['timeout'])

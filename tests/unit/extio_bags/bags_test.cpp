@@ -6,6 +6,7 @@
 #include "options.h"
 #include "util.h"
 #include "world.h"
+#include "../tokharness.h"
 
 #include <gtest/gtest.h>
 
@@ -17,79 +18,10 @@
 
 namespace {
 
-int fake_nls;
-zn_converter fake_conv;
-zn_converter *fake_converter_create(zn_handle *, int, int) { return &fake_conv; }
-
-// The tokens of one statement, read as the session layer's token services
-// read them: the context's current token is the option word wxparse takes.
-struct stream {
-  std::string text;
-  std::vector<YS_TOKEN> tok;
-  size_t pos = 0;
-};
-stream cur;
-
-bool special(char c) { return strchr(";=(),", c) != nullptr; }
-
-void tokenize(const char *s) {
-  cur.text = s;
-  cur.tok.clear();
-  cur.pos = 0;
-  const char *p = cur.text.c_str();
-  while (*p) {
-    if (*p == ' ') {
-      p++;
-      continue;
-    }
-    YS_TOKEN t{};
-    t.text = p;
-    if (*p == '\'') {
-      p++;
-      while (*p && *p != '\'') p++;
-      if (*p) p++;
-      t.kind = YS_TQUOTED;
-    } else if (special(*p)) {
-      p++;
-      t.kind = YS_TSPECIAL;
-    } else {
-      bool num = isdigit((unsigned char)*p) || *p == '-';
-      const char *s0 = p;
-      while (*p && *p != ' ' && !special(*p) && *p != '\'') {
-        if (!isdigit((unsigned char)*p) && !(p == s0 && *p == '-')) num = false;
-        p++;
-      }
-      t.kind = num ? YS_TNUMBER : YS_TNAME;
-    }
-    t.len = (uint16_t)(p - t.text);
-    cur.tok.push_back(t);
-  }
-  YS_TOKEN e{};
-  e.kind = YS_TEND;
-  e.text = p;
-  cur.tok.push_back(e);
-}
-
-YS_TOKEN *tk_after(void *ctx, YS_TOKEN *prev, word) {
-  stream *s = (stream *)ctx;
-  if (!prev) return &s->tok[s->pos];
-  size_t i = (size_t)(prev - s->tok.data());
-  return i + 1 < s->tok.size() ? prev + 1 : &s->tok.back();
-}
-int32_t tk_quoted(const YS_TOKEN *t, char *target) {
-  if (t->kind != YS_TQUOTED || t->len < 2) return -1;
-  int32_t n = t->len - 2;
-  if (target) memcpy(target, t->text + 1, (size_t)n);
-  return n;
-}
-int32_t tk_number(const YS_TOKEN *t, double *out) {
-  std::string s(t->text, t->len);
-  char *e = nullptr;
-  *out = strtod(s.c_str(), &e);
-  return *e ? 1 : 0;
-}
-
-word printv[YP_SLOTS];
+using tokharness::cur;
+using tokharness::stream;
+// Number tokens here: digits with an optional leading "-".
+void tokenize(const char *s) { tokharness::tokenize(s, tokharness::NumberRule::SIGNED_INTEGER); }
 
 std::string marked_tokens() {
   std::string m;
@@ -98,42 +30,17 @@ std::string marked_tokens() {
   return m;
 }
 
-class Bags : public ::testing::Test {
+class Bags : public tokharness::TaskWorld {
  protected:
   void SetUp() override {
-    world::boot(WT_MODE_CONTEXTS);
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    saved = h->ops;
-    ops = *saved;
-    ops.converter_create = fake_converter_create;
-    h->ops = &ops;
-    h->nls = &fake_nls;
-    ASSERT_EQ(wrinit(), 0);
-    memset(printv, 0, sizeof printv);
-    printv[YP_STKAFTER] = qw((void *)tk_after);
-    printv[YP_STKQUOTED] = qw((void *)tk_quoted);
-    printv[YP_STKNUMBER] = qw((void *)tk_number);
-    savedpv = v_global_gcb_anchor[GCB_PRINTV];
-    v_global_gcb_anchor[GCB_PRINTV] = qw(printv);
+    tokharness::TaskWorld::SetUp();
     sysin_bag = nullptr;
   }
   void TearDown() override {
     sysin_bag = nullptr;
-    v_global_gcb_anchor[GCB_PRINTV] = savedpv;
-    wrterm();
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    h->ops = saved;
-    h->nls = nullptr;
-    world::shutdown();
+    tokharness::TaskWorld::TearDown();
   }
-  void in_task(std::function<void()> fn) {
-    world::Task t;
-    world::spawn(t, "XBAGS", 5, fn);
-    world::join({&t});
-  }
-  const zn_ops *saved = nullptr;
-  zn_ops ops{};
-  word savedpv = 0;
+  void in_task(std::function<void()> fn) { tokharness::TaskWorld::in_task(fn, "XBAGS"); }
 };
 
 // Parses a statement's option words in turn, as an assignment does: each

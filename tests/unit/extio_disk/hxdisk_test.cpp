@@ -352,9 +352,50 @@ TEST_F(HxDisk, HostOwnedBlocksLiveInTheOpenFileListUntilTheirClose) {
 }
 
 TEST_F(HxDisk, TheStandardStreamOpenWithoutAFileReferenceFails) {
-  HX_FILE b;
-  EXPECT_EQ(HX_SOTHER, open_fcb(&b, "", HX_MSTD | HX_MOUT, 0));
-  EXPECT_EQ(HX_SOTHER, open_fcb(&b, "", HX_MSTD | HX_MIN, 0));
+  HX_FCBHEAD b;
+  memset(&b, 0, sizeof b);
+  EXPECT_EQ(HX_SOTHER, open_fcb(&b.host, "", HX_MSTD | HX_MOUT, 0));
+  EXPECT_EQ(HX_SOTHER, open_fcb(&b.host, "", HX_MSTD | HX_MIN, 0));
+}
+
+// A standard stream borrows the descriptor of its file reference's host bag:
+// no lock, no file object, and the direction the bag allows.
+TEST_F(HxDisk, TheStandardStreamOpenBorrowsTheBagsDescriptorInItsDirection) {
+  struct Row { word bagflags; bool bag; word mode; int rc; } rows[] = {
+      {HXB_STDSTREAM | HXB_UNBUF | HXB_INONLY, true, HX_MSTD | HX_MIN, 0},
+      {HXB_STDSTREAM | HXB_UNBUF | HXB_INONLY, true, HX_MSTD | HX_MOUT, HX_SSTDDIR},
+      {HXB_STDSTREAM | HXB_UNBUF | HXB_OUTONLY, true, HX_MSTD | HX_MOUT, 0},
+      {HXB_STDSTREAM | HXB_UNBUF | HXB_OUTONLY, true, HX_MSTD | HX_MAPP, 0},
+      {HXB_STDSTREAM | HXB_UNBUF | HXB_OUTONLY, true, HX_MSTD | HX_MIN, HX_SSTDDIR},
+      {HXB_STDSTREAM, true, HX_MSTD | HX_MIN, 0},  // FILDESnn: either way
+      {HXB_STDSTREAM, true, HX_MSTD | HX_MOUT, 0},
+      {0, false, HX_MSTD | HX_MOUT, HX_SOTHER},    // a file reference without a bag
+  };
+  for (const Row &r : rows) {
+    HX_BAG bag;
+    memset(&bag, 0, sizeof bag);
+    bag.fd = 7;
+    bag.flags = r.bagflags;
+    VX_FILEREF f;
+    memset(&f, 0, sizeof f);
+    memcpy(f.name, "STDOUT  ", 8);
+    f.bag = r.bag ? &bag : nullptr;
+    HX_FCBHEAD b;
+    memset(&b, 0, sizeof b);
+    b.fileref = &f;
+    word lock = HX_LK_EXCL | HX_LK_ASKED | HX_LK_CREATE;
+    int rc = hhx_disk_open(&b.host, "x", 1, r.mode, &lock);
+    EXPECT_EQ(r.rc, rc) << std::hex << r.bagflags << " " << r.mode;
+    if (rc) {
+      EXPECT_EQ(nullptr, b.host.path);
+      continue;
+    }
+    EXPECT_EQ(7, b.host.fd);
+    EXPECT_EQ(nullptr, b.host.fileobj);
+    EXPECT_EQ(HX_KDISK, b.host.kind);
+    EXPECT_EQ(HX_LK_CREATE, b.host.lock);
+    EXPECT_EQ(0, hx_disk_close(&b.host));  // the borrowed descriptor stays open
+  }
 }
 
 // The console writer of the trace test formats as the system's does: "%*s"

@@ -7,6 +7,7 @@
 #include "world.h"
 
 #include <gtest/gtest.h>
+#include "../extio_host/dbcs.h"
 
 #include <string>
 #include <sys/socket.h>
@@ -488,6 +489,35 @@ TEST_F(Fref, CarriageControlOfAFile) {
       ASSERT_EQ(vx_convert_cc2os(&fcb, r.code, &t, &n), 0);
       EXPECT_EQ(hexs(t, n), r.out) << r.recfm << " " << r.omode << " " << r.code;
       EXPECT_EQ(fcb.state & VXS_PRTAPPEND, 0u);
+    }
+  });
+}
+
+// In a double-byte session every carriage string of a file of encoding 1,
+// or of an encoding the string services put in class 1, is the byte 0x15.
+int32_t sx_class(int32_t encoding, int32_t *, int32_t *cls) {
+  *cls = encoding == 77 ? 1 : 2;
+  return 0;
+}
+
+TEST_F(Fref, CarriageControlInADoubleByteSession) {
+  in_task([&] {
+    const struct { int32_t enc; const char *out3, *in0; } rows[] = {
+        {1, "15", "15"},
+        {77, "15", "15"},        // class 1 by the string services
+        {28, "0A 0C", "0A"},     // class 2: the strings as they are
+    };
+    DbcsSession s;
+    s.set_slot(80, (void *)&sx_class);
+    for (const auto &r : rows) {
+      VX_FCB fcb{};
+      fcb.reb = env();
+      fcb.pool = env()->pool;
+      fcb.encoding = r.enc;
+      ASSERT_EQ(vx_encode_cc(&fcb, 2, 1, 9), 0) << r.enc;
+      ASSERT_EQ(vx_encode_cc(&fcb, 1, 4, 3), 0) << r.enc;
+      EXPECT_EQ(hexs(fcb.outbound[3]), r.out3) << r.enc;
+      EXPECT_EQ(hexs(fcb.inbound[0]), r.in0) << r.enc;
     }
   });
 }

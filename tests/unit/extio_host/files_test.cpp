@@ -5,6 +5,7 @@
 #include "hxhost.h"
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -263,6 +264,57 @@ TEST_F(Files, Parents) {
   EXPECT_EQ(std::string(buf, (size_t)n), dir);
   hx_get_root(buf, &n);
   EXPECT_EQ(std::string(buf, (size_t)n), "/");
+}
+
+// The home directory follows the identity that governs the environment:
+// "~" and its user name, expanded through the password entry; without an
+// identity, HOME.
+namespace userdir {
+const char *answer;  // the user name the identity service gives, null: none
+int32_t user_name(zn_extension *, zn_identity *, zn_char32 *buf, int32_t room, int32_t *len) {
+  if (!answer) return (int32_t)ZN_NOTFOUND;
+  int32_t n = (int32_t)strlen(answer);
+  if (n > room) return (int32_t)ZN_BADARG;
+  for (int32_t i = 0; i < n; i++) buf[i] = (unsigned char)answer[i];
+  *len = n;
+  return 0;
+}
+}  // namespace userdir
+
+TEST_F(Files, TheHomeDirectoryIsThatOfTheGoverningIdentitysUser) {
+  struct passwd *root = getpwnam("root");
+  ASSERT_NE(root, nullptr);
+  std::string roothome = root->pw_dir;
+  setenv("HOME", dir.c_str(), 1);
+  WTTGCB tg{};
+  zn_secure_ops ops{};
+  ops.user_name = [](zn_extension *e, zn_identity *i, zn_char32 *b, int32_t r, int32_t *l) { return (int)userdir::user_name(e, i, b, r, l); };
+  zn_extension x{};
+  x.ops = &ops;
+  zn_identity id{};
+  word oldtg = gcb_word(GCB_TGCB);
+  gcb_word(GCB_TGCB) = qw(&tg);
+  struct Row { bool service; bool identity; const char *user; int rc; std::string home; } rows[] = {
+      {false, false, nullptr, 0, dir},          // no identity service
+      {true, false, nullptr, 0, dir},           // no identity governs
+      {true, true, "root", 0, roothome},        // the identity's user
+      {true, true, "qelt-no-such-user", -1, ""},
+      {true, true, nullptr, -1, ""},            // an identity that names no user
+      {true, true, "a/b", -1, ""},              // no user name holds a slash
+  };
+  for (const Row &r : rows) {
+    tg.identity = r.service ? &x : nullptr;
+    vm_harness::host.identity = r.identity ? qw(&id) : 0;
+    userdir::answer = r.user;
+    char buf[1024];
+    int n = sizeof buf;
+    EXPECT_EQ(hx_get_userdir(buf, &n, &vm_harness::host), r.rc) << (r.user ? r.user : "-");
+    if (r.rc == 0) {
+      EXPECT_EQ(std::string(buf, (size_t)n), r.home);
+    }
+  }
+  vm_harness::host.identity = 0;
+  gcb_word(GCB_TGCB) = oldtg;
 }
 
 TEST_F(Files, Listings) {

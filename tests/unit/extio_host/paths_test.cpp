@@ -1,6 +1,8 @@
 // The path routines: expansion rules, physical-name lists, joining and
 // splitting, the name check.
 #include "hxhost.h"
+#include "dbcs.h"
+#include "../../../extio/host/hxdisk.h"
 #include <pwd.h>
 #include <vector>
 
@@ -156,6 +158,10 @@ TEST_F(Paths, PhysicalNames) {
       {"   ", -1, {}, nullptr},
       {"()", 2, {}, nullptr},
       {"(~qelt-no-such-user /x)", -1, {}, nullptr},
+      // The one escape rule: an escaped separator or quote is part of the
+      // item, the pair kept for the host routines that use the path.
+      {"(/x/a\\ b /x/c)", 0, {"/x/a\\ b", "/x/c"}, "('/x/a\\ b' '/x/c')"},
+      {"('/x/q\\'r')", 0, {"/x/q\\'r"}, "/x/q\\'r"},
   };
   for (const ParseCase &c : cases) {
     int count = -1, jlen = -1;
@@ -305,6 +311,36 @@ TEST_F(Paths, NameCheck) {
   };
   for (const auto &c : cases) EXPECT_EQ(hxfvalid(c.name.data(), (int)c.name.size()), c.rc) << c.name;
   EXPECT_EQ(hxfvalid("ab*", 2), 0);  // the length bounds the scan
+}
+
+// In a double-byte session the second byte of a character is no wildcard,
+// no control byte and no "~"; the same bytes in a single-byte session are.
+TEST_F(Paths, DoubleByteSessionRules) {
+  const struct {
+    std::string name;
+    int single, dbcs;
+  } names[] = {
+      {"\x81*", -1, 0}, {"\x81?x", -1, 0}, {"\x81[", -1, 0}, {"\x81\x1f", -1, 0},
+      {"\x81\x81*", -1, -1},  // the star follows a whole character
+      {"a*\x81", -1, -1},
+  };
+  for (const auto &c : names) EXPECT_EQ(hxfvalid(c.name.data(), (int)c.name.size()), c.single) << c.name;
+  {
+    DbcsSession s;
+    for (const auto &c : names) EXPECT_EQ(hxfvalid(c.name.data(), (int)c.name.size()), c.dbcs) << c.name;
+    // Escapes: a backslash that is a second byte escapes nothing.
+    char out[16];
+    EXPECT_EQ(hxd_unescape("\x81\\ ", 3, out), 3);
+    EXPECT_EQ(std::string(out), "\x81\\ ");
+    // A "~" that starts a path is a tilde-user path; a split keeps it whole.
+    char d[64], b[64], e[64];
+    int dl = 64, bl = 64, el = 64;
+    EXPECT_EQ(hx_split_path("~user", -1, d, &dl, b, &bl, e, &el), 0);
+    EXPECT_EQ(std::string(d), "~user");
+  }
+  char out[16];
+  EXPECT_EQ(hxd_unescape("\x81\\ ", 3, out), 2);  // single-byte: the backslash escapes the blank
+  EXPECT_EQ(std::string(out), "\x81 ");
 }
 
 }  // namespace

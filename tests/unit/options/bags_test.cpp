@@ -4,6 +4,7 @@
 // reads as the session layer's does.
 #include "options.h"
 #include "world.h"
+#include "../tokharness.h"
 
 #include <gtest/gtest.h>
 
@@ -15,74 +16,9 @@
 
 namespace {
 
-int fake_nls;
-zn_converter fake_conv;
-zn_converter *fake_converter_create(zn_handle *, int, int) { return &fake_conv; }
-
-// The token stream of one statement.
-struct stream {
-  std::string text;
-  std::vector<YS_TOKEN> tok;
-};
-stream cur;
-
-bool special(char c) { return strchr(";=(),", c) != nullptr; }
-
-void tokenize(const char *s) {
-  cur.text = s;
-  cur.tok.clear();
-  const char *p = cur.text.c_str();
-  while (*p) {
-    if (*p == ' ') {
-      p++;
-      continue;
-    }
-    YS_TOKEN t{};
-    t.text = p;
-    if (*p == '\'') {
-      p++;
-      while (*p && *p != '\'') p++;
-      if (*p) p++;
-      t.kind = YS_TQUOTED;
-    } else if (special(*p)) {
-      p++;
-      t.kind = YS_TSPECIAL;
-    } else {
-      bool num = isdigit((unsigned char)*p);
-      while (*p && *p != ' ' && !special(*p) && *p != '\'') {
-        if (!isdigit((unsigned char)*p) && *p != '.') num = false;
-        p++;
-      }
-      t.kind = num ? YS_TNUMBER : YS_TNAME;
-    }
-    t.len = (uint16_t)(p - t.text);
-    cur.tok.push_back(t);
-  }
-  YS_TOKEN e{};
-  e.kind = YS_TEND;
-  e.text = p;
-  cur.tok.push_back(e);
-}
-
-YS_TOKEN *tk_after(void *, YS_TOKEN *prev, word) {
-  if (!prev) return &cur.tok[0];
-  size_t i = (size_t)(prev - cur.tok.data());
-  return i + 1 < cur.tok.size() ? prev + 1 : &cur.tok.back();
-}
-int32_t tk_quoted(const YS_TOKEN *t, char *target) {
-  if (t->kind != YS_TQUOTED || t->len < 2) return -1;
-  int32_t n = t->len - 2;
-  if (target) memcpy(target, t->text + 1, (size_t)n);
-  return n;
-}
-int32_t tk_number(const YS_TOKEN *t, double *out) {
-  std::string s(t->text, t->len);
-  char *e = nullptr;
-  *out = strtod(s.c_str(), &e);
-  return *e ? 1 : 0;
-}
-
-word printv[YP_SLOTS];
+using tokharness::cur;
+// Number tokens here: a digit first, then digits and ".".
+void tokenize(const char *s) { tokharness::tokenize(s, tokharness::NumberRule::UNSIGNED_DECIMAL); }
 
 // The inserts of the task's newest entry, after a refusal was reported:
 // "length|name" (the length read as the 4-byte integer), or "none".
@@ -101,42 +37,7 @@ std::string inserts_of_last() {
   return s;
 }
 
-class Bags : public ::testing::Test {
- protected:
-  void SetUp() override {
-    world::boot(WT_MODE_CONTEXTS);
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    saved = h->ops;
-    ops = *saved;
-    ops.converter_create = fake_converter_create;
-    h->ops = &ops;
-    h->nls = &fake_nls;
-    ASSERT_EQ(wrinit(), 0);
-    memset(printv, 0, sizeof printv);
-    printv[YP_STKAFTER] = qw((void *)tk_after);
-    printv[YP_STKQUOTED] = qw((void *)tk_quoted);
-    printv[YP_STKNUMBER] = qw((void *)tk_number);
-    savedpv = v_global_gcb_anchor[GCB_PRINTV];
-    v_global_gcb_anchor[GCB_PRINTV] = qw(printv);
-  }
-  void TearDown() override {
-    v_global_gcb_anchor[GCB_PRINTV] = savedpv;
-    wrterm();
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    h->ops = saved;
-    h->nls = nullptr;
-    world::shutdown();
-  }
-  // Runs fn in a task of its own, so that each gets a fresh return-code list.
-  void in_task(std::function<void()> fn) {
-    world::Task t;
-    world::spawn(t, "BAGS", 5, fn);
-    world::join({&t});
-  }
-  const zn_ops *saved = nullptr;
-  zn_ops ops{};
-  word savedpv = 0;
-};
+class Bags : public tokharness::TaskWorld {};
 
 const word masks[2] = {0x04, 0x10};
 const YB_RANGE range1_10 = {1, 10};

@@ -22,7 +22,7 @@ const TABLE_OF tables[] = {
 };
 
 TEST(OptionTables, CountsAreThoseOfTheSystem) {
-  EXPECT_EQ(WYR_NHOST, 102);
+  EXPECT_EQ(WYR_NHOST, 103);
   EXPECT_EQ(WYR_NSUPV, 52);
   EXPECT_EQ(WYR_NCORE, 349);
   // Each map reaches exactly its table's records (the supervisor map also
@@ -155,6 +155,7 @@ const ROWCHECK rows[] = {
     {"FSDEVICE", WYR_HOST, 0x2020, 0x81, 0xE00004, 32000, 0, 0, 3, "x11", 0},
     {"HELPPORT", WYR_HOST, 0x2072, 0x48, 0xE200C4, 0, 0, 65535, 0, nullptr, 0},
     {"LRECL", WYR_HOST, 0x2033, 0x42, 0x620284, 0, 0, 0, 256, nullptr, 0},
+    {"MVSDATALIB", WYR_HOST, 0x2043, 0x21, 0xE20084, 32000, 0, 0, 0, nullptr, 1},
     {"PATH", WYR_HOST, 0x2037, 0x01, 0xE12004, 8096, 0, 0, 0, nullptr, 0},
     {"PRINTPS", WYR_HOST, 0x203E, 0x42, 0x620284, 0, -200, 5000, 0, nullptr, 0},
     {"SSLPVTKEYPASS", WYR_HOST, 0x205C, 0x01, 0xE22404, 256, 0, 0, 0, nullptr, 0},
