@@ -333,6 +333,31 @@ TEST_F(Tx, RoundTripThroughHandles) {
   EXPECT_EQ(cur, text);
 }
 
+TEST_F(Tx, EncodingZeroOfAHandleIsTheSessionEncoding) {
+  // Encoding 0 stands for the session encoding (29 here, then 97): a handle
+  // opened with it converts as one opened with the session's own number.
+  catalog();
+  add_unic("lat1", 29);
+  add_unic("lat2", 30);
+  add_unic("elat", 97);
+  struct Case { int32_t session, from, to; Bytes in, out; } cases[] = {
+      {29, 0, 25, {0x41, 0xE9}, {0x41, 0x00, 0xE9, 0x00}},
+      {29, 25, 0, {0x41, 0x00, 0xE9, 0x00}, {0x41, 0xE9}},
+      {29, 0, 20, {0xE9}, {0xC3, 0xA9}},
+      {29, 0, 97, {0x41}, {0xC1}},
+      {97, 0, 29, {0xC1}, {0x41}},
+      {97, 25, 0, {0x41, 0x00}, {0xC1}},
+  };
+  for (const Case &c : cases) {
+    wztxsss(&env, c.session);
+    ASSERT_EQ(c.session, tx->session);
+    wrcode rc = 1;
+    Bytes got = conv(c.from, c.to, c.in, &rc);
+    EXPECT_EQ(0u, rc) << c.session << ": " << c.from << "->" << c.to;
+    EXPECT_EQ(c.out, got) << c.session << ": " << c.from << "->" << c.to;
+  }
+}
+
 TEST_F(Tx, CopyRoutineOverlapsAndSameBuffer) {
   WZTXHDL *h = open(29, 62);
   Bytes buf = {'a', 'b', 'c', 'd', 'e', 'f'};
