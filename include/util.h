@@ -217,6 +217,8 @@ QEL_EXTERN_C wrcode wzosrc(int32_t kind, int32_t a, int32_t b);
 // room); its length.
 enum : int32_t { HZ_UNAME_MAX = 31 };
 QEL_EXTERN_C int32_t hzuname(uint32_t uid, char *out);
+// Fills the host-information block's user name when it was not asked yet.
+QEL_EXTERN_C void hz_user_fill(VZ_GCB *vz);
 // Fills the host-information block of the utilities block with the host's
 // values (utilities' set-up).
 QEL_EXTERN_C void hzinit(VZ_GCB *vz);

@@ -84,6 +84,13 @@ void hyr_free_text(char *text, int32_t len) {
 int32_t read_config(const char *path, int32_t plen, char **text, int32_t *tlen, bool force) {
   *text = nullptr;
   *tlen = 0;
+  // A file already read (CONFIG naming the files read, set after them, names
+  // each again) is told by its identity before it is opened. A path whose
+  // status cannot be had goes the whole way, so that its failure is told.
+  IDENT seen;
+  if (!force && hx_disk_unique(path, plen, &seen) == 0)
+    for (CFREC *r = cbase; r; r = r->next)
+      if (r->dev == seen.dev && r->ino == seen.ino) return -1;
   HX_FILE *block = nullptr;
   word lock = 0;
   int rc = hx_disk_open(&block, path, plen, 1, &lock);

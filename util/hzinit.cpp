@@ -3,6 +3,11 @@
 // area holds with its zero byte), the process id in decimal and the real
 // user's name. Node name and version are kept too (15 bytes each). When
 // uname fails the defaults stay.
+//
+// The user's name is a password-database lookup, which may ask the name
+// service; a batch run that never looks at the name should not pay for it.
+// hzinit marks it not yet asked (length -1) and hz_user_fill, called by the
+// readers of the block (wzosinf), asks on first use.
 #include "util.h"
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -29,5 +34,11 @@ extern "C" void hzinit(VZ_GCB *vz) {
   memset(vz->pid, 0, sizeof vz->pid);
   h.pidlen = vvzitos((uint32_t)getpid(), vz->pid);
   memset(vz->user, 0, sizeof vz->user);
-  h.userlen = hzuname((uint32_t)getuid(), vz->user);
+  h.userlen = -1;
+}
+
+extern "C" void hz_user_fill(VZ_GCB *vz) {
+  if (!vz || vz->hostinfo.userlen >= 0) return;
+  memset(vz->user, 0, sizeof vz->user);
+  vz->hostinfo.userlen = hzuname((uint32_t)getuid(), vz->user);
 }

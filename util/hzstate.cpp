@@ -185,7 +185,20 @@ int hz_drain_fd(int fd, HZ_LINES *l, int32_t *got) {
 // The descriptors above 2 open when the process started (read before main).
 enum : int { START_FDS = 1024 };
 static uint8_t start_fd[START_FDS / 8];
+// The list of /proc/self/fd is a handful of system calls; probing every
+// descriptor number with fcntl (the fallback where /proc is not mounted)
+// costs a thousand at every start.
 __attribute__((constructor)) static void note_start_fds() {
+  if (DIR *d = opendir("/proc/self/fd")) {
+    int self = dirfd(d);
+    while (dirent *e = readdir(d)) {
+      if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+      int fd = atoi(e->d_name);
+      if (fd > 2 && fd != self && fd < START_FDS) start_fd[fd / 8] |= (uint8_t)(1u << (fd % 8));
+    }
+    closedir(d);
+    return;
+  }
   for (int fd = 3; fd < START_FDS; fd++)
     if (fcntl(fd, F_GETFD) >= 0) start_fd[fd / 8] |= (uint8_t)(1u << (fd % 8));
 }

@@ -203,12 +203,84 @@ wrcode from_units(WZTXHDL *h, int32_t b, const u16 *u, int32_t nb, uint8_t *d, i
   return rc ? rc : subst ? WZWSUBST : wrcode(0);
 }
 
+// Single-byte to single-byte without the units in between: each source
+// byte's unit, then the target's byte of that unit, as stages one and two
+// give them (the same substitutions, the same answers). An input longer
+// than the 256 codes is translated through a table built first.
+bool sbcs_source(int32_t a) {
+  if (a == WZTX_WLT1 || a == WZTX_ASCII || a == WZTX_LAT1) return true;
+  if (a == WZTX_UTF8 || a == 161 || a == 162 || (a >= WZTX_UTF16BE && a <= WZTX_UTF32LE)) return false;
+  return vztx_width(a) == 0 && e2u_cei[a];
+}
+bool sbcs_target(int32_t b) {
+  if (b == WZTX_WLT1 || b == WZTX_ASCII || b == WZTX_LAT1) return true;
+  if (b == WZTX_UTF8 || b == 161 || b == 162 || (b >= WZTX_UTF16BE && b <= WZTX_UTF32LE)) return false;
+  return vztx_width(b) == 0 && u2e_cei[b];
+}
+inline u16 unit_of(int32_t a, uint8_t c) {
+  if (a == WZTX_ASCII || a == WZTX_LAT1) return c;
+  if (a == WZTX_WLT1) return c >= 0x80 && c <= 0x9F ? (u16)(wlt1_high[c - 0x80] << 8 | wlt1_low[c - 0x80]) : c;
+  return e2u_cei[a][c];
+}
+// The target's byte of unit v, or -1 when it has none.
+inline int32_t code_of(int32_t b, u16 v) {
+  if (b == WZTX_WLT1) return wlt1_code(v);
+  if (b == WZTX_ASCII || b == WZTX_LAT1) return v < 0x100 ? v : -1;
+  const uint8_t *page = u2e_cei[b][v >> 8];
+  uint8_t c = page ? page[v & 0xFF] : 0;
+  return c == 0 && v != 0 ? -1 : c;
+}
+
+wrcode sbcs_direct(WZTXHDL *h, int32_t a, int32_t b, const uint8_t *s, int32_t inlen, uint8_t *d, int32_t *outlen) {
+  int32_t room = *outlen > 0 ? *outlen : 0;
+  uint8_t sub = (uint8_t)(h->subst & 0xFF);
+  wrcode rc = 0;
+  int32_t k = inlen;
+  if (inlen > room) {
+    h->length = inlen;
+    k = room;
+    rc = WZETRUNC;
+  }
+  bool subst = false;
+  if (k > 256) {
+    uint8_t tab[256], bad[256];
+    int32_t nbad = 0;
+    for (int32_t c = 0; c < 256; c++) {
+      int32_t o = code_of(b, unit_of(a, (uint8_t)c));
+      bad[c] = o < 0;
+      nbad += o < 0;
+      tab[c] = o < 0 ? sub : (uint8_t)o;
+    }
+    if (nbad == 0) {
+      for (int32_t i = 0; i < k; i++) d[i] = tab[s[i]];
+    } else {
+      uint8_t anybad = 0;
+      for (int32_t i = 0; i < k; i++) {
+        uint8_t c = s[i];
+        anybad |= bad[c];
+        d[i] = tab[c];
+      }
+      subst = anybad != 0;
+    }
+  } else {
+    for (int32_t i = 0; i < k; i++) {
+      int32_t o = code_of(b, unit_of(a, s[i]));
+      if (o < 0) o = sub, subst = true;
+      d[i] = (uint8_t)o;
+    }
+  }
+  *outlen = k;
+  return rc ? rc : subst ? WZWSUBST : wrcode(0);
+}
+
 }  // namespace
 
 extern "C" wrcode vztxtr(WZTXHDL *h, const void *in, int32_t inlen, void *out, int32_t *outlen) {
   if (inlen < 0) inlen = 0;
   int32_t a = h->from, b = h->to;
   if (a == b) return __wztxtr_copyit(h, in, inlen, out, outlen);
+  if (sbcs_source(a) && sbcs_target(b))
+    return sbcs_direct(h, a, b, (const uint8_t *)in, inlen, (uint8_t *)out, outlen);
   VZTX_SCRATCH s;
   u16 *u = (u16 *)vztx_scratch(&s, h->owner, 2 * inlen + 4);
   if (!u) {

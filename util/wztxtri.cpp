@@ -3,6 +3,7 @@
 // 256-byte table for two single-byte encodings, the transcoding image for
 // two multi-byte ones, the general transcoder otherwise. A non-zero length
 // becomes the largest output that many input bytes can give (vztxbound).
+// Encoding 0 on either side is the session encoding.
 #include "vztx.h"
 #include "supervisor.h"
 
@@ -25,6 +26,20 @@ extern "C" wrcode wztxtri(WTREB *owner, WZTXHDL **out, int32_t from, int32_t to,
   else if ((flags & 0x1F) == 1) h->subst = tr ? tr->blank : 0x20;
   wrcode rc = 0;
   int32_t same = wztxsam(from, to);
+  // Encoding 0 is the session encoding: the comparison above reads it so;
+  // the routine and its tables are chosen, and the handle converts, with the
+  // session's own number.
+  if (from == 0 || to == 0) {
+    WZTXGCB *g = vztx_gcb();
+    int32_t session = g && g->cachesize == WZTX_CACHESIZE ? g->session : WZTX_LAT1;
+    if (from == 0) h->from = from = session;
+    if (to == 0) {
+      h->to = to = session;
+      tr = vztx_row(to);
+      if ((flags & 0x1F) == 0) h->subst = tr ? tr->subst : 0x1A;
+      else if ((flags & 0x1F) == 1) h->subst = tr ? tr->blank : 0x20;
+    }
+  }
   bool table = false;
   if (same == 1 || same == -1) {
     h->routine = __wztxtr_copyit;

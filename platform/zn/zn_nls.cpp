@@ -97,6 +97,7 @@ struct zn_conv_impl {
   char srcname[40], dstname[40];
   iconv_t cd;                // source to target
   iconv_t decode;            // source to 32-bit characters: finds where a character ends
+  bool opened;               // cd and decode are open (made on the first conversion)
   pthread_mutex_t lock;      // an iconv state serves one caller at a time
 };
 
@@ -115,6 +116,25 @@ static size_t char_length(zn_conv_impl *c, const char *in, size_t left) {
   return 0;
 }
 
+// Opens the converter's iconv states. Between two of the fixed encodings,
+// which every glibc carries, this waits for the first conversion, so that a
+// process that never converts loads no converter module; a converter of a
+// table row was opened when it was made (whether iconv knows the row decides
+// whether it can be made at all). False when iconv refuses.
+static bool conv_open(zn_conv_impl *c) {
+  if (c->opened) return true;
+  c->cd = iconv_open(c->dst->iconv_name, c->src->iconv_name);
+  c->decode = c->src->number == ZN_ENC_CHAR32 ? (iconv_t)-1 : iconv_open("UTF-32LE", c->src->iconv_name);
+  if (c->cd == (iconv_t)-1 || (c->src->number != ZN_ENC_CHAR32 && c->decode == (iconv_t)-1)) {
+    if (c->cd != (iconv_t)-1) iconv_close(c->cd);
+    if (c->decode != (iconv_t)-1) iconv_close(c->decode);
+    c->cd = c->decode = (iconv_t)-1;
+    return false;
+  }
+  c->opened = true;
+  return true;
+}
+
 // Converts as much as fits: *consumed and *produced say how far it got,
 // *subst is set when a substitution was made. 0 when all the input was
 // converted, ZN_CONV_ROOM when the target filled first.
@@ -123,6 +143,10 @@ static int conv_run(zn_conv_impl *c, const char *src, size_t src_bytes, char *ds
   char *ip = (char *)src, *op = dst;
   size_t il = src_bytes, ol = room;
   int rc = 0;
+  if (!conv_open(c)) {
+    *consumed = *produced = 0;
+    return (int)ZN_NOSERVICE;
+  }
   iconv(c->cd, nullptr, nullptr, nullptr, nullptr);
   while (il > 0) {
     if (iconv(c->cd, &ip, &il, &op, &ol) != (size_t)-1) break;
@@ -195,13 +219,10 @@ zn_converter *zn_converter_create(zn_handle *hh, int from, int to) {
     free(c);
     return nullptr;
   }
-  const encoding *src = c->src = &c->srcbuf;
-  const encoding *dst = c->dst = &c->dstbuf;
-  c->cd = iconv_open(dst->iconv_name, src->iconv_name);
-  c->decode = src->number == ZN_ENC_CHAR32 ? (iconv_t)-1 : iconv_open("UTF-32LE", src->iconv_name);
-  if (c->cd == (iconv_t)-1 || (src->number != ZN_ENC_CHAR32 && c->decode == (iconv_t)-1)) {
-    if (c->cd != (iconv_t)-1) iconv_close(c->cd);
-    if (c->decode != (iconv_t)-1) iconv_close(c->decode);
+  c->src = &c->srcbuf;
+  c->dst = &c->dstbuf;
+  c->cd = c->decode = (iconv_t)-1;
+  if (!(find_fixed(from) && find_fixed(to)) && !conv_open(c)) {
     free(c);
     return nullptr;
   }

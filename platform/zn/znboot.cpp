@@ -137,6 +137,10 @@ zn_handle *znBoot(int argc, char **argv, char *errbuf, int *errlen) {
   pthread_mutex_init(&h->lock, nullptr);
   pthread_cond_init(&h->posted, nullptr);
   h->mem_limit = 0xFFFFFFFFu;
+  // ZNTEST_MEMINUSE: the bytes the library's in-use cell starts with, as if
+  // the library itself held them; the system's memory quota runs on this
+  // cell, so a test can leave the system only so much memory.
+  if (const char *mu = getenv("ZNTEST_MEMINUSE")) h->mem_inuse = (word)strtoul(mu, nullptr, 0);
   const char *mf = getenv("ZNTEST_MEMFLAGS");
   if (mf) h->memdesc.flags = (word)strtoul(mf, nullptr, 0);
   if (zn_threads_init(h) || zn_config_init(h) || zn_signals_init(h)) {

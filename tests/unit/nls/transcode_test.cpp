@@ -333,6 +333,78 @@ TEST_F(Tx, RoundTripThroughHandles) {
   EXPECT_EQ(cur, text);
 }
 
+TEST_F(Tx, EncodingZeroOfAHandleIsTheSessionEncoding) {
+  // Encoding 0 stands for the session encoding (29 here, then 97): a handle
+  // opened with it converts as one opened with the session's own number.
+  catalog();
+  add_unic("lat1", 29);
+  add_unic("lat2", 30);
+  add_unic("elat", 97);
+  struct Case { int32_t session, from, to; Bytes in, out; } cases[] = {
+      {29, 0, 25, {0x41, 0xE9}, {0x41, 0x00, 0xE9, 0x00}},
+      {29, 25, 0, {0x41, 0x00, 0xE9, 0x00}, {0x41, 0xE9}},
+      {29, 0, 20, {0xE9}, {0xC3, 0xA9}},
+      {29, 0, 97, {0x41}, {0xC1}},
+      {97, 0, 29, {0xC1}, {0x41}},
+      {97, 25, 0, {0x41, 0x00}, {0xC1}},
+  };
+  for (const Case &c : cases) {
+    wztxsss(&env, c.session);
+    ASSERT_EQ(c.session, tx->session);
+    wrcode rc = 1;
+    Bytes got = conv(c.from, c.to, c.in, &rc);
+    EXPECT_EQ(0u, rc) << c.session << ": " << c.from << "->" << c.to;
+    EXPECT_EQ(c.out, got) << c.session << ": " << c.from << "->" << c.to;
+  }
+}
+
+TEST_F(Tx, SingleBytePairsGiveWhatTheUnitsGive) {
+  // vztxtr takes two single-byte encodings byte by byte (a table above 256
+  // bytes of input): the bytes, the code and the length needed are those of
+  // the road through UTF-16 units.
+  int32_t pairs[][2] = {{29, 97}, {97, 29}, {62, 30}, {30, 62}, {28, 97}, {97, 28}, {29, 28}, {62, 29}, {30, 97}};
+  Bytes shortin = all256();
+  shortin.resize(200);
+  Bytes longin;
+  for (int r = 0; r < 3; r++) {
+    Bytes a = all256();
+    longin.insert(longin.end(), a.rbegin(), a.rend());
+  }
+  for (auto &p : pairs) {
+    for (const Bytes *in : {&shortin, &longin}) {
+      for (int32_t room : {(int32_t)in->size(), (int32_t)in->size() / 2}) {
+        WZTXHDL h{};
+        h.subst = 0x3F;
+        h.owner = &env;
+        h.from = p[0], h.to = p[1];
+        Bytes direct(in->size() + 1, 0xEE);
+        int32_t dlen = room;
+        wrcode drc = vztxtr(&h, in->data(), (int32_t)in->size(), direct.data(), &dlen);
+        int32_t dneed = h.length;
+        EXPECT_EQ(direct[(size_t)room], 0xEE) << "written beyond the room";
+        direct.resize((size_t)dlen);
+        // The same through the units: source to UTF-16LE, then to the target.
+        h.length = 0;
+        h.from = p[0], h.to = WZTX_UTF16LE;
+        Bytes units(2 * in->size() + 4);
+        int32_t ulen = (int32_t)units.size();
+        wrcode urc = vztxtr(&h, in->data(), (int32_t)in->size(), units.data(), &ulen);
+        ASSERT_EQ(0u, urc) << p[0];
+        h.from = WZTX_UTF16LE, h.to = p[1];
+        Bytes via(in->size() + 1, 0xEE);
+        int32_t vlen = room;
+        wrcode vrc = vztxtr(&h, units.data(), ulen, via.data(), &vlen);
+        via.resize((size_t)vlen);
+        std::string what = std::to_string(p[0]) + "->" + std::to_string(p[1]) + " of " +
+                           std::to_string(in->size()) + " into " + std::to_string(room);
+        EXPECT_EQ(vrc, drc) << what;
+        EXPECT_EQ(via, direct) << what;
+        if (drc == WZETRUNC) EXPECT_EQ(dneed, (int32_t)in->size()) << what;
+      }
+    }
+  }
+}
+
 TEST_F(Tx, CopyRoutineOverlapsAndSameBuffer) {
   WZTXHDL *h = open(29, 62);
   Bytes buf = {'a', 'b', 'c', 'd', 'e', 'f'};
