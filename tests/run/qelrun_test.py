@@ -17,6 +17,10 @@ RUNNER = os.path.join(HERE, 'qelrun.py')
 FAKE = '''#!/usr/bin/env python3
 import os, signal, sys, time
 print('args=' + ' '.join(sys.argv[1:]), flush=True)
+if os.environ.get('FAKE_STDIN'):
+    import stat
+    kind = 'file' if stat.S_ISREG(os.fstat(0).st_mode) else 'other'
+    print('stdin %s %s' % (kind, sys.stdin.readline().rstrip('\\n')), flush=True)
 if os.environ.get('FAKE_WAIT'):
     def got(num, frame):
         print('got %d' % num, flush=True)
@@ -89,6 +93,16 @@ class Runner(unittest.TestCase):
             ('a wrong status fails', 'env: FAKE_EXIT=13\nexit: 0\n', [], 1, 'exit status 13, expected 0'),
             ('two exit lines are malformed', 'exit: 0\nexit: any\n', [], 2, 'a second exit line'),
             ('exit needs a number', 'exit: none\n', [], 2, 'exit needs a number'),
+        ])
+
+    def test_standard_input(self):
+        self.check([
+            ('lines through a pipe', 'env: FAKE_STDIN=1\nstdin: hello\nexit: 0\nstdout: stdin other hello\n',
+             [], 0, None),
+            ('a file of the work directory', 'env: FAKE_STDIN=1\nwrite: in.txt: hello\nstdin-file: in.txt\n'
+             'exit: 0\nstdout: stdin file hello\n', [], 0, None),
+            ('a file and lines are malformed', 'write: in.txt: x\nstdin-file: in.txt\nstdin: y\nexit: 0\n',
+             [], 2, 'goes with no stdin'),
         ])
 
     def test_signal_from_outside(self):

@@ -389,6 +389,47 @@ TEST_F(Fref, EnclosingEnvironments) {
   });
 }
 
+// An environment variable of the name makes an implicit fileref when its
+// value is a path; in a double-byte session a first byte the string
+// services class as 5 qualifies as well.
+int32_t first_byte_class(const char *text, int32_t pos) {
+  return pos == 0 && (unsigned char)text[0] == 0x81 ? 5 : 1;
+}
+
+TEST_F(Fref, ImplicitFilerefsFromVariables) {
+  const struct { std::string value; bool dbcs; int rc; } rows[] = {
+      {"/tmp/qximpl", false, 0},
+      {"~/qximpl", false, 0},
+      {"rel/qximpl", false, WXWNOASN},
+      {"\x81@qximpl", false, WXWNOASN},
+      {"\x81@qximpl", true, 0},
+      {"rel/qximpl", true, WXWNOASN},
+  };
+  in_task([&] {
+    for (const auto &r : rows) {
+      setenv("QXIMPL", r.value.c_str(), 1);
+      int rc;
+      if (r.dbcs) {
+        DbcsSession s;
+        s.set_slot(10, (void *)&first_byte_class);
+        rc = wxexstl("QXIMPL  ", env());
+      } else {
+        rc = wxexstl("QXIMPL  ", env());
+      }
+      EXPECT_EQ(rc, r.rc) << r.value << " " << r.dbcs;
+      WTTGCB *tg = vt_tgcb();
+      WTREB *k = tg && tg->kernelreb ? tg->kernelreb : env();
+      VX_FILEREF *f = vx_find_lname("QXIMPL  ", k, 2);
+      EXPECT_EQ(f != nullptr, r.rc == 0) << r.value;
+      if (f) {
+        EXPECT_TRUE(f->flags & VXF_IMPLICIT);
+        EXPECT_EQ(wxdasgn("QXIMPL  ", k), 0);
+      }
+    }
+    unsetenv("QXIMPL");
+  });
+}
+
 TEST_F(Fref, GeneratedNamesAreWrittenBack) {
   in_task([&] {
     char a[8], b[8];
