@@ -1,17 +1,27 @@
 // Member pages through the buffer manager, against the host's pread.
-//   hit: a page already in a member buffer, found through the handle's read
-//        routine (tree/age semaphore, page tree), against a pread of the
-//        same 8 KiB page from a file in the page cache into one buffer.
-// Rounds are interleaved: in each of 7 rounds both make an untimed warm-up
-// pass, then a timed one over the same page sequence; the median counts.
-// Prints ns a page, pages/s and the ratio pread / hit.
+//   hit:  a page already in a member buffer, found through the handle's read
+//         routine (tree/age semaphore, page tree), against a pread of the
+//         same 8 KiB page from a file in the page cache into one buffer.
+//   page: a member of 8 KiB pages on a disk library, its file in the page
+//         cache, read through wcread (open, buffer scheme, disk engine):
+//         sequentially under the random scheme (one page a miss) and under
+//         the sequential scheme (look-ahead windows), and in a random order
+//         under the random scheme; each against pread of the same pages in
+//         the same order into one buffer. Two more rows show where the
+//         time goes: the disk engine alone reading into one buffer, and the
+//         random scheme's misses with an engine row that moves no bytes.
+// Rounds are interleaved: in each of 7 rounds every contender makes an
+// untimed warm-up pass, then a timed one over the same page sequence; the
+// median counts. Prints ns a page, pages/s and the ratios to pread.
 #include <algorithm>
 #include <chrono>
 #include <dlfcn.h>
+#include <functional>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include "datalib.h"
@@ -56,6 +66,51 @@ int fill_read(void *, WCLF *, WCBC *, char **data, int32_t page, int32_t count, 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+// The page rows: a disk library in a temporary directory, its block built
+// as the member tests build it (no assignment), and one member of kMPages.
+constexpr int32_t kMPages = 2048, kBuffers = 64, kPasses = 4;
+VC_PDI lib{};
+std::string libdir;
+
+WC_MEMBER member_desc(const char *name) {
+  WC_MEMBER d{};
+  memcpy(d.libref, "BENCH   ", 8);
+  d.library = &lib;
+  d.namelen = (int16_t)strlen(name);
+  memset(d.name, ' ', 32);
+  memcpy(d.name, name, strlen(name));
+  memcpy(d.type, "DATA    ", 8);
+  return d;
+}
+
+int open_member(void **h, WC_MEMBER *d, word mode, int32_t buffers) {
+  WC_OPENREQ r{};
+  r.member = d;
+  r.mode = mode;
+  r.pagesize = kPage;
+  int rc = wcopen(h, &r);
+  if (rc) return rc;
+  int extra = 0;
+  rc = wccnob(*h, buffers, &extra);
+  if (rc < 0) return rc;
+  ((WCLF *)*h)->granted = buffers;
+  return 0;
+}
+
+int write_member(WC_MEMBER *d) {
+  void *h = nullptr;
+  if (open_member(&h, d, WC_OUTPUT, 4)) return -1;
+  for (int32_t p = 1; p <= kMPages; p++) {
+    void *v = nullptr;
+    if (wcrsrv(h, &v, 0)) return -1;
+    WCBC *b = (WCBC *)v;
+    memset(b->data, p & 0xff, kPage);
+    b->state |= WCBC_MODIFIED;
+    b->users--;
+  }
+  return wcclose(h, 0);
 }
 }  // namespace
 
@@ -135,6 +190,139 @@ int main() {
   close(fd);
   int all = -kPages, z = 0;
   wccnob(&h, all, &z);
+
+  // ---- page rows ----
+  char dt[] = "/tmp/bench_datalib_lib_XXXXXX";
+  if (!mkdtemp(dt)) return 1;
+  libdir = dt;
+  hc_gcb()->filelocks = VC_LOCK_NONE;
+  memcpy(lib.eye, "VC_PDI", 7);
+  wtsini(&lib.sem);
+  lib.path = (char *)libdir.c_str();
+  lib.pathlen = (int32_t)libdir.size();
+  lib.device = HC_DISK;
+  lib.access = 0x20;
+  lib.engine = 0;
+  lib.row = hc_get_vector(HC_DISK);
+  // One member a scheme, so that their handles share no buffers.
+  WC_MEMBER d = member_desc("pages"), d2 = member_desc("pages2");
+  if (write_member(&d) || write_member(&d2)) {
+    fprintf(stderr, "bench_datalib: the member could not be written\n");
+    return 1;
+  }
+  std::string mpath = libdir + "/pages." + hc_extensions[0][vc_memtype_to_idx("DATA    ")];
+  int mfd = open(mpath.c_str(), O_RDONLY);
+  if (mfd < 0) return 1;
+  struct stat mst;
+  if (fstat(mfd, &mst) != 0 || mst.st_size != 8192 + (off_t)kMPages * kPage) {
+    fprintf(stderr, "bench_datalib: the member file has a wrong size\n");
+    return 1;
+  }
+  std::vector<int32_t> order(kMPages), shuffled(kMPages);
+  for (int32_t p = 0; p < kMPages; p++) order[p] = p + 1;
+  shuffled = order;
+  for (int32_t i = kMPages - 1; i > 0; i--) {
+    x = x * 1103515245u + 12345u;
+    std::swap(shuffled[i], shuffled[(x >> 8) % (uint32_t)(i + 1)]);
+  }
+  // One handle a scheme, opened once; a pass reads the given pages.
+  void *hrand = nullptr, *hseq = nullptr;
+  if (open_member(&hrand, &d, WC_INPUT, kBuffers)) return 1;
+  vc_gcb()->dbgbits |= VC_DBG_SEQ;
+  if (open_member(&hseq, &d2, WC_INPUT, kBuffers)) return 1;
+  vc_gcb()->dbgbits &= ~VC_DBG_SEQ;
+  if (hrand == hseq || !(((WCLF *)hseq)->flags & WCLF_SEQ) || !(((WCLF *)hrand)->flags & WCLF_RANDOM)) {
+    fprintf(stderr, "bench_datalib: the schemes were not installed\n");
+    return 1;
+  }
+  static HC_ROW noio = *hc_get_vector(HC_DISK);
+  noio.read_page = [](void *, WCLF *, WCBC *, char **, int32_t, int32_t, word) { return 0; };
+  bool bad = false;
+  auto via = [&](void *hh, const std::vector<int32_t> &pages) {
+    for (int k = 0; k < kPasses; k++)
+      for (int32_t p : pages) {
+        void *v = nullptr;
+        if (wcread(hh, &v, (word)p, 0)) {
+          bad = true;
+          return;
+        }
+        WCBC *bb = (WCBC *)v;
+        if (lib.row != &noio && bb->data[kPage - 1] != (char)(p & 0xff)) bad = true;
+        sink += bb->data[0];
+        bb->users--;
+      }
+  };
+  auto direct = [&](const std::vector<int32_t> &pages) {
+    for (int k = 0; k < kPasses; k++)
+      for (int32_t p : pages) {
+        if (pread(mfd, page.data(), kPage, 8192 + (off_t)(p - 1) * kPage) != kPage) abort();
+        sink += page[0] + (page[kPage - 1] != (char)(p & 0xff));
+      }
+  };
+  auto engine = [&](const std::vector<int32_t> &pages) {
+    void *ef = ((WCLF *)hrand)->member->efile;
+    for (int k = 0; k < kPasses; k++)
+      for (int32_t p : pages) {
+        char *into = page.data();
+        if (hc_disk_read_page(ef, nullptr, nullptr, &into, p, 1, 0)) abort();
+        if (page[kPage - 1] != (char)(p & 0xff)) bad = true;
+        sink += page[0];
+      }
+  };
+  struct Row {
+    const char *name;
+    std::function<void()> run;
+    std::vector<double> t;
+  } rows[] = {
+      {"wcread seq, random scheme", [&] { via(hrand, order); }, {}},
+      {"wcread seq, seq scheme", [&] { via(hseq, order); }, {}},
+      {"pread seq", [&] { direct(order); }, {}},
+      {"wcread random", [&] { via(hrand, shuffled); }, {}},
+      {"pread random", [&] { direct(shuffled); }, {}},
+      // Where the time goes: the engine alone into one buffer, and the
+      // random scheme's misses with an engine that moves no bytes.
+      {"engine seq, one buffer", [&] { engine(order); }, {}},
+      {"wcread seq, no I/O", [&] {
+         lib.row = &noio;
+         via(hrand, order);
+         lib.row = hc_get_vector(HC_DISK);
+       }, {}},
+  };
+  constexpr int kRows = sizeof rows / sizeof rows[0];
+  const double nops = (double)kPasses * kMPages;
+  for (int r = 0; r < kRounds; r++)
+    for (Row &row : rows) {
+      row.run();
+      auto t0 = std::chrono::steady_clock::now();
+      row.run();
+      double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+      row.t.push_back(ns / nops);
+    }
+  if (bad) {
+    fprintf(stderr, "bench_datalib: a wcread failed or gave a wrong page\n");
+    return 1;
+  }
+  printf("\nworkload: a member of %d pages of %d bytes on a disk library, its file in the page cache,\n"
+         "          read %d times through wcread with %d buffers; pread of the same pages in the same\n"
+         "          order into one buffer\n",
+         kMPages, kPage, kPasses, kBuffers);
+  double m[kRows];
+  for (int i = 0; i < kRows; i++) {
+    m[i] = median(rows[i].t);
+    printf("%-26s %10.1f ns/page %14.0f pages/s\n", rows[i].name, m[i], 1e9 / m[i]);
+  }
+  printf("sequential, random scheme: %.2fx pread (goal 0.9x)\n", m[2] / m[0]);
+  printf("sequential, seq scheme:    %.2fx pread (goal 0.9x)\n", m[2] / m[1]);
+  printf("random order:              %.2fx pread\n", m[4] / m[3]);
+  printf("engine alone, sequential:  %.2fx pread; buffer manager per miss without I/O: %.0f ns\n",
+         m[2] / m[5], m[6]);
+  printf("[checksum %ld]\n", sink & 0xff);
+  close(mfd);
+  wcclose(hseq, 0);
+  wcclose(hrand, 0);
+  unlink(mpath.c_str());
+  unlink((libdir + "/pages2." + hc_extensions[0][vc_memtype_to_idx("DATA    ")]).c_str());
+  rmdir(libdir.c_str());
   vcterm();
   world::shutdown();
   return 0;

@@ -17,31 +17,6 @@
 
 namespace {
 
-struct HC_WRETRY {
-  int fd;
-  char *data;
-  int64_t len;
-  int64_t at;      // byte offset of the run's first page
-  int64_t result;  // bytes written, or -1
-  int err;
-};
-
-uint32_t hc_write_retry(void *arg) {
-  HC_WRETRY *r = (HC_WRETRY *)arg;
-  int64_t done = 0;
-  int err = lseek(r->fd, (off_t)r->at, SEEK_SET) == (off_t)r->at ? 0 : errno;
-  if (!err) err = hc_page_io(r->fd, r->data, r->len, true, &done);
-  if (!err && done == r->len) {
-    r->result = r->len;
-    return 1;
-  }
-  r->result = -1;
-  r->err = err ? err : EIO;
-  return 0;
-}
-
-bool hc_disk_full(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
-
 void hc_written(WCPF *m, WCBC *first, int32_t page, int32_t count) {
   int32_t n = 0;
   for (WCBC *c = first; c && n < count; c = c->chain, n++) c->state &= ~WCBC_MODIFIED;

@@ -1,5 +1,6 @@
 // Internals of the disk engine.
 #pragma once
+#include <errno.h>
 #include "../vcint.h"
 
 // A read or write of all n bytes, repeated on EINTR and after a short
@@ -22,3 +23,16 @@ static inline bool hc_split_io() {
   VC_GCB *g = vc_gcb();
   return g && g->synch == 0 && v_global_gcb_anchor && gcb_word(GCB_NREADY) >= 3;
 }
+// The retry of a failed write on the out-of-resources road: the same bytes
+// written again at their own offset. Answers 1 when all were written
+// (result = len), else 0 with result -1 and the error number.
+struct HC_WRETRY {
+  int fd;
+  char *data;
+  int64_t len;
+  int64_t at;
+  int64_t result;
+  int err;
+};
+uint32_t hc_write_retry(void *arg);
+static inline bool hc_disk_full(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }

@@ -1,7 +1,8 @@
 // The disk engine's pages: where a page lies in the member file, runs moved
 // with one call and no seek when the descriptor already stands there, the
 // codes of short and failed transfers, disk-full writes (EFBIG through
-// RLIMIT_FSIZE) in output and update mode, truncation and the member check.
+// RLIMIT_FSIZE) in output and update mode and of the header, truncation and
+// the member check.
 // lseek, read and the out-of-resources road are wrapped at link time so the
 // calls on the member file are counted and the retry can be steered.
 #include <fcntl.h>
@@ -357,6 +358,39 @@ TEST_F(Pages, DiskFullWritesByMode) {
     ASSERT_EQ(0, hc_disk_close(f, 0));
     f = nullptr;
     unlink(opath.c_str());
+  }
+}
+
+// A header write that meets a full disk takes the road once; freed space
+// lets the retry write it whole at offset 0, else WCENOSPC and flag 0x20.
+TEST_F(Pages, HeaderWriteOnAFullDisk) {
+  struct Case {
+    int road;
+    int rc;
+    bool failed;
+  } cases[] = {{0, (int)WCENOSPC, true}, {1, 0, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.road);
+    make_file(path, 1024, 0, 0);
+    open(8, 1024, 8192, 0);
+    uint8_t h[VC_UHB_LEN];
+    for (int i = 0; i < VC_UHB_LEN; i++) h[i] = (uint8_t)(i * 3);
+    struct rlimit lim = {100, saved_limit.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &lim));
+    road = c.road;
+    road_calls = 0;
+    EXPECT_EQ(c.rc, hc_disk_write_uhb(f, h, VC_UHB_LEN));
+    road = 0;
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    EXPECT_EQ(1, road_calls);
+    EXPECT_EQ(c.failed, (m.fflags & WCPF_F_WFAIL) != 0);
+    EXPECT_EQ(-1, m.epos);
+    if (c.rc == 0) {
+      uint8_t back[VC_UHB_LEN] = {};
+      ASSERT_EQ(0, hc_disk_read_uhb(f, back, VC_UHB_LEN));
+      EXPECT_EQ(0, memcmp(h, back, sizeof h));
+      EXPECT_EQ(VC_UHB_LEN, size(path));
+    }
   }
 }
 
