@@ -151,6 +151,8 @@ TEST_F(Assign, AutomaticLibrefTakesTheNameThatAlreadyNamesTheLibrary) {
 
 TEST_F(Assign, NamesAndPathsOfLibrefs) {
   mkdir(at("d").c_str(), 0700);
+  const char *user = getenv("USER");
+  std::string saved_user = user ? user : "";
   setenv("USER", at("d").c_str(), 1);
   setenv("MYENV", at("d").c_str(), 1);
   unsetenv("NOSUCH");
@@ -182,6 +184,10 @@ TEST_F(Assign, NamesAndPathsOfLibrefs) {
     EXPECT_EQ(0, chain()) << c.name;
   }
   unsetenv("MYENV");
+  if (user)
+    setenv("USER", saved_user.c_str(), 1);
+  else
+    unsetenv("USER");
 }
 
 TEST_F(Assign, PathOutputsAndDeviceKinds) {
