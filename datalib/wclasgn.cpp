@@ -137,7 +137,7 @@ extern "C" int wclasgn(WC_LIBREF *lib, const char *engine, char **path, int32_t 
   if (!t) return vc_fail(a, W_ENOMEM);
 
   VC_PDI *found = nullptr;
-  bool took = false, dav = false;
+  bool took = false, dav = false, setwork = false;
   wrcode result = 0;
   int32_t kind = HC_DISK;
   if (fl & WCL_REASSIGN) {
@@ -216,8 +216,8 @@ extern "C" int wclasgn(WC_LIBREF *lib, const char *engine, char **path, int32_t 
         a.pcopy = vc_dup(t->path1, wl);
         if (!a.pcopy) return vc_fail(a, W_ENOMEM);
         a.plen = wl;
-        if ((fl & (WCL_WORK | WCL_WORKLIB)) == WCL_WORK && !g->work)
-          wyrcset("WORK", 4, 0, 0, 0, a.pcopy, a.plen, lib->owner);
+        // Option WORK names the new directory once the assignment holds.
+        setwork = (fl & (WCL_WORK | WCL_WORKLIB)) == WCL_WORK && !g->work;
       }
       hx_expand_path_free(a.exp, a.elen, lib->owner);
       a.exp = nullptr;
@@ -356,6 +356,7 @@ common:
   lib->library = p;
   lib->flags = fl;
   *flags = fl;
+  if (setwork) wyrcset("WORK", 4, 0, 0, 0, p->path, p->pathlen, lib->owner);
   WTTGCB *tg = vt_tgcb();
   if (!g->work && (fl & (WCL_WORK | WCL_WORKLIB)) == WCL_WORK && tg && lib->owner == tg->kernelreb) {
     g->work = p;

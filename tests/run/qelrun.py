@@ -144,7 +144,7 @@ def parse(path, subst):
                 case['unset'].append(val.strip())
             elif key == 'patch':
                 case['patch'].append(val)
-            elif key in ('mkdir', 'copy', 'chmod'):
+            elif key in ('mkdir', 'mkfifo', 'copy', 'chmod'):
                 case['prep'].append((key, val))
             elif key == 'write':
                 fpath, sep2, text = val.partition(': ')
@@ -438,6 +438,8 @@ def main():
         for kind, val in case['prep']:
             if kind == 'mkdir':
                 os.makedirs(os.path.join(work, val), exist_ok=True)
+            elif kind == 'mkfifo':
+                os.mkfifo(os.path.join(work, val), 0o600)
             elif kind == 'copy':
                 src, dst = shlex.split(val)
                 dst = os.path.join(work, dst)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "dlworld.h"
+#include "extio.h"
 
 namespace {
 
@@ -39,22 +40,46 @@ struct Assign : DataLib {
     known.clear();
   }
   void TearDown() override {
+    for (HC_WRKLCK *r; hc_gcb() && (r = hc_gcb()->worklocks);) hc_free_wrk_lck(r, nullptr, 1, nullptr);
+    if (ownelm) {
+      hx_gcb()->znelm = nullptr;
+      ownelm->head.destroy(ownelm);
+    }
+    if (hosted) gcb_word(GCB_ZNHANDLE) = savedh;
     gcb_word(GCB_PRINTV) = saved;
     std::string cmd = "rm -rf '" + dir + "'";
     if (system(cmd.c_str())) {}
     DataLib::TearDown();
   }
   std::string at(const std::string &n) { return dir + "/" + n; }
+  // The kernel library and the host layer's file-system extension, which
+  // the WORK library's lock file needs.
+  bool hosted = false;
+  word savedh = 0;
+  zn_extension *ownelm = nullptr;
+  void host() {
+    hosted = true;
+    savedh = gcb_word(GCB_ZNHANDLE);
+    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
+    if (HX_GCB *h = hx_gcb(); h && !h->znelm) {
+      zn_handle *k = dlworld::real();
+      zn_char32 name[8];
+      int n = zn_c32(name, 8, "znelm");
+      ownelm = h->znelm = k->ops->extension_load(k, name, n, nullptr);
+    }
+    hc_gcb()->filelocks = VC_LOCK_FAIL;
+    chmod(dir.c_str(), 0700);
+  }
   void touch(const std::string &p) { close(open(p.c_str(), O_CREAT | O_WRONLY, 0644)); }
   void hook() { printv[VC_PV_LIBFIND] = qw((void *)finder); }
   static void *owner() { return vt_current()->curreb; }
   // Assigns name to path (empty: none) with the engine and flags.
   wrcode asg(WC_LIBREF &l, const char *name, const std::string &path, const char *engine = "QELE7   ",
-             word flags = 0, VC_LIBOPTS *opts = nullptr) {
+             word flags = 0, VC_LIBOPTS *opts = nullptr, void *who = nullptr) {
     memset(&l, 0, sizeof l);
     memset(l.libref, ' ', 8);
     memcpy(l.libref, name, strlen(name));
-    l.owner = owner();
+    l.owner = who ? who : owner();
     char *p = path.empty() ? nullptr : const_cast<char *>(path.c_str());
     int32_t n = (int32_t)path.size();
     word fl = flags;
@@ -126,6 +151,8 @@ TEST_F(Assign, AutomaticLibrefTakesTheNameThatAlreadyNamesTheLibrary) {
 
 TEST_F(Assign, NamesAndPathsOfLibrefs) {
   mkdir(at("d").c_str(), 0700);
+  const char *user = getenv("USER");
+  std::string saved_user = user ? user : "";
   setenv("USER", at("d").c_str(), 1);
   setenv("MYENV", at("d").c_str(), 1);
   unsetenv("NOSUCH");
@@ -157,6 +184,10 @@ TEST_F(Assign, NamesAndPathsOfLibrefs) {
     EXPECT_EQ(0, chain()) << c.name;
   }
   unsetenv("MYENV");
+  if (user)
+    setenv("USER", saved_user.c_str(), 1);
+  else
+    unsetenv("USER");
 }
 
 TEST_F(Assign, PathOutputsAndDeviceKinds) {
@@ -373,6 +404,73 @@ TEST_F(Assign, ReassignmentUsesTheLibrefsBlock) {
   memcpy(none.libref, "NONE    ", 8);
   fl = WCL_REASSIGN;
   EXPECT_EQ(WCENOASN, wclasgn(&none, "QELE7   ", &p, &n, nullptr, &fl));
+}
+
+// The WORK lock records of an owner.
+int locks_of(void *who) {
+  int n = 0;
+  for (HC_WRKLCK *r = hc_gcb()->worklocks; r; r = r->next) n += r->owner == who;
+  return n;
+}
+
+TEST_F(Assign, TheWorkLibraryAndLibrariesWithinIt) {
+  host();
+  void *sys = vt_tgcb()->kernelreb;
+  ASSERT_NE(nullptr, sys);
+  VC_GCB *g = vc_gcb();
+  // A WORK assignment that fails after its directory was locked gives the lock back.
+  WC_LIBREF bad, work, sub, up;
+  EXPECT_EQ(WCEBDLNM, asg(bad, "A-B", dir, "QELE7   ", WCL_WORK, nullptr, sys));
+  EXPECT_EQ(0, locks_of(sys));
+  EXPECT_EQ(0, chain());
+  EXPECT_EQ(nullptr, g->work);
+  ASSERT_EQ(0, asg(work, "WORK", dir, "QELE7   ", WCL_WORK, nullptr, sys));
+  VC_PDI *w = work.library;
+  EXPECT_EQ(w, g->work);
+  EXPECT_EQ(VC_PWORK, w->flags);
+  std::string wpath(w->path, (size_t)w->pathlen);
+  EXPECT_EQ(dir + "/QEL_work", wpath.substr(0, dir.size() + 9));
+  char buf[VC_PATHBUF];
+  int n = 0;
+  ASSERT_EQ(0, vcgtwrk(buf, &n));
+  EXPECT_EQ(wpath, std::string(buf, (size_t)n));
+  EXPECT_EQ(1, locks_of(sys));
+  // A further work-type library is made inside WORK; its name is one component.
+  ASSERT_EQ(0, asg(sub, "SUB", "sub", "QELE7   ", WCL_WORKLIB, nullptr, sys));
+  std::string spath(sub.library->path, (size_t)sub.library->pathlen);
+  EXPECT_EQ(wpath + "/", spath.substr(0, wpath.size() + 1));
+  EXPECT_EQ(VC_PWORK, sub.library->flags);
+  EXPECT_EQ(WCEBDPNM, asg(up, "UP", "../up", "QELE7   ", WCL_WORKLIB, nullptr, sys));
+  EXPECT_EQ(WCEBDPNM, asg(up, "UP", "a/b", "QELE7   ", WCL_WORKLIB, nullptr, sys));
+  EXPECT_EQ(2, locks_of(sys));
+  // Reset with flag 4: a work library holding only its own lock file gives
+  // the lock back and goes; the other locks stay.
+  EXPECT_EQ(0, wclrset(&sub, WCL_RESET_REMOVE));
+  struct stat st;
+  EXPECT_NE(0, stat(spath.c_str(), &st));
+  EXPECT_EQ(1, locks_of(sys));
+  // Deassigned, a work-type block stays for the end of its environment.
+  EXPECT_EQ(0, wcldasn(&sub));
+  EXPECT_EQ(2, chain());
+  EXPECT_EQ(0, wclrset(&work, WCL_RESET_REMOVE));
+  EXPECT_NE(0, stat(wpath.c_str(), &st));
+  EXPECT_EQ(0, locks_of(sys));
+}
+
+TEST_F(Assign, ResetOfAWorkLibraryWithOtherFilesMarksItForTheEnd) {
+  host();
+  void *sys = vt_tgcb()->kernelreb;
+  WC_LIBREF work;
+  ASSERT_EQ(0, asg(work, "WORK", dir, "QELE7   ", WCL_WORK, nullptr, sys));
+  std::string wpath(work.library->path, (size_t)work.library->pathlen);
+  touch(wpath + "/a.qel7butl");
+  touch(wpath + "/spill.tmp");
+  EXPECT_EQ(0, wclrset(&work, WCL_RESET_REMOVE));
+  struct stat st;
+  EXPECT_EQ(0, stat(wpath.c_str(), &st));
+  EXPECT_NE(0, stat((wpath + "/a.qel7butl").c_str(), &st));
+  EXPECT_EQ(VC_PWORK | VC_PREMOVE, work.library->flags);
+  EXPECT_EQ(1, locks_of(sys));
 }
 
 }  // namespace
