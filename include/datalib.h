@@ -473,6 +473,12 @@ int hc_disk_change_owner(void *file, WCPF *member);
 int hc_disk_read_uhb(void *file, void *buffer, int32_t len);
 int hc_disk_write_uhb(void *file, const void *header, int32_t len);
 int hc_disk_flush(void *file);
+// Page runs at the header area's end, truncation and the member check.
+int hc_disk_read_page(void *file, WCLF *handle, WCBC *first, char **data, int32_t page,
+                      int32_t count, word flags);
+int hc_disk_write(void *file, WCBC *first, char *data, int32_t page, int32_t count);
+int hc_disk_truncate(void *file, int32_t pages);
+int hc_disk_validate_member(WCPF *member, WC_UHB *header);
 // The disk engine's path services (row 0).
 int hc_disk_is_library(const char *path, int32_t len);
 int hc_disk_delete(const char *path, int32_t len, word a, word b);

@@ -140,6 +140,7 @@ extern "C" int hc_disk_open(void **file, WCPF *member, void *task, const char *p
   b->file = f;
   b->pool = pool;
   b->member = member;
+  if (member) member->epos = -1;  // the next page transfer seeks
   *file = b;
   return 0;
 }

@@ -10,7 +10,10 @@ constexpr HC_ROW hc_disk_row() {
   r.open = hc_disk_open;
   r.change_owner = hc_disk_change_owner;
   r.close = hc_disk_close;
+  r.read_page = hc_disk_read_page;
+  r.write = hc_disk_write;
   r.flush = hc_disk_flush;
+  r.truncate = hc_disk_truncate;
   r.write_uhb = hc_disk_write_uhb;
   r.read_uhb = hc_disk_read_uhb;
   r.del = hc_disk_delete;
@@ -19,11 +22,12 @@ constexpr HC_ROW hc_disk_row() {
   r.openlib = hc_disk_openlib;
   r.readlib = hc_disk_readlib;
   r.closelib = hc_disk_closelib;
+  r.validate_member = hc_disk_validate_member;
   return r;
 }
 }  // namespace
 
-// Row 0 holds the disk engine's open, close, header, path and listing
-// services so far; its page operations are null until they are built, and every caller
-// tests them.
+// Row 0 holds the disk engine's open, close, page, header, path and listing
+// services; the slots it does not fill yet stay null, and every caller tests
+// them.
 HC_ROW hc_vector[HC_ROWS] = {hc_disk_row()};

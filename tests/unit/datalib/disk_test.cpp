@@ -34,7 +34,7 @@ struct Disk : DataLib {
   }
 };
 
-TEST_F(Disk, HeaderIsWrittenAndReadBackAndAPagelessFileIsNoMember) {
+TEST_F(Disk, HeaderIsWrittenAndReadBackAndAHeaderOnlyFileIsAMember) {
   std::string p = at("a.qel7bdat");
   void *f = nullptr;
   ASSERT_EQ(0, open(&f, p, 2));
@@ -44,7 +44,8 @@ TEST_F(Disk, HeaderIsWrittenAndReadBackAndAPagelessFileIsNoMember) {
   ASSERT_EQ(0, hc_disk_write_uhb(f, h, VC_UHB_LEN));
   ASSERT_EQ(0, hc_disk_flush(f));
   uint8_t back[VC_UHB_LEN] = {};
-  EXPECT_EQ(WCENOSDS, hc_disk_read_uhb(f, back, VC_UHB_LEN));  // nothing after the header
+  EXPECT_EQ(0, hc_disk_read_uhb(f, back, VC_UHB_LEN));  // nothing after the header: no pages
+  EXPECT_EQ(0, memcmp(h, back, sizeof h));
   ASSERT_EQ(0, hc_disk_close(f, 0));
   int fd = ::open(p.c_str(), O_WRONLY | O_APPEND);
   ASSERT_EQ(4, write(fd, "page", 4));

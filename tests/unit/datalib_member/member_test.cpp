@@ -66,13 +66,9 @@ struct Member : DataLib {
     return dir + "/" + name + "." + std::string(hc_extensions[0][t]);
   }
   bool exists(const std::string &p) { return access(p.c_str(), F_OK) == 0; }
-  // The disk engine reads no header from a file that ends with it; until
-  // pages are written through the engine, the header area is filled here.
-  void pad(const char *name) {
-    int fd = ::open(file(name).c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(0, ftruncate(fd, 8192));
-    close(fd);
+  off_t size(const char *name) {
+    struct stat st;
+    return stat(file(name).c_str(), &st) == 0 ? st.st_size : -1;
   }
 };
 
@@ -251,7 +247,6 @@ TEST_F(Member, SharingOnOneMember) {
   void *w = nullptr;
   ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
   ASSERT_EQ(0, wcclose(w, 0));
-  pad("eps");
   ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 2048));
   void *x = (void *)1;
   EXPECT_EQ((int)WCEOUTBY, open(&x, &d, WC_OUTPUT));
@@ -321,7 +316,6 @@ TEST_F(Member, SmallPageSizeHeaderIsRefused) {
   void *h = nullptr;
   ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 1024));
   ASSERT_EQ(0, wcclose(h, 0));
-  pad("zeta");
   int fd = ::open(file("zeta").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   int32_t ps = 1023;
@@ -341,7 +335,6 @@ TEST_F(Member, PasswordComesBackOnLaterOpen) {
   void *h = nullptr;
   ASSERT_EQ(0, open(&h, &d, WC_OUTPUT, 1024, pw));
   ASSERT_EQ(0, wcclose(h, 0));
-  pad("eta");
   WC_PASSWORD back[3] = {};
   ASSERT_EQ(0, open(&h, &d, WC_INPUT, 0, back));
   EXPECT_EQ(2u, back[0].kind);
@@ -362,7 +355,6 @@ TEST_F(Member, SecondProcessMeetsTheLock) {
   void *w = nullptr;
   ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
   ASSERT_EQ(0, wcclose(w, 0));
-  pad("locked");
   ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
   for (word mode : {WC_OUTPUT, WC_UPDATE}) {
     pid_t pid = fork();
@@ -389,7 +381,8 @@ TEST_F(Member, UpdateBesideInputAndBack) {
   void *w = nullptr;
   ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
   ASSERT_EQ(0, wcclose(w, 0));
-  pad("theta");
+  off_t before = size("theta");  // a member of no pages: its header only
+  ASSERT_LT(0, before);
   void *r = nullptr, *u = nullptr;
   ASSERT_EQ(0, open(&r, &d, WC_INPUT));
   ASSERT_EQ(0, open(&u, &d, WC_UPDATE | 0x80u));
@@ -404,9 +397,7 @@ TEST_F(Member, UpdateBesideInputAndBack) {
   EXPECT_EQ(0, m->updates);
   EXPECT_EQ(0, wcclose(r, 0));
   EXPECT_EQ(nullptr, pdi.members);
-  struct stat st;
-  ASSERT_EQ(0, stat(file("theta").c_str(), &st));
-  EXPECT_EQ(8192, st.st_size);
+  EXPECT_EQ(before, size("theta"));
 }
 
 }  // namespace
