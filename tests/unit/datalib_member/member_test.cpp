@@ -719,7 +719,6 @@ TEST_F(Member, BlockSizeOfALaterOpenIsCheckedAgainstTheMembers) {
   void *w = nullptr;
   ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 4096));
   ASSERT_EQ(0, wcclose(w, 0));
-  pad("blk");
   word *pv = gcb_ptr<word>(GCB_PRINTV);
   word saved = pv[YP_SMLOGH];
   pv[YP_SMLOGH] = qw((void *)record_mlogh);
