@@ -101,6 +101,18 @@ static uint8_t pattern(long seed, int32_t p, int32_t i) {
   return (uint8_t)(x >> 8 ^ (uint32_t)i * 7u ^ (uint32_t)i >> 8 ^ (uint32_t)p);
 }
 
+int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
+
+/* A zeroed open request with this machine's data representation, from the
+   utilities module's device query (module 2, slot 2), as images ask it. */
+static void request(struct openreq *r, struct member *d, word mode, word pagesize) {
+  memset(r, 0, sizeof *r);
+  r->member = d;
+  r->mode = mode;
+  r->pagesize = pagesize;
+  qi_callv(qi_slot(2, 2), 2, 2, (word)(uintptr_t)r->datarep, 0, 0, 0, 0, 0);
+}
+
 static word *bcb_word(void *b, int off) { return (word *)((char *)b + off); }
 static char *bcb_data(void *b) { return (char *)(uintptr_t)*bcb_word(b, BCB_DATA); }
 
@@ -203,10 +215,7 @@ static void st_open(char *rest) {
   }
   if (descriptor(&slots[s].d, lib, name, type)) return;
   struct openreq r;
-  memset(&r, 0, sizeof r);
-  r.member = &slots[s].d;
-  r.mode = mode_of(mw);
-  r.pagesize = (word)pagesize;
+  request(&r, &slots[s].d, mode_of(mw), (word)pagesize);
   void *h = NULL;
   int rc = QI_SVC(int (*)(void **, void *), S_WCOPEN)(&h, &r);
   if (h) {
@@ -306,10 +315,7 @@ static void st_write(char *rest) {
   long count, seed, pagesize;
   if (whole_args(&rest, "write", &d, &count, &seed, &pagesize)) return;
   struct openreq r;
-  memset(&r, 0, sizeof r);
-  r.member = &d;
-  r.mode = 2;
-  r.pagesize = (word)pagesize;
+  request(&r, &d, 2, (word)pagesize);
   void *h = NULL;
   int32_t done = 0;
   int rc = QI_SVC(int (*)(void **, void *), S_WCOPEN)(&h, &r);
@@ -329,9 +335,7 @@ static void st_check(char *rest) {
   long count, seed;
   if (whole_args(&rest, "check", &d, &count, &seed, NULL)) return;
   struct openreq r;
-  memset(&r, 0, sizeof r);
-  r.member = &d;
-  r.mode = 1;
+  request(&r, &d, 1, 0);
   void *h = NULL;
   int32_t bad = 0;
   int rc = QI_SVC(int (*)(void **, void *), S_WCOPEN)(&h, &r);
