@@ -27,5 +27,5 @@ void vc_remove_library(VC_PDI *p) {
 }
 
 void vc_timestamp_library(VC_PDI *p) {
-  if (p && p->path) hc_timestamp_wrk(p->path, p->pathlen);
+  if (p && p->path) hc_timestamp_wrk(p);
 }

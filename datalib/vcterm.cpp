@@ -1,7 +1,10 @@
-// vcterm: termination of data libraries. The member-engine layer ends; each
-// library that carries the remove-at-end flag has its directory removed,
-// each other work-type library is time-stamped; the WORK path copy is freed
-// and GCB word 21 cleared. Library blocks die with their pool.
+// vcterm: termination of data libraries. The member-engine layer ends (the
+// WORK locks go); each work-type library that carries the remove-at-end
+// flag (a library reset found members in it) has its directory removed
+// with everything in it, each other work-type library is time-stamped; the
+// WORK path copy is freed and GCB word 21 cleared. Only work-type
+// directories, which this process made or took over, are ever removed.
+// Library blocks die with their pool.
 #include "vcint.h"
 
 extern "C" int vcterm(void) {
@@ -9,7 +12,7 @@ extern "C" int vcterm(void) {
   if (g) {
     hcterm();
     for (VC_PDI *p = g->libs; p; p = p->next) {
-      if (p->flags & VC_PREMOVE)
+      if ((p->flags & VC_PREMOVE) && (p->flags & VC_PWORK))
         vc_remove_library(p);
       else if (p->flags & VC_PWORK)
         vc_timestamp_library(p);
