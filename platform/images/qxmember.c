@@ -33,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "image.h"
+#include "qxlib.h"
 #include "qxmember.h"
 
 void logf_line(const char *format, ...); /* qelxkern.c */
@@ -120,8 +121,9 @@ static char *bcb_data(void *b) { return (char *)(uintptr_t)*bcb_word(b, BCB_DATA
 static int descriptor(struct member *d, const char *libref, const char *name, const char *type) {
   memset(d, 0, sizeof *d);
   char lr[8];
-  upper8(lr, libref);
-  const void *l = qx_member_libref(lr);
+  memset(lr, ' ', 8);
+  memcpy(lr, libref, strnlen(libref, 8));
+  const void *l = qx_lib_ref(lr);
   if (!l) {
     logf_line("member: libref %.8s is not assigned", lr);
     return -1;
@@ -376,10 +378,4 @@ int qx_member(const char *verb, char *rest) {
   else if (strcmp(sub, "check") == 0) st_check(rest);
   else logf_line("member: unknown statement %s", sub);
   return 1;
-}
-
-/* Until the library statements keep librefs, none is assigned. */
-const void *qx_member_libref(const char libref[8]) {
-  (void)libref;
-  return NULL;
 }
