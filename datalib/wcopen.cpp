@@ -159,7 +159,7 @@ extern "C" int wcopen(void **handle, void *request) {
   VC_PDI *pdi = vc_pdi(d->library);
   if (!pdi) return WCEBDPTR;
   const HC_ROW *row = pdi->row;
-  if (pdi->engine < 0 || pdi->engine >= VC_NENGINES || !row || !row->open) return WCEBDLIB;
+  if (pdi->engine < 0 || pdi->engine >= VC_NENGINES || !row) return WCEBDLIB;
   if (d->namelen < 0 || d->namelen > 32) return WCENMLNG;
   if (!name_is_component(d)) return WCEBDMNM;
   int type = vc_memtype_to_idx(d->type);
@@ -199,13 +199,25 @@ extern "C" int wcopen(void **handle, void *request) {
     }
   }
   s.writer = writer;
-  // 6: libraries without an open validation of their own leave the decision
-  // to the sharing rules.
+  // 6: the library's open validation. Libraries without one of their own
+  // answer WCEIOERR and leave the decision to the sharing rules; any other
+  // refusal fails the open (a refusal is never overridden by those rules).
+  WCPF *named = nullptr;
+  int valid = hc_allow_open(reader, writer, &named, pdi, req);
+  word vm = wc_masked(valid);
+  if (vm == 0x80003830u || vm == 0x80003831u) return fail(s, handle, WCEUPDBY);
+  if (valid != 0 && valid != (int)WCEIOERR) return fail(s, handle, valid);
   int rule = WCS_NEW;
-  if (reader || writer) {
+  if (valid != 0 && (reader || writer)) {
     rule = vc_share_rule(mode, reader, writer);
     if (rule < 0) return fail(s, handle, rule);
+  } else if (valid == 0 && named) {
+    reader = named;
+    rule = WCS_SHARE_READER;
   }
+  // The engines of tape and pipe libraries are not built: their open
+  // validation runs, their member open is refused here.
+  if (!row->open) return fail(s, handle, WCEBDLIB);
   WCPF *m;
   if (rule == WCS_SHARE_READER) {
     // 7.
@@ -400,7 +412,12 @@ extern "C" int wcopen(void **handle, void *request) {
   if (blksize > 0) {
     int32_t p = m->pagesize;
     if (p > 0 && p <= blksize) blksize = p * (blksize / p) + (blksize % p ? p : 0);
-    if (m->blksize == 0) m->blksize = blksize;
+    if (m->blksize == 0) {
+      m->blksize = blksize;
+    } else if (m->blksize != blksize) {
+      // The open member keeps its block size; the log says so.
+      if (yp_mlogh_fn f = yp_slot<yp_mlogh_fn>(YP_SMLOGH)) f(d->owner, 7, WC_MSG_BLKSIZE, qw(d), "BLKSIZE ");
+    }
   }
   // 19.
   req->mode &= ~0x80u;

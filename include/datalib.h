@@ -722,6 +722,14 @@ struct WC_PASSWORD {
 static_assert(sizeof(WC_PASSWORD) == 12);
 // What the sharing rules decide for a new open.
 enum : int { WCS_NEW = 0, WCS_SHARE_READER = 1, WCS_NEW_REREAD = 2, WCS_NEW_VIA_WRITER = 3 };
+// The open validation of a library that already has open members, or of a
+// tape or pipe library: 0 (named may give a member block to share),
+// WCEIOERR when the library has no validation of its own, or a refusal.
+int hc_allow_open(WCPF *reader, WCPF *writer, WCPF **named, VC_PDI *pdi, WC_OPENREQ *req);
+int hc_tape_validate_open(VC_PDI *pdi, WCPF *reader, WCPF *writer, WC_OPENREQ *req);
+int hc_pipe_validate_open(VC_PDI *pdi, WC_OPENREQ *req);
+// Request mode bits the sequential engines look at.
+enum : word { WC_REQ_SEQ = 0x10u, WC_REQ_RANDOM = 0x20u };
 inline constexpr wrcode WCEBDPAG = wrcode(0x80003813u);   // page outside the member
 inline constexpr wrcode WCEFLHGN = wrcode(0x80003818u);   // the member is unusable
 inline constexpr wrcode WCEMLONG = wrcode(0x8040381Cu);   // member name too long for a path

@@ -21,6 +21,7 @@
 #include "qxproc.h"
 #include "qxfref.h"
 #include "qxbag.h"
+#include "qxmember.h"
 #include "qxfile.h"
 #include "qxrecords.h"
 #include "qxlib.h"
@@ -319,6 +320,7 @@ static int run(char *stmt) {
   } else if (qx_path(verb, rest)) {
   } else if (qx_fref(verb, rest)) {
   } else if (qx_bag(verb, rest)) {
+  } else if (qx_member(verb, rest)) {
   } else if (qx_file(verb, rest)) {
   } else if (qx_records(verb, rest)) {
   } else if (qx_lib(verb, rest)) {

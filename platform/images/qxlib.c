@@ -101,6 +101,13 @@ static int find(const char *name) {
   return -1;
 }
 
+/* The libref descriptor of NAME (8 characters, blank padded) in the table,
+   for the member statements (qxmember.c), or null. */
+const void *qx_lib_ref(const char name[8]) {
+  int i = find(name);
+  return i < 0 ? NULL : &refs[i];
+}
+
 /* Slot 38: a blank libref with a library asks for a libref of the table
    that names that library. */
 static int32_t lib_find(void *owner, struct desc64 *d) {
@@ -162,7 +169,7 @@ static void st_libname(char *rest) {
   name8(l.name, nm);
   l.owner = task_reb();
   char engine[8];
-  name8(engine, eng ? eng : "QELE7");
+  name8(engine, eng && strcmp(eng, "-") != 0 ? eng : "QELE7");
   word flags = fl ? (word)strtoul(fl, NULL, 16) : 0;
   void *opts = NULL;
   if (words) {

@@ -4,6 +4,8 @@
 #include "image.h"
 /* Runs the statement when verb is one of the family's and answers 1, else 0. */
 int qx_lib(const char *verb, char *rest);
+/* The libref descriptor (20 bytes) of an assigned libref of the table, or null. */
+const void *qx_lib_ref(const char name[8]);
 /* Print-vector slot 38: the libref finder in front of the slot's routine. */
 int qx_lib_fill(word *vec);
 /* Assigns WORK at the program's start; resets it at its end under WORKTERM. */

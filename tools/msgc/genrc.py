@@ -16,6 +16,11 @@ OUT = os.path.join(HERE, 'src', 'retcodes.msgsrc')
 RX = re.compile(r'inline constexpr wrcode (\w+) = wrcode\(0x(8[0-9A-Fa-f]{7})u\);\s*//\s*(.*)$')
 # Texts that read better than their constant's comment.
 OVERRIDE = {(1, 3): 'Out of memory.'}
+# Messages of a code component that are no return code's text, with their
+# inserts: (component, number): (inserts, text).
+MESSAGES = {
+    (7, 12): ('ys', '%y: the %.7s asked for differs from that of the open member file, which keeps its own.'),
+}
 
 
 def derive():
@@ -38,12 +43,15 @@ def derive():
                 if not text.endswith('.'):
                     text += '.'
                 msgs[(comp, num)] = OVERRIDE.get((comp, num), text)
+    for key, (ins, text) in MESSAGES.items():
+        msgs.setdefault(key, (ins, text))
     out = ['# Return-code texts (written by genrc.py from include/*.h; do not edit).',
            'file QELRC']
     for comp in sorted({c for c, _ in msgs}):
         out.append('component %d' % comp)
         for (c, n) in sorted(k for k in msgs if k[0] == comp):
-            out.append('%d - %s' % (n, msgs[(c, n)]))
+            m = msgs[(c, n)]
+            out.append('%d %s %s' % ((n,) + m) if isinstance(m, tuple) else '%d - %s' % (n, m))
     return '\n'.join(out) + '\n'
 
 

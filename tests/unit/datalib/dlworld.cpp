@@ -36,8 +36,10 @@ int init() {
   return rc;
 }
 
+int vehicle = WT_MODE_CONTEXTS;
+
 void up() {
-  world::boot(WT_MODE_CONTEXTS);
+  world::boot(vehicle);
   word *vt = gcb_ptr<word>(GCB_VECTORS);
   saved2 = vt[2];
   memset(module2, 0, sizeof module2);

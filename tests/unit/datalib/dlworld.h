@@ -10,6 +10,8 @@
 #include "zn.h"
 
 namespace dlworld {
+// The task vehicle up() boots (contexts unless a test sets it).
+extern int vehicle;
 // Boots the world, installs module 2 and runs vcinitbc and vcinit.
 void up();
 void down();

@@ -2,10 +2,13 @@
 // sharing rules, the header of a new member and its checks at open, the
 // passwords, the output file moved over the member at the last close.
 #include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <string>
+#include <vector>
 #include "../datalib/dlworld.h"
 #include "supervisor.h"
 
@@ -689,5 +692,328 @@ TEST_F(Pages, StaleOutputFileDoesNotStopTheNextWriter) {
   ASSERT_EQ(0, stat(file("stale").c_str(), &st));
   EXPECT_EQ(8192 + 3 * 1024, st.st_size);
 }
+
+}  // namespace
+
+namespace {
+
+// Print-vector slot 28 as the open calls it for message 7/12: the messages
+// logged, as "component/number member option".
+std::vector<std::string> logged;
+int32_t record_mlogh(void *, int32_t comp, int32_t num, ...) {
+  va_list a;
+  va_start(a, num);
+  const WC_MEMBER *d = (const WC_MEMBER *)(uintptr_t)va_arg(a, word);
+  const char *opt = (const char *)(uintptr_t)va_arg(a, word);
+  va_end(a);
+  logged.push_back(std::to_string(comp) + "/" + std::to_string(num) + " " +
+                   std::string(d->name, (size_t)d->namelen) + " " + std::string(opt, 8));
+  return 0;
+}
+
+// The BLKSIZE of each open against the block size the open member took at
+// its first open: the same value after rounding to whole pages is quiet, a
+// different one is logged and the member keeps its own.
+TEST_F(Member, BlockSizeOfALaterOpenIsCheckedAgainstTheMembers) {
+  WC_MEMBER d = member("blk");
+  void *w = nullptr;
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 4096));
+  ASSERT_EQ(0, wcclose(w, 0));
+  word *pv = gcb_ptr<word>(GCB_PRINTV);
+  word saved = pv[YP_SMLOGH];
+  pv[YP_SMLOGH] = qw((void *)record_mlogh);
+  logged.clear();
+  struct Row {
+    int32_t blksize;
+    bool logs;
+  } rows[] = {{8192, false}, {5000, false}, {8193, true}, {1000, true}, {0, false}, {8192, false}};
+  std::vector<void *> open_handles;
+  for (const Row &r : rows) {
+    VC_MEMOPTS o{r.blksize, 0};
+    WC_OPENREQ q{};
+    q.member = &d;
+    q.mode = WC_INPUT;
+    q.options = &o;
+    void *h = nullptr;
+    size_t before = logged.size();
+    EXPECT_EQ(0, wcopen(&h, &q)) << r.blksize;
+    ASSERT_NE(nullptr, h);
+    open_handles.push_back(h);
+    EXPECT_EQ(8192, ((WCLF *)h)->member->blksize) << r.blksize;
+    EXPECT_EQ(r.logs ? before + 1 : before, logged.size()) << r.blksize;
+  }
+  pv[YP_SMLOGH] = saved;
+  ASSERT_EQ(2u, logged.size());
+  EXPECT_EQ("7/12 blk BLKSIZE ", logged[0]);
+  for (void *h : open_handles) EXPECT_EQ(0, wcclose(h, 0));
+}
+
+// The open validation of tape and pipe libraries: sequential access only,
+// one member at a time, no update. Their engines are not built: an open
+// the validation lets through is refused by the missing engine, or, over
+// the disk engine standing in for one, written in place.
+TEST_F(Member, TapeAndPipeValidation) {
+  struct Row {
+    int device;
+    bool standin;          // the disk engine's row stands in for the engine
+    const char *first;     // a member opened for output first, or null
+    const char *name;
+    word mode;
+    int want;
+  } rows[] = {
+      {HC_TAPE, false, nullptr, "t1", WC_OUTPUT, (int)WCEBDLIB},
+      {HC_PIPE, false, nullptr, "p1", WC_INPUT, (int)WCEBDLIB},
+      {HC_TAPE, true, nullptr, "t2", (word)WC_OUTPUT | WC_REQ_RANDOM, (int)WCEBDLIB},
+      {HC_PIPE, true, nullptr, "p2", (word)WC_INPUT | WC_REQ_RANDOM, (int)WCEBDLIB},
+      {HC_TAPE, true, nullptr, "t3", WC_UPDATE, (int)WCEUPDBY},
+      {HC_PIPE, true, nullptr, "p3", WC_UPDATE, (int)WCEUPDBY},
+      {HC_TAPE, true, "t4", "t4", WC_INPUT, (int)WCEINUSE},
+      {HC_TAPE, true, "t5", "t6", WC_OUTPUT, 0},
+      {HC_PIPE, true, "p4", "p5", WC_OUTPUT, (int)WCEINUSE},
+      {HC_PIPE, true, "p6", "p6", WC_INPUT, (int)WCEINUSE},
+      {HC_TAPE, true, nullptr, "t7", WC_OUTPUT, 0},
+  };
+  const HC_ROW *disk = pdi.row;
+  for (const Row &r : rows) {
+    pdi.device = r.device;
+    pdi.row = r.standin ? disk : hc_get_vector(r.device);
+    void *first = nullptr;
+    WC_MEMBER f = member(r.first ? r.first : "x");
+    if (r.first) {
+      ASSERT_EQ(0, open(&first, &f, WC_OUTPUT, 1024)) << r.first;
+    }
+    WC_MEMBER d = member(r.name);
+    void *h = nullptr;
+    EXPECT_EQ(r.want, open(&h, &d, r.mode, 1024)) << r.device << " " << r.name;
+    EXPECT_EQ(r.want == 0, h != nullptr) << r.name;
+    if (r.want == 0) {
+      EXPECT_NE(0u, last.mode & WC_REQ_SEQ) << r.name;
+      EXPECT_NE(0u, ((WCLF *)h)->member->fflags & WCPF_F_INPLACE) << r.name;
+      EXPECT_FALSE(exists(file(r.name) + ".lck")) << r.name;
+      EXPECT_EQ(0, wcclose(h, 0));
+    }
+    if (first) {
+      EXPECT_EQ(0, wcclose(first, 0));
+    }
+    EXPECT_EQ(nullptr, pdi.members) << r.name;
+  }
+  pdi.device = HC_DISK;
+  pdi.row = disk;
+}
+
+}  // namespace
+
+namespace {
+
+// The order of the host calls that put a new member in place, from the
+// wrapped fsync and rename: "s:PATH" for a forced file or directory,
+// "r:FROM>TO" for a rename.
+std::vector<std::string> hostcalls;
+bool recording = false;
+std::string fd_path(int fd) {
+  char l[64], p[4096];
+  snprintf(l, sizeof l, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(l, p, sizeof p - 1);
+  return n > 0 ? std::string(p, (size_t)n) : "?";
+}
+std::string base(const std::string &p) {
+  size_t s = p.rfind('/');
+  return s == std::string::npos ? p : p.substr(s + 1);
+}
+
+}  // namespace
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __real_rename(const char *from, const char *to);
+extern "C" int __wrap_fsync(int fd) {
+  if (recording) hostcalls.push_back("s:" + base(fd_path(fd)));
+  return __real_fsync(fd);
+}
+extern "C" int __wrap_rename(const char *from, const char *to) {
+  if (recording) hostcalls.push_back("r:" + base(from) + ">" + base(to));
+  return __real_rename(from, to);
+}
+
+namespace {
+
+// The output file reaches the medium before it is moved over the member,
+// and the directory holding the move after it; a member of a work-type
+// library is neither forced nor its directory.
+TEST_F(Member, OutputIsForcedBeforeTheMoveAndTheDirectoryAfter) {
+  WC_MEMBER d = member("durable");
+  void *w = nullptr;
+  ASSERT_EQ(0, open(&w, &d, WC_OUTPUT, 1024));
+  hostcalls.clear();
+  recording = true;
+  int rc = wcclose(w, 0);
+  recording = false;
+  ASSERT_EQ(0, rc);
+  std::string f = base(file("durable")), dir = base(this->dir);
+  std::vector<std::string> want = {"s:" + f + ".lck", "r:" + f + ".lck>" + f, "s:" + dir};
+  EXPECT_EQ(want, hostcalls);
+}
+
+}  // namespace
+
+namespace {
+
+// Two tasks share one member in each task vehicle: a reader's open and a
+// second reader's share one member block and read every page; an output
+// beside a reader goes to its own file while the reader reads the old
+// member; once both are gone a writer replaces it.
+struct SharedMember : Pages, ::testing::WithParamInterface<int> {
+  void SetUp() override {
+    dlworld::vehicle = GetParam();
+    Pages::SetUp();
+  }
+  void TearDown() override {
+    Pages::TearDown();
+    dlworld::vehicle = WT_MODE_CONTEXTS;
+  }
+};
+
+// One task's view: opens, reads, closes, and what it saw.
+struct Seen {
+  int openrc = -1, closerc = -1, bad = 0, opens = 0;
+  WCPF *block = nullptr;
+};
+int read_all(void *h, int32_t pages, int32_t seedless, WTECB *other, WTECB *mine) {
+  int bad = 0;
+  for (int32_t p = 1; p <= pages; p++) {
+    void *v = nullptr;
+    if (wcread(h, &v, (word)p, 0) != 0) return -1;
+    WCBC *b = (WCBC *)v;
+    for (int i = 0; i < 1024; i++) bad += b->data[i] != (char)(p * 31 + i * 7 + seedless);
+    b->users--;
+    if (other && mine) {
+      // Hand over after every page, so that the two tasks' reads interleave.
+      wtgpost(other, 0);
+      WTECB *l[1] = {mine};
+      wtgwait(nullptr, 1, 1, l);
+      wtgclr(mine);
+    }
+  }
+  return bad;
+}
+
+TEST_P(SharedMember, TwoTasks) {
+  WC_MEMBER d = member("shared");
+  write_member(&d, 6);
+  static WTECB e[2];
+  memset(e, 0, sizeof e);
+  static Seen seen[2];
+  seen[0] = seen[1] = Seen{};
+  static WC_MEMBER *desc;
+  desc = &d;
+  world::Task t[2];
+  for (int i = 0; i < 2; i++) {
+    world::spawn(t[i], i ? "R2" : "R1", 5, [i] {
+      WTECB *mine[1] = {&e[i]};
+      if (i == 1) {
+        wtgwait(nullptr, 1, 1, mine);
+        wtgclr(&e[i]);
+      }
+      WC_OPENREQ q{};
+      q.member = desc;
+      q.mode = WC_INPUT;
+      void *h = nullptr;
+      Seen &s = seen[i];
+      s.openrc = wcopen(&h, &q);
+      if (!h) {
+        wtgpost(&e[1 - i], 0);
+        return;
+      }
+      int extra = 0;
+      wccnob(h, 2, &extra);
+      ((WCLF *)h)->granted = 2;
+      s.block = ((WCLF *)h)->member;
+      if (i == 0) {
+        wtgpost(&e[1], 0);
+        wtgwait(nullptr, 1, 1, mine);
+        wtgclr(&e[i]);
+      }
+      s.opens = s.block->opens;
+      s.bad = read_all(h, 6, 0, &e[1 - i], &e[i]);
+      s.closerc = wcclose(h, 0);
+      wtgpost(&e[1 - i], 0);
+    });
+  }
+  world::join({&t[0], &t[1]});
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(0, seen[i].openrc) << i;
+    EXPECT_EQ(0, seen[i].bad) << i;
+    EXPECT_EQ(0, seen[i].closerc) << i;
+    EXPECT_EQ(2, seen[i].opens) << i;
+  }
+  EXPECT_EQ(seen[0].block, seen[1].block);
+  EXPECT_EQ(nullptr, pdi.members);
+
+  // A reader task and a writer task on the same member.
+  static int readbad, readrc, writerc, wopenrc;
+  readbad = readrc = writerc = wopenrc = -1;
+  memset(e, 0, sizeof e);
+  world::Task rw[2];
+  world::spawn(rw[0], "READER", 5, [] {
+    WC_OPENREQ q{};
+    q.member = desc;
+    q.mode = WC_INPUT;
+    void *h = nullptr;
+    readrc = wcopen(&h, &q);
+    wtgpost(&e[1], 0);
+    WTECB *mine[1] = {&e[0]};
+    wtgwait(nullptr, 1, 1, mine);
+    wtgclr(&e[0]);
+    if (h) {
+      int extra = 0;
+      wccnob(h, 2, &extra);
+      ((WCLF *)h)->granted = 2;
+      readbad = read_all(h, 6, 0, nullptr, nullptr);
+      wcclose(h, 0);
+    }
+    wtgpost(&e[1], 0);
+  });
+  world::spawn(rw[1], "WRITER", 5, [] {
+    WTECB *mine[1] = {&e[1]};
+    wtgwait(nullptr, 1, 1, mine);
+    wtgclr(&e[1]);
+    WC_OPENREQ q{};
+    q.member = desc;
+    q.mode = WC_OUTPUT;
+    q.pagesize = 1024;
+    void *h = nullptr;
+    wopenrc = wcopen(&h, &q);
+    if (h) {
+      int extra = 0;
+      wccnob(h, 2, &extra);
+      ((WCLF *)h)->granted = 2;
+      void *v = nullptr;
+      if (wcrsrv(h, &v, 0) == 0) {
+        memset(((WCBC *)v)->data, 'W', 1024);
+        ((WCBC *)v)->state |= WCBC_MODIFIED;
+        ((WCBC *)v)->users--;
+      }
+    }
+    // The reader reads the old member while this output is open.
+    wtgpost(&e[0], 0);
+    wtgwait(nullptr, 1, 1, mine);
+    wtgclr(&e[1]);
+    if (h) writerc = wcclose(h, 0);
+  });
+  world::join({&rw[0], &rw[1]});
+  EXPECT_EQ(0, readrc);
+  EXPECT_EQ(0, wopenrc);
+  EXPECT_EQ(0, readbad);
+  EXPECT_EQ(0, writerc) << "the reader was gone when the output closed";
+  EXPECT_EQ(nullptr, pdi.members);
+  void *h = nullptr;
+  ASSERT_EQ(0, open(&h, &d, WC_INPUT));
+  EXPECT_EQ(1u, last.pagecount);
+  ASSERT_EQ(0, wcclose(h, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, SharedMember, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return std::string(i.param == WT_MODE_CONTEXTS ? "contexts" : "threads");
+                         });
 
 }  // namespace
