@@ -14,6 +14,7 @@ extern "C" int vcinitbc(void) {
   memcpy(g->seqengine, "QELV7SEQ", 8);
   g->rand = vc_default_desc;
   g->seq = vc_default_desc;
+  vc_reset_lnames();
   hcinitbc();
   return 0;
 }

@@ -221,15 +221,15 @@ inline constexpr wrcode WCEIOERR = wrcode(0x8040381Au);   // input or output err
 inline constexpr wrcode WCENATHL = wrcode(0x8000381Du);   // no access to the library
 inline constexpr wrcode WCENOLNM = wrcode(0x80403822u);   // no name could be made
 inline constexpr wrcode WCENOSDS = wrcode(0x80403825u);   // not a member file, or its header cannot be converted
-inline constexpr wrcode WCEOPENL = wrcode(0x80403829u);
-inline constexpr wrcode WCENODEL = wrcode(0x80403821u);
+inline constexpr wrcode WCEOPENL = wrcode(0x80403829u);   // library has open members
+inline constexpr wrcode WCENODEL = wrcode(0x80403821u);   // member file not deleted
 inline constexpr wrcode WCENOMBR = wrcode(0x80403809u);   // member does not exist
 inline constexpr wrcode WCENATHM = wrcode(0x8000381Eu);   // no access to the member file
 inline constexpr wrcode WCENLOCK = wrcode(0x8000381Fu);   // member file locked by another
 inline constexpr wrcode WCEINUSE = wrcode(0x80403819u);   // member file busy
 inline constexpr wrcode WCENOSPC = wrcode(0x80403827u);   // no space left for the member file
-inline constexpr wrcode WCEFLUSH = wrcode(0x8040382Cu);   // member file not forced to the medium   // member file not deleted
-inline constexpr wrcode WCENOREN = wrcode(0x80003823u);   // member file not renamed   // library has open members
+inline constexpr wrcode WCEFLUSH = wrcode(0x8040382Cu);   // member file not forced to the medium
+inline constexpr wrcode WCENOREN = wrcode(0x80003823u);   // member file not renamed
 inline constexpr wrcode WCEBDREP = wrcode(0x80403835u);   // a data representation this system cannot handle
 inline constexpr wrcode WCWDUP = wrcode(0x3804u);         // library already assigned under another libref
 inline constexpr wrcode WCWNOLIB = wrcode(0x403808u);     // library does not exist yet
@@ -359,7 +359,36 @@ VC_TCB *vc_task_block(void);
 int wcsynch(word *record);
 int wclnext(VC_PDI **pdi);
 int wclxstp(WC_LIBREF *lib);
+// wclasgn (wtbl 22): binds the libref to a physical library. engine: 8
+// characters, blank for none; path, pathlen: in the given path (a null
+// path pointer or address for none), out the library's path; flags: the
+// assignment flag word (WCL_...), updated.
+int wclasgn(WC_LIBREF *lib, const char *engine, char **path, int32_t *pathlen, VC_LIBOPTS *opts,
+            word *flags);
+int wcldasn(WC_LIBREF *lib);                 // wtbl 24
+int wclrset(WC_LIBREF *lib, word flags);     // wtbl 31: WCL_RESET_...
+// The block that already serves the library at path with this engine, or null.
+VC_PDI *vc_search_pdi(const char *path, int32_t len, int engine, VC_LIBOPTS *opts);
+// Writes the next generated libref, "WC" and six digits of the process's counter.
+void vc_create_lname(char *libref);
+// Starts the counter of generated librefs again at 1 (pre-initialisation).
+void vc_reset_lnames(void);
 }
+// The assignment flag word.
+enum : word {
+  WCL_SEQ = 0x10u, WCL_RANDOM = 0x20u, WCL_REASSIGN = 0x100u, WCL_WORK = 0x800u,
+  WCL_AUTO = 0x2000u, WCL_KNOWN = 0x4000u, WCL_KEEPCASE = 0x10000u, WCL_WORKLIB = 0x20000u,
+  WCL_NOCHECK = 0x40000u
+};
+// wclrset's flags: remove the library itself; replace a plain file that
+// stands where the directory should be.
+enum : word { WCL_RESET_REMOVE = 4u, WCL_RESET_REPLACE = 8u };
+// Print-vector slot of the session layer's library hook (the one the memory
+// files ask, WM_PV_LIBHOOK): given the owner and a 64-byte descriptor with a
+// blank libref, the owner and a block, it answers 0 and fills the libref in
+// when one of the session's librefs names that library.
+enum : int { VC_PV_LIBFIND = 38, VC_PV_NAMEDISP = 10 };
+typedef int32_t (*vc_libfind_fn)(void *owner, WC_MEMBER *desc);
 // ---- end of data-library control block, task block and library blocks ----
 
 // ---- Member-engine table (rows of 23 operations) ----
@@ -697,6 +726,8 @@ inline constexpr wrcode WCEOUTAB = wrcode(0x80403834u);   // output abandoned: t
 inline constexpr wrcode WCEOUTGN = wrcode(0x8040383Bu);   // output file deleted after its first write failed
 inline constexpr wrcode WCEHDRV6 = wrcode(0x80403843u);   // version-6 members are not supported
 inline constexpr wrcode WCEBDMNM = wrcode(0x80403844u);   // a member name must be one path component
+// 7/68 as WCEBDMNM: the library reset's code when the device is full.
+inline constexpr wrcode WCEDSKFL = wrcode(0x80003844u);   // no space left on the device for the library directory
 inline constexpr wrcode WCENMLNG = wrcode(0x80002011u);   // member name longer than 32 characters
 inline constexpr wrcode WCWSHORT = wrcode(0x40383Cu);     // warning: file shorter than its header
 inline constexpr wrcode WCWABNDN = wrcode(0x382Fu);       // warning: abandon while other handles remain

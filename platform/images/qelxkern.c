@@ -23,6 +23,7 @@
 #include "qxbag.h"
 #include "qxfile.h"
 #include "qxrecords.h"
+#include "qxlib.h"
 
 int qi_callv(word target, int module, int slot, word a1, word a2, word a3, word a4, word a5, word a6);
 int qx_numbers(const char *verb, char *rest); /* qxnumbers.c */
@@ -320,6 +321,7 @@ static int run(char *stmt) {
   } else if (qx_bag(verb, rest)) {
   } else if (qx_file(verb, rest)) {
   } else if (qx_records(verb, rest)) {
+  } else if (qx_lib(verb, rest)) {
   } else {
     logf_line("ERROR: QELXKERN: unknown statement: %s", verb);
     return 1;
@@ -334,7 +336,9 @@ static int kern_main(word arg1, word arg2) {
   (void)arg1;
   core_msg = arg2 ? (word *)(uintptr_t)*(word *)(uintptr_t)arg2 : NULL;
   qx_session_install();
+  qx_lib_start();
   int rc = kern_program();
+  qx_lib_end();
   qx_fref_end();
   qx_session_remove();
   return rc;

@@ -251,6 +251,13 @@ void qx_core_consume(void *ctx, int n) {
   struct qx_tokctx *c = ctx;
   c->pos = n <= 0 ? c->pos : (c->pos + n > c->count ? c->count : c->pos + n);
 }
+/* The position of the current token, and a return to such a position: for
+   services that read tokens themselves and answer how many they used. */
+int qx_core_mark(void *ctx) { return ((struct qx_tokctx *)ctx)->pos; }
+void qx_core_seek(void *ctx, int pos) {
+  struct qx_tokctx *c = ctx;
+  c->pos = pos < 0 ? 0 : pos > c->count ? c->count : pos;
+}
 /* The text of the current token (length in *len), or null at the end. */
 const char *qx_core_current(void *ctx, int *len) {
   struct qx_tokctx *c = ctx;

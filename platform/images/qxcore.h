@@ -14,4 +14,7 @@ void *qx_core_tokens(const char *text);
 int qx_core_at_end(void *ctx);
 void qx_core_consume(void *ctx, int n);
 const char *qx_core_current(void *ctx, int *len);
+/* The current token's position, and a return to a position. */
+int qx_core_mark(void *ctx);
+void qx_core_seek(void *ctx, int pos);
 #endif

@@ -21,6 +21,7 @@
 #include "qxmemory.h"
 #include "qxmsgq.h"
 #include "qxproc.h"
+#include "qxlib.h"
 
 enum { S_WYSXRTN = 276, QX_PV_SLOTS = 58 };
 
@@ -31,6 +32,7 @@ static int installed;
 /* The families' fill routines, in the order they run. */
 static int (*const fills[])(word *vec) = {
     qx_mfile_fill,
+    qx_lib_fill, /* after qx_mfile_fill: it keeps slot 38's routine behind its own */
     qx_transcode_fill,
     qx_core_fill,
     qx_ossig_fill,

@@ -33,16 +33,16 @@ wtbl:
         unavailable wcinfo              /* 19 */
         unavailable wcinfsr             /* 20 */
         unavailable wcinfsy             /* 21 */
-        unavailable wclasgn             /* 22 */
+        .long   wclasgn                 /* 22 */
         unavailable wclbinq             /* 23 */
-        unavailable wcldasn             /* 24 */
+        .long   wcldasn                 /* 24 */
         unavailable wclinfr             /* 25 */
         unavailable wclinfs             /* 26 */
         .long   wclnext                 /* 27 */
         .long   wcbdel                  /* 28 */
         .long   wclpars                 /* 29 */
         .long   wclpfre                 /* 30 */
-        unavailable wclrset             /* 31 */
+        .long   wclrset                 /* 31 */
         .long   wclxstp                 /* 32 */
         unavailable wclinfo             /* 33 */
         .long   wcopen                  /* 34 */

@@ -377,6 +377,20 @@ def message_library(case, env, build):
         env['QELV9_OPTIONS'] = options
 
 
+def work_parent(case, env, parent):
+    """Gives the case a WORK parent of its own (option WORK), so that the WORK
+    library each run makes lies beside the case's work directory, not in
+    /tmp: on the command line when the case has -CONFIG files or writes
+    QELV9_OPTIONS itself, else in QELV9_OPTIONS. A case that sets -WORK on
+    its command line keeps its own."""
+    if any(x.upper() == '-WORK' for x in case['run']):
+        return
+    if 'QELV9_OPTIONS' in case['env'] or any(x.upper() == '-CONFIG' for x in case['run']):
+        case['run'][:0] = ['-WORK', parent]
+    else:
+        env['QELV9_OPTIONS'] = (env.get('QELV9_OPTIONS', '') + ' -WORK ' + shlex.quote(parent)).strip()
+
+
 def main():
     import argparse
     ap = argparse.ArgumentParser()
@@ -397,8 +411,12 @@ def main():
     if os.path.isdir(work):
         shutil.rmtree(work)
     os.makedirs(work)
+    qelwork = work + '.qelwork'
+    if os.path.isdir(qelwork):
+        shutil.rmtree(qelwork)
+    os.makedirs(qelwork)
     values = {'@ZN@': a.zn, '@BUILD@': a.build, '@IMAGES@': a.images, '@SRC@': a.src,
-              '@FIXTURES@': a.fixtures, '@WORK@': work, '@QEL@': a.qel,
+              '@FIXTURES@': a.fixtures, '@WORK@': work, '@QELWORK@': qelwork, '@QEL@': a.qel,
               '@SETJMP@': VEHICLES[a.vehicle], '@USER@': pwd.getpwuid(os.geteuid()).pw_name,
               '@GROUP@': grp.getgrgid(os.getegid()).gr_name}
 
@@ -452,6 +470,7 @@ def main():
     for k in case['unset']:
         env.pop(k, None)
     message_library(case, env, a.build)
+    work_parent(case, env, qelwork)
 
     stdin = ''.join(l + '\n' for l in case['stdin'])
     if case['pty']:
