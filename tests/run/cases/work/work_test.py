@@ -32,7 +32,8 @@ def probe(parent):
         except OSError:
             state = 'held'
         os.close(fd)
-        print('probe %s %s' % (state, os.path.basename(os.path.dirname(lck))), flush=True)
+        # qel ends its log lines when the next one begins: a line of its own.
+        print('\nprobe %s %s' % (state, os.path.basename(os.path.dirname(lck))), flush=True)
     return 0
 
 
