@@ -2,7 +2,9 @@
 // bits a work directory may carry, the libref insert and message 17/121.
 #include <stdio.h>
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "hcwork.h"
 
 int32_t hc_work_lockmode(void) {
@@ -15,13 +17,14 @@ namespace {
 // The process umask, read from the process status so that no other thread
 // ever sees a cleared mask; the set-and-restore pair only when that fails.
 mode_t hc_umask(void) {
-  if (FILE *f = fopen("/proc/self/status", "re")) {
-    char line[128];
+  int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[4096];
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    text[n > 0 ? n : 0] = 0;
     unsigned m = 0;
-    bool found = false;
-    while (!found && fgets(line, sizeof line, f)) found = sscanf(line, "Umask: %o", &m) == 1;
-    fclose(f);
-    if (found) return (mode_t)(m & 0777);
+    if (const char *at = strstr(text, "\nUmask:"); at && sscanf(at + 7, "%o", &m) == 1) return (mode_t)(m & 0777);
   }
   mode_t m = umask(077);
   umask(m);

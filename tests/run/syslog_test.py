@@ -44,7 +44,9 @@ def inside(a):
             env[k] = os.environ[k]
         elif k in defaults:
             env[k] = defaults[k]
-    p = subprocess.run([a.qel, '-path', a.images, '-msg', a.msg, prog, '-abort', 'SYSLOG', a.vehicle], cwd=a.work,
+    # The aborted run leaves its WORK directory: under the test's own folder.
+    p = subprocess.run([a.qel, '-path', a.images, '-msg', a.msg, '-work', a.work, prog, '-abort', 'SYSLOG',
+                        a.vehicle], cwd=a.work,
                        env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
     out = p.stdout.decode('utf-8', 'replace')
     failures = []
