@@ -265,3 +265,14 @@ const char *qx_core_current(void *ctx, int *len) {
   *len = c->tok[c->pos].len;
   return c->tok[c->pos].text;
 }
+
+char *qx_word(char **p) {
+  char *s = *p;
+  while (*s == ' ') s++;
+  if (!*s) return NULL;
+  char *w = s;
+  while (*s && *s != ' ') s++;
+  if (*s) *s++ = 0;
+  *p = s;
+  return w;
+}

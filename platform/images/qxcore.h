@@ -10,6 +10,9 @@ int qx_core_fill(word *vec);
 
 /* Option words: a token context over text, whether it is at its end, the
    consumption of n tokens, and the current token's text. */
+/* The next blank-separated word of *p, cut off in place (the text is
+   written over), and *p moved past it; NULL at the end. */
+char *qx_word(char **p);
 void *qx_core_tokens(const char *text);
 int qx_core_at_end(void *ctx);
 void qx_core_consume(void *ctx, int n);

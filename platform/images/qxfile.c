@@ -40,17 +40,6 @@ static void name8(char *out, const char *s) {
   for (int i = 0; i < 8 && s[i]; i++) out[i] = s[i] >= 'a' && s[i] <= 'z' ? (char)(s[i] - 32) : s[i];
 }
 
-static char *word_of(char **p) {
-  char *s = *p;
-  while (*s == ' ') s++;
-  if (!*s) return NULL;
-  char *w = s;
-  while (*s && *s != ' ') s++;
-  if (*s) *s++ = 0;
-  *p = s;
-  return w;
-}
-
 static int slot_of(const char *name) {
   for (int i = 0; i < QX_MAXFILES; i++)
     if (files[i].fcb && memcmp(files[i].name, name, 8) == 0) return i;
@@ -66,8 +55,8 @@ static void show(const char *name, const word *f) {
 
 static void st_open(char *rest) {
   char *p = rest;
-  char *nm = word_of(&p), *mode = word_of(&p), *recfm = word_of(&p), *lrecl = word_of(&p),
-       *enc = word_of(&p);
+  char *nm = qx_word(&p), *mode = qx_word(&p), *recfm = qx_word(&p), *lrecl = qx_word(&p),
+       *enc = qx_word(&p);
   if (!nm || !mode) {
     logf_line("open: bad statement: %s", rest);
     return;
@@ -97,7 +86,7 @@ static void st_open(char *rest) {
 
 static void st_close(char *rest) {
   char *p = rest;
-  char *nm = word_of(&p);
+  char *nm = qx_word(&p);
   if (!nm) {
     logf_line("close: bad statement: %s", rest);
     return;

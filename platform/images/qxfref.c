@@ -49,17 +49,6 @@ static void name8(char *out, const char *s) {
 }
 
 /* The next blank-separated word of *p. */
-static char *word_of(char **p) {
-  char *s = *p;
-  while (*s == ' ') s++;
-  if (!*s) return NULL;
-  char *w = s;
-  while (*s && *s != ' ') s++;
-  if (*s) *s++ = 0;
-  *p = s;
-  return w;
-}
-
 static const char *env_label(void *reb) {
   static char buf[32];
   if (reb == task_reb()) return "task";
@@ -118,7 +107,7 @@ static void st_frefs(void) {
 
 static void st_assign(char *rest) {
   char *p = rest;
-  char *nm = word_of(&p), *dev = word_of(&p);
+  char *nm = qx_word(&p), *dev = qx_word(&p);
   if (!nm || !dev) {
     logf_line("assign: bad statement: %s", rest);
     return;
@@ -160,8 +149,8 @@ static void st_assign(char *rest) {
 
 static void st_assignl(char *rest) {
   char *p = rest;
-  char *nm = word_of(&p), *dev = word_of(&p), *old = word_of(&p);
-  char *mem = word_of(&p), *type = word_of(&p);
+  char *nm = qx_word(&p), *dev = qx_word(&p), *old = qx_word(&p);
+  char *mem = qx_word(&p), *type = qx_word(&p);
   if (!nm || !dev || !old) {
     logf_line("assignl: bad statement: %s", rest);
     return;

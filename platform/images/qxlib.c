@@ -84,17 +84,6 @@ static void name8(char *out, const char *s) {
   for (int i = 0; i < 8 && s[i]; i++) out[i] = s[i];
 }
 
-static char *word_of(char **p) {
-  char *s = *p;
-  while (*s == ' ') s++;
-  if (!*s) return NULL;
-  char *w = s;
-  while (*s && *s != ' ') s++;
-  if (*s) *s++ = 0;
-  *p = s;
-  return w;
-}
-
 static int find(const char *name) {
   for (int i = 0; i < NREFS; i++)
     if (used[i] && memcmp(refs[i].name, name, 8) == 0) return i;
@@ -152,7 +141,7 @@ static void st_libname(char *rest) {
     words = bar + (bar == p ? 3 : 4);
     *bar = 0;
   }
-  char *nm = word_of(&p), *path = word_of(&p), *eng = word_of(&p), *fl = word_of(&p);
+  char *nm = qx_word(&p), *path = qx_word(&p), *eng = qx_word(&p), *fl = qx_word(&p);
   if (!nm || !path) {
     logf_line("libname: bad statement: %s", rest);
     return;
@@ -206,7 +195,7 @@ static void st_libname(char *rest) {
 
 static void st_one(const char *verb, char *rest) {
   char *p = rest;
-  char *nm = word_of(&p), *fl = word_of(&p);
+  char *nm = qx_word(&p), *fl = qx_word(&p);
   char name[8];
   name8(name, nm);
   int i = find(name);

@@ -33,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "image.h"
+#include "qxcore.h"
 #include "qxlib.h"
 #include "qxmember.h"
 
@@ -72,17 +73,6 @@ static struct {
   struct member d;
   int32_t pagesize;
 } slots[QX_MSLOTS];
-
-static char *word_of(char **p) {
-  char *s = *p;
-  while (*s == ' ') s++;
-  if (!*s) return NULL;
-  char *w = s;
-  while (*s && *s != ' ') s++;
-  if (*s) *s++ = 0;
-  *p = s;
-  return w;
-}
 
 static int num_of(const char *w, long *out) {
   char *e = NULL;
@@ -186,7 +176,7 @@ static word mode_of(const char *w) {
 
 static int slot_arg(char **p, const char *what) {
   long s;
-  if (!num_of(word_of(p), &s) || s < 0 || s >= QX_MSLOTS) {
+  if (!num_of(qx_word(p), &s) || s < 0 || s >= QX_MSLOTS) {
     logf_line("member %s: bad slot", what);
     return -1;
   }
@@ -204,8 +194,8 @@ static int open_slot(int s, const char *what) {
 static void st_open(char *rest) {
   int s = slot_arg(&rest, "open");
   if (s < 0) return;
-  char *lib = word_of(&rest), *name = word_of(&rest), *mw = word_of(&rest);
-  char *ps = word_of(&rest), *bw = word_of(&rest), *type = word_of(&rest);
+  char *lib = qx_word(&rest), *name = qx_word(&rest), *mw = qx_word(&rest);
+  char *ps = qx_word(&rest), *bw = qx_word(&rest), *type = qx_word(&rest);
   long pagesize = 0, buffers = 2;
   if (!lib || !name || !mw || (ps && !num_of(ps, &pagesize)) || (bw && !num_of(bw, &buffers))) {
     logf_line("member open: bad statement");
@@ -236,7 +226,7 @@ static void st_read(char *rest) {
   int s = slot_arg(&rest, "read");
   if (s < 0 || !open_slot(s, "read")) return;
   long p, seed = 0;
-  char *pw = word_of(&rest), *sw = word_of(&rest);
+  char *pw = qx_word(&rest), *sw = qx_word(&rest);
   if (!num_of(pw, &p) || (sw && !num_of(sw, &seed))) {
     logf_line("member read: bad statement");
     return;
@@ -253,7 +243,7 @@ static void st_append(char *rest) {
   int s = slot_arg(&rest, "append");
   if (s < 0 || !open_slot(s, "append")) return;
   long count, seed;
-  if (!num_of(word_of(&rest), &count) || !num_of(word_of(&rest), &seed) || count < 0 || count > QX_MAXPAGE) {
+  if (!num_of(qx_word(&rest), &count) || !num_of(qx_word(&rest), &seed) || count < 0 || count > QX_MAXPAGE) {
     logf_line("member append: bad statement");
     return;
   }
@@ -273,7 +263,7 @@ static void st_trunc(char *rest) {
   int s = slot_arg(&rest, "trunc");
   if (s < 0 || !open_slot(s, "trunc")) return;
   long n;
-  if (!num_of(word_of(&rest), &n)) {
+  if (!num_of(qx_word(&rest), &n)) {
     logf_line("member trunc: bad statement");
     return;
   }
@@ -285,7 +275,7 @@ static void st_close(char *rest) {
   int s = slot_arg(&rest, "close");
   if (s < 0 || !open_slot(s, "close")) return;
   long flags = 0;
-  char *fw = word_of(&rest);
+  char *fw = qx_word(&rest);
   if (fw && !num_of(fw, &flags)) {
     logf_line("member close: bad statement");
     return;
@@ -297,19 +287,19 @@ static void st_close(char *rest) {
 
 /* The pages and seed of write and check, and the descriptor. */
 static int whole_args(char **rest, const char *what, struct member *d, long *count, long *seed, long *pagesize) {
-  char *lib = word_of(rest), *name = word_of(rest);
-  if (!lib || !name || !num_of(word_of(rest), count) || !num_of(word_of(rest), seed) || *count < 0 ||
+  char *lib = qx_word(rest), *name = qx_word(rest);
+  if (!lib || !name || !num_of(qx_word(rest), count) || !num_of(qx_word(rest), seed) || *count < 0 ||
       *count > QX_MAXPAGE) {
     logf_line("member %s: bad statement", what);
     return -1;
   }
-  char *ps = pagesize ? word_of(rest) : NULL;
+  char *ps = pagesize ? qx_word(rest) : NULL;
   if (pagesize) *pagesize = 0;
   if (ps && !num_of(ps, pagesize)) {
     logf_line("member %s: bad statement", what);
     return -1;
   }
-  return descriptor(d, lib, name, word_of(rest));
+  return descriptor(d, lib, name, qx_word(rest));
 }
 
 static void st_write(char *rest) {
@@ -366,7 +356,7 @@ static void st_check(char *rest) {
 
 int qx_member(const char *verb, char *rest) {
   if (strcmp(verb, "member") != 0) return 0;
-  char *sub = word_of(&rest);
+  char *sub = qx_word(&rest);
   if (!sub) logf_line("member: bad statement");
   else if (strcmp(sub, "open") == 0) st_open(rest);
   else if (strcmp(sub, "read") == 0) st_read(rest);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "image.h"
+#include "qxcore.h"
 #include "qxsession.h"
 #include "qxproc.h"
 
@@ -62,18 +63,6 @@ static void *current_env(void) {
   return self ? (void *)(uintptr_t)self[13] : NULL;
 }
 
-/* The next blank-separated word of *p (written over), or NULL. */
-static char *next_word(char **p) {
-  char *s = *p;
-  while (*s == ' ') s++;
-  if (!*s) return NULL;
-  char *w = s;
-  while (*s && *s != ' ') s++;
-  if (*s) *s++ = 0;
-  *p = s;
-  return w;
-}
-
 static char *skip(char *s) {
   while (*s == ' ') s++;
   return s;
@@ -102,7 +91,7 @@ static void stmt_exec(char *rest) {
     if (!strncmp(rest, "-look ", 6)) look = 1, rest += 6;
     else if (!strncmp(rest, "-quiet ", 7)) quiet = 1, rest += 7;
     else if (*rest == '+' && nx < 8) {
-      char *w = next_word(&rest);
+      char *w = qx_word(&rest);
       extra[nx++] = w + 1;
     } else break;
   }
@@ -130,7 +119,7 @@ static void stmt_exec(char *rest) {
 }
 
 static void stmt_xtask(char *rest) {
-  char *name = next_word(&rest);
+  char *name = qx_word(&rest);
   if (!name) {
     logf_line("xtask: bad statement");
     return;
@@ -161,28 +150,28 @@ static void stmt_xtask(char *rest) {
 }
 
 static void stmt_xwait(char *rest) {
-  char *m = next_word(&rest), *secs = next_word(&rest);
+  char *m = qx_word(&rest), *secs = qx_word(&rest);
   if (!m || !secs || (strcmp(m, "all") && strcmp(m, "any"))) {
     logf_line("xwait: bad statement");
     return;
   }
   struct wtname names[16];
   int n = 0;
-  for (char *w; n < 16 && (w = next_word(&rest));) names[n].name = w, names[n++].len = -1;
+  for (char *w; n < 16 && (w = qx_word(&rest));) names[n].name = w, names[n++].len = -1;
   int32_t rc = QI_SVC(int32_t (*)(void *, int32_t, int32_t, struct wtname *, double), S_WZWTFOR)(
       current_env(), strcmp(m, "any") == 0, n, names, atof(secs));
   logf_line("xwait: %08X", (unsigned)rc);
 }
 
 static void stmt_xlist(char *rest) {
-  char *name = next_word(&rest);
+  char *name = qx_word(&rest);
   int32_t rc = QI_SVC(int32_t (*)(int32_t, const char *, int32_t), S_WZLSTSK)(
       name == NULL, name, name ? (int32_t)strlen(name) : 0);
   logf_line("xlist: %08X", (unsigned)rc);
 }
 
 static void stmt_xkill(char *rest) {
-  char *a = next_word(&rest), *b = next_word(&rest);
+  char *a = qx_word(&rest), *b = qx_word(&rest);
   if (!a) {
     logf_line("xkill: bad statement");
     return;
@@ -195,7 +184,7 @@ static void stmt_xkill(char *rest) {
 }
 
 static void stmt_xtrans(char *rest) {
-  char *name = next_word(&rest);
+  char *name = qx_word(&rest);
   char buf[64];
   memset(buf, 0, sizeof buf);
   if (name && strcmp(name, "-")) snprintf(buf, sizeof buf, "%s", name);
@@ -206,7 +195,7 @@ static void stmt_xtrans(char *rest) {
 }
 
 static void stmt_xdone(char *rest) {
-  char *name = next_word(&rest);
+  char *name = qx_word(&rest);
   if (!name) {
     logf_line("xdone: bad statement");
     return;
@@ -216,7 +205,7 @@ static void stmt_xdone(char *rest) {
 }
 
 static void stmt_symbol(char *rest) {
-  char *name = next_word(&rest);
+  char *name = qx_word(&rest);
   if (!name) {
     logf_line("symbol: bad statement");
     return;
