@@ -313,6 +313,7 @@ struct WTTGSIG {
   word deadrounds;           // idle rounds that found a deadlock
   word deadoverride;         // deadlock override word
   WTECB idleecb;             // the idle task's ECB (its wake-up pipe's read end)
+  struct WTCBNODE *cblist;   // deferred callbacks the event task runs (vtaddcb)
 };
 
 // ---- Host signals: shutdown requests, attention, the emulated Ctrl-C ----
@@ -435,6 +436,15 @@ enum : word {
 };
 typedef word (*wt_sighdl_fn)(word *record);  // a task-signal handler: its answer
 
+// Deferred callbacks (vtaddcb, vtexeccb): nodes {next, routine, a, b} from
+// the system pool, run by the event task.
+typedef void (*wt_defcb_fn)(word a, word b);
+struct WTCBNODE {
+  WTCBNODE *next;
+  wt_defcb_fn routine;
+  word a, b;
+};
+
 // Task-signal entry: 56 bytes, from the TGCB free list.
 struct WTSIGE {
   WTSIGE *next;      // 0: next in the receiver's pending list (WT_NOSENDER once processed)
@@ -524,6 +534,17 @@ enum : int { HT_NESTED_EXIT = 7 };  // the nested program fault of a task that e
 
 // ---- Services ----
 extern "C" {
+// Deferred callbacks; the monitor connections' service.
+int vtaddcb(WTCBNODE **list, wt_defcb_fn routine, word a, word b);
+int vtexeccb(WTCBNODE **list);
+int vt_check_wqs(void);
+// Small hooks of this host.
+int vt_host_req(void);
+int vtfhful(void);
+int vvtbrks(void);
+void vvtidummy(void);
+void ht_setup_childsupport(void);
+void htresint_reset_interrupt(void);
 // Host thread layer.
 int htgtstk(WTTCB *t, const word *info);
 int htfrstk(WTTCB *t);

@@ -58,3 +58,40 @@ VI_MODENTRY *vt_pgm_held(WTTCB *t);
 void vt_pgm_release(VI_MODENTRY *m);
 // The host signals' steps of a yield (vt_yield_steps.cpp).
 void vt_yield_steps(WTTCB *t);
+
+// Tracebacks. A frame as the host's frame walker delivers it: its names
+// (each a zero-terminated text or null), its code address and the offset in
+// its function; then the walker's own state: the next frame pointer, the
+// bounds of the stack walked and a first code address still to deliver.
+struct QELTBFRAME {
+  const char *module, *file, *third, *function;
+  word addr, offset;
+  word fp, lo, hi;
+  word first;
+};
+// The walker (tasks/host/qeltb.cpp): qeltb_define once before the first
+// walk; qeltb_task sets up the walk of task t: from a context's stack,
+// instruction and frame pointers when sp is given, else from t's saved
+// frame, or, for the calling task, from the frame pointer fp of the caller;
+// qeltb_next delivers the next frame (false at the end). The walk follows
+// the frame-pointer chain and never leaves the bounds of t's stack.
+void qeltb_define(void);
+bool qeltb_task(QELTBFRAME *f, WTTCB *t, word sp, word ip, word fp);
+bool qeltb_next(QELTBFRAME *f);
+// The same, with the walker's definition step run on first use.
+bool vttrc_task(QELTBFRAME *f, WTTCB *t, word sp, word ip, word fp);
+bool vttrc_next(QELTBFRAME *f);
+// A frame's label ("m:f:s:g+0x10", "0x...(?)", "0x?(?)" for none) into buf.
+int qeltb_label(char *buf, size_t room, const QELTBFRAME *f);
+// The traceback walks with a context's frame pointer (the fault road's).
+int vttrcbk_ctx(word task, const char *title, int frames, const char *start, word sp, word ip,
+                word fp);
+// vttrcbkb with a context (sp given) follows the chain from its frame
+// pointer fp.
+int vttrcbkb(word task, const char *title, int frames, const char *start, word sp, word ip,
+             char *buffer, size_t room, const char *separator, word fp = 0);
+int vt_trace(void);
+int vt_trace_back(word task, char *buffer, size_t room, const char *separator, const char *start);
+// A fault of a task that walks a traceback: the context is sent to the
+// walk's recovery point (true), else false.
+bool ht_handle_segv(WTTCB *t, void *context);
