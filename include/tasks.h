@@ -343,6 +343,7 @@ struct WTHTSIG {
   word terminate;            // ABORT TERMINATE: the crash road at the recovery point, then exit 1
   WTCNTLC cntlc;
   char dumpfile[256];        // ABORT DUMPFILE
+  void *snapfile;            // the WMSNAP file (its handle from wxopen), null while none
 };
 
 // ---- The task manager's global block (GCB word 24) ----
@@ -413,6 +414,9 @@ enum : word {
   HT_ABORT_CORE = 0x20000, HT_ABORT_SYSLOG = 0x40000, HT_ABORT_DUMP = 0x80000,
   HT_ABORT_TRACEBACK = 0x100000, HT_ABORT_DEADLOCK = 0x200000,
   WTS_QELREP = 0x10000,
+  // Memory-snapshot flags: WMSNAP on, a snapshot due, a step ended while
+  // WMSNAP is on, WMSNAPT (snapshot at task ends), WMSNAPE (end-of-task dump).
+  WTS_ON = 0x1, WTS_DUE = 0x2, WTS_STEP = 0x4, WTS_TASKEND = 0x8, WTS_ENDDUMP = 0x10,
 };
 
 // WTDEBUG keyword bits read by the task manager.

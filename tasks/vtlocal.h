@@ -95,3 +95,14 @@ int vt_trace_back(word task, char *buffer, size_t room, const char *separator, c
 // A fault of a task that walks a traceback: the context is sent to the
 // walk's recovery point (true), else false.
 bool ht_handle_segv(WTTCB *t, void *context);
+
+// Memory snapshots (vt_snapshot.cpp): one snapshot ("WMSNAP", "DUMP") through
+// the statement table's WMSNAP handler; the WTDEBUG keywords WMSNAP (extra
+// 0), WMSNAPT (WTS_TASKEND) and WMSNAPE (WTS_ENDDUMP) switched on or off;
+// what a task's deletion does for them: the end-of-task dump (before the
+// subsystems' ends) and the snapshot made due (as it leaves the ring).
+void vt_snapshot(void);
+wrcode vt_wmsnap_on(word extra);
+void vt_wmsnap_no(word flag);
+void vt_snap_dump_at_end(void);
+void vt_snap_due_at_end(void);

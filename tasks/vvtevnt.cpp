@@ -1,7 +1,7 @@
 // The event task (priority 0): the work that other threads, signal handlers
 // and ending tasks cannot do themselves, in rounds: deletions of tasks that
 // never started, shutdown requests, external posts, deferred callbacks,
-// attention, child processes, traceback inquiries and the notes of the host; then, with
+// attention, child processes, traceback inquiries, memory snapshots and the notes of the host; then, with
 // WTDEBUG DEADLOCK, the deadlock check; then it waits on its ECB.
 #include "vtlocal.h"
 
@@ -105,6 +105,10 @@ extern "C" void vvtevnt(word, word) {
       if (__atomic_exchange_n(&tg->sg.childcheck, 0u, __ATOMIC_SEQ_CST)) hzchkcld();
       if (__atomic_exchange_n(&vt_record_traceback_info, 0u, __ATOMIC_SEQ_CST)) {
         vt_inquire_tasks();
+      }
+      if (tg->hs.snapflags & WTS_DUE) {
+        tg->hs.snapflags &= ~(word)WTS_DUE;
+        vt_snapshot();
       }
       if (__atomic_exchange_n(&tg->hs.pagelow, 0u, __ATOMIC_SEQ_CST)) say(vvthmsg(184));
       if (__atomic_exchange_n(&tg->hs.tzchanged, 0u, __ATOMIC_SEQ_CST)) {
