@@ -549,6 +549,7 @@ int vvtbrks(void);
 void vvtidummy(void);
 void ht_setup_childsupport(void);
 void htresint_reset_interrupt(void);
+int htbreak(word address);
 // Host thread layer.
 int htgtstk(WTTCB *t, const word *info);
 int htfrstk(WTTCB *t);

@@ -106,3 +106,14 @@ wrcode vt_wmsnap_on(word extra);
 void vt_wmsnap_no(word flag);
 void vt_snap_dump_at_end(void);
 void vt_snap_due_at_end(void);
+
+// Step statistics (vtuprint.cpp): the time of day in seconds; a time text
+// of seconds and milliseconds with the given fraction digits; a new step of
+// a task (its usage block taken while usage timing is on); a reading of
+// its step; the report of its step (mode 1 STIMER, 2 FULLSTIMER) to the
+// log of a run environment.
+double vtutod(void);
+void vvzfmttime(word seconds, word ms, char *buf, size_t room, int digits);
+void vtustart(WTTCB *t);
+void ht_get_times(WTTCB *t);
+void vtuprint(WTREB *reb, WTTCB *t, int mode, const char *step);
