@@ -1,6 +1,8 @@
-// The break hook htbreak in the task world, and the time texts of the step
-// statistics.
+// The break hook htbreak in the task world, a task in a hold when a
+// shutdown signal comes, and the time texts of the step statistics.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <string>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
@@ -69,6 +71,28 @@ TEST_P(Hooks, BreakHookActsOnWhatIsPending) {
   htbreak(0);
   EXPECT_EQ(2, tg->hs.cntlc.delaycd);  // one step of the emulation
   tg->hs.cntlc = {};
+}
+
+// A shutdown signal that comes while a task holds does not mark the task
+// for deletion: it goes on once its hold ends.
+TEST_P(Hooks, HeldTaskGoesOnAfterAShutdownSignal) {
+  static sighandler_t before;
+  before = signal(SIGALRM, SIG_IGN);
+  Task t;
+  spawn(t, "HELD", 5, [] {
+    vt_hold();
+    catchshut(SIGTERM, nullptr, nullptr);
+    note(vt_tcb(1)->deferred & WTD_DELETE ? "marked" : "not marked");
+    vt_unhold();
+    note("went on");
+  });
+  join({&t});
+  EXPECT_EQ("not marked,went on", joined());
+  EXPECT_EQ(0u, t.end.code);
+  itimerval off = {};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  signal(SIGALRM, before);
+  vt_tgcb()->hs.shutprog = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Hooks, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
