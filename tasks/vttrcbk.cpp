@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "vt_listing.h"
+#include "host/htlocal.h"
 
 namespace {
 
@@ -34,16 +35,20 @@ struct Sink {
 // The walk. Locals that change after the jump buffer is set are volatile.
 int walk(WTTCB *t, const char *title, int most, const char *start, word sp, word ip, word fp,
          Sink &out) {
-  WTTCB *walker = ht_get_thread_tcb();
-  if (!walker) walker = t;
+  // The task whose faults the fault road gives to this walk; on a thread
+  // that runs no task the walk goes without a way back (its bounds still
+  // hold).
+  WTTCB *w = ht_fault_task();
+  word unused = 0;
+  word *volatile recov = w ? &w->tbrecov : &unused;
   sigjmp_buf back;
-  word saved = walker->tbrecov;
+  const word saved = *recov;
   if (sigsetjmp(back, 1)) {
-    walker->tbrecov = saved;
+    *recov = saved;
     out.put("No Traceback Available", out.sep);
     return 0;
   }
-  walker->tbrecov = qw(&back);
+  *recov = qw(&back);
   if (title) {
     out.put(title, out.buf ? "\n\n" : nullptr);
     if (!out.buf) log_text("");
@@ -62,7 +67,7 @@ int walk(WTTCB *t, const char *title, int most, const char *start, word sp, word
       }
     }
     if (!found) {
-      walker->tbrecov = saved;
+      *recov = saved;
       out.put("No Traceback Available", out.sep);
       return 0;
     }
@@ -74,7 +79,7 @@ int walk(WTTCB *t, const char *title, int most, const char *start, word sp, word
     qeltb_label(label, sizeof label, &f);
     out.put(label, out.sep);
   }
-  walker->tbrecov = saved;
+  *recov = saved;
   return 0;
 }
 

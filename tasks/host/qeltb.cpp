@@ -56,6 +56,7 @@ bool bounds(QELTBFRAME *f, WTTCB *t, word fp, bool self) {
 // The symbol tables of the objects met so far.
 struct SymObj {
   word fbase;                 // the object's load address
+  char name[64];              // and the last part of its file's name
   const ElfW(Sym) *syms;      // its symbol table, null when it has none
   word nsyms;
   const char *strs;
@@ -105,13 +106,20 @@ void load_symbols(SymObj *o, const char *path, word fbase) {
 const char *table_name(const Dl_info &info, word ip, word *start) {
   word fbase = qw(info.dli_fbase);
   SymObj *o = nullptr;
+  const char *path = info.dli_fname ? info.dli_fname : "";
+  const char *slash = strrchr(path, '/');
+  const char *last = slash ? slash + 1 : path;
+  // An object met before at this address and of this name (an image
+  // unloaded and another loaded in its place is a new one).
   for (int i = 0; i < nobjs; i++)
-    if (objs[i].fbase == fbase) o = &objs[i];
+    if (objs[i].fbase == fbase && strncmp(objs[i].name, last, sizeof objs[i].name - 1) == 0)
+      o = &objs[i];
   if (!o) {
     if (nobjs == MAXOBJ) return nullptr;
     o = &objs[nobjs++];
     memset(o, 0, sizeof *o);
-    load_symbols(o, fbase == main_bias ? "/proc/self/exe" : info.dli_fname, fbase);
+    strncpy(o->name, last, sizeof o->name - 1);
+    load_symbols(o, fbase == main_bias ? "/proc/self/exe" : path, fbase);
   }
   for (word i = 0; o->syms && i < o->nsyms; i++) {
     const ElfW(Sym) &s = o->syms[i];
@@ -154,7 +162,7 @@ void qeltb_define(void) { dl_iterate_phdr(main_phdr, nullptr); }
 bool qeltb_task(QELTBFRAME *f, WTTCB *t, word sp, word ip, word fp) {
   memset(f, 0, sizeof *f);
   if (!t) return false;
-  bool self = t == ht_get_thread_tcb();
+  bool self = t == ht_thread_task();
   if (sp) {
     // A context: its own instruction first, then its frame chain.
     f->first = ip;
