@@ -2,7 +2,9 @@
 // instruction, bus error, segmentation fault), in the kernel library's signal
 // handler on the faulting thread.
 //
-// The fault line goes to the log, then the task's traceback; then the task is
+// A fault of a task that walks a traceback goes back to the walk
+// (ht_handle_segv). Otherwise the fault line goes to the log with the
+// faulting frame's label, then the task's traceback; then the task is
 // deleted with its recovery armed, which leaves the faulting context for good
 // through the recovery point of the task's entry (vvtentr). There the task
 // takes the crash road and ends. A fault inside that handling comes back here
@@ -34,7 +36,7 @@ void log_line(const char *text) {
 }
 
 // "SEGMENTATION VIOLATION IN TASK [ QELTASK1 ]".
-void write_fault_line(WTTCB *t, int msg, word ip) {
+void write_fault_line(WTTCB *t, int msg, word sp, word ip) {
   char what[128];
   snprintf(what, sizeof what, "%s", vvtbmsg(msg));
   const char *in = vvtbmsg(16);
@@ -46,7 +48,7 @@ void write_fault_line(WTTCB *t, int msg, word ip) {
   log_line(line);
   // The faulting frame, labelled as the traceback labels it.
   QELTBFRAME f;
-  if (ip && vttrc_task(&f, t, ip, ip, 0) && vttrc_next(&f)) {
+  if (sp && ip && vttrc_task(&f, t, sp, ip, 0) && vttrc_next(&f)) {
     char label[256], text[300];
     qeltb_label(label, sizeof label, &f);
     snprintf(text, sizeof text, "Fault Occurred at [%s]", label);
@@ -82,7 +84,7 @@ extern "C" void catchpgm(int signo, siginfo_t *info, void *context) {
     ip = (word)m.gregs[REG_EIP];
     fp = (word)m.gregs[REG_EBP];
   }
-  write_fault_line(t, fault_message(signo), ip);
+  write_fault_line(t, fault_message(signo), sp, ip);
   if (n == 1 && (vt_tgcb()->abortflags & HT_ABORT_TRACEBACK))
     vttrcbk_ctx(vt_id(t), "Task Traceback", 50, nullptr, sp, ip, fp);
   // The process ends with at least 2 after a fault; a higher code that the
