@@ -117,3 +117,9 @@ void vvzfmttime(word seconds, word ms, char *buf, size_t room, int digits);
 void vtustart(WTTCB *t);
 void ht_get_times(WTTCB *t);
 void vtuprint(WTREB *reb, WTTCB *t, int mode, const char *step);
+
+// The message cache of vvthmsg: a cached text of a number (null when not
+// cached), and a text put into the cache (its cached copy, or the text
+// itself when it does not fit or the cache cannot be had).
+const char *vt_msgcache_get(int num);
+const char *vt_msgcache_put(int num, const char *text);

@@ -33,23 +33,29 @@ MsgCache *cache_of(WTTGCB *tg) {
 
 }  // namespace
 
-extern "C" const char *vvthmsg(int num) {
+const char *vt_msgcache_get(int num) {
+  MsgCache *c = num >= 0 && (word)num < SLOTS ? cache_of(vt_tgcb()) : nullptr;
+  return c && c->slot[num] ? c->text + c->slot[num] - 1 : nullptr;
+}
+
+const char *vt_msgcache_put(int num, const char *text) {
   WTTGCB *tg = vt_tgcb();
   MsgCache *c = num >= 0 && (word)num < SLOTS ? cache_of(tg) : nullptr;
-  if (c && c->slot[num]) return c->text + c->slot[num] - 1;
+  size_t n = strlen(text) + 1;
+  if (!c || tg->msgcache[2] + n > tg->msgcache[0]) return text;
+  char *at = c->text + tg->msgcache[2];
+  memcpy(at, text, n);
+  c->slot[num] = tg->msgcache[2] + 1;
+  tg->msgcache[2] += (word)n;
+  return at;
+}
+
+extern "C" const char *vvthmsg(int num) {
+  if (const char *cached = vt_msgcache_get(num)) return cached;
   static char buf[256];
   char *p = buf;
   int32_t len = (int32_t)sizeof buf - 1;
   if (wkrread(17, num, &p, &len, nullptr) != 0 || len <= 0 || p != buf) return "MSGERROR ";
   buf[len] = 0;
-  const char *text = buf[0] == '.' ? buf + 1 : buf;
-  size_t n = strlen(text) + 1;
-  if (c && tg->msgcache[2] + n <= tg->msgcache[0]) {
-    char *at = c->text + tg->msgcache[2];
-    memcpy(at, text, n);
-    c->slot[num] = tg->msgcache[2] + 1;
-    tg->msgcache[2] += (word)n;
-    return at;
-  }
-  return text;
+  return vt_msgcache_put(num, buf[0] == '.' ? buf + 1 : buf);
 }

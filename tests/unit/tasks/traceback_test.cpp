@@ -201,23 +201,34 @@ TEST_P(Traceback, DeferredCallbacksRunInTheEventTask) {
   EXPECT_EQ(0, vt_check_wqs());
 }
 
-// Texts once read come from the cache; a text that no longer fits is
-// returned without being cached.
+// The message cache: texts by number in a 2,048-byte area; a text that no
+// longer fits is given back uncached; numbers outside the slots are not
+// cached.
 TEST_P(Traceback, MessageCacheKeepsTexts) {
   WTTGCB *tg = vt_tgcb();
-  const char *a = vvthmsg(141);
-  if (strcmp(a, "MSGERROR ") == 0) GTEST_SKIP() << "no message library in this world";
-  std::string first = a;
-  EXPECT_EQ(a, vvthmsg(141));
-  EXPECT_NE(0u, tg->msgcache[2]);
-  word used = tg->msgcache[2];
-  tg->msgcache[2] = tg->msgcache[0];  // the text area is full
-  EXPECT_STRNE("MSGERROR ", vvthmsg(136));
-  EXPECT_EQ(tg->msgcache[0], tg->msgcache[2]);  // not cached
-  tg->msgcache[2] = used;
-  vvthmsg(136);
-  EXPECT_GT(tg->msgcache[2], used);  // cached once there is room
-  EXPECT_EQ(first, vvthmsg(141));
+  EXPECT_EQ(2048u, tg->msgcache[0]);
+  EXPECT_EQ(nullptr, vt_msgcache_get(141));
+  char text[] = "SYSTEM DEADLOCK DETECTED.";
+  const char *kept = vt_msgcache_put(141, text);
+  EXPECT_NE(text, kept);
+  text[0] = 'X';  // the cache holds its own copy
+  EXPECT_STREQ("SYSTEM DEADLOCK DETECTED.", vt_msgcache_get(141));
+  EXPECT_EQ(kept, vt_msgcache_get(141));
+  EXPECT_EQ(vt_msgcache_get(141), vvthmsg(141));  // no read once cached
+  std::string big(1000, 'a');
+  EXPECT_NE(big.c_str(), vt_msgcache_put(1, big.c_str()));
+  EXPECT_NE(big.c_str(), vt_msgcache_put(2, big.c_str()));
+  // 26 + 2 x 1,001 bytes used: a third does not fit and is not cached.
+  EXPECT_EQ(big.c_str(), vt_msgcache_put(3, big.c_str()));
+  EXPECT_EQ(nullptr, vt_msgcache_get(3));
+  EXPECT_EQ(26u + 2 * 1001u, tg->msgcache[2]);
+  const char *small = vt_msgcache_put(4, "fits");
+  EXPECT_STREQ("fits", vt_msgcache_get(4));
+  EXPECT_EQ(small, vt_msgcache_get(4));
+  EXPECT_EQ(text, vt_msgcache_put(-1, text));
+  EXPECT_EQ(text, vt_msgcache_put(100000, text));
+  EXPECT_EQ(nullptr, vt_msgcache_get(100000));
+  EXPECT_STREQ("SYSTEM DEADLOCK DETECTED.", vt_msgcache_get(141));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Traceback, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
