@@ -313,6 +313,7 @@ struct WTTGSIG {
   word deadrounds;           // idle rounds that found a deadlock
   word deadoverride;         // deadlock override word
   WTECB idleecb;             // the idle task's ECB (its wake-up pipe's read end)
+  struct WTCBNODE *cblist;   // deferred callbacks the event task runs (vtaddcb)
 };
 
 // ---- Host signals: shutdown requests, attention, the emulated Ctrl-C ----
@@ -342,6 +343,7 @@ struct WTHTSIG {
   word terminate;            // ABORT TERMINATE: the crash road at the recovery point, then exit 1
   WTCNTLC cntlc;
   char dumpfile[256];        // ABORT DUMPFILE
+  void *snapfile;            // the WMSNAP file (its handle from wxopen), null while none
 };
 
 // ---- The task manager's global block (GCB word 24) ----
@@ -412,6 +414,9 @@ enum : word {
   HT_ABORT_CORE = 0x20000, HT_ABORT_SYSLOG = 0x40000, HT_ABORT_DUMP = 0x80000,
   HT_ABORT_TRACEBACK = 0x100000, HT_ABORT_DEADLOCK = 0x200000,
   WTS_QELREP = 0x10000,
+  // Memory-snapshot flags: WMSNAP on, a snapshot due, a step ended while
+  // WMSNAP is on, WMSNAPT (snapshot at task ends), WMSNAPE (end-of-task dump).
+  WTS_ON = 0x1, WTS_DUE = 0x2, WTS_STEP = 0x4, WTS_TASKEND = 0x8, WTS_ENDDUMP = 0x10,
 };
 
 // WTDEBUG keyword bits read by the task manager.
@@ -434,6 +439,15 @@ enum : word {
   WT_NOSENDER = 1,               // sender link of an entry no sender waits for; "next" of a processed one
 };
 typedef word (*wt_sighdl_fn)(word *record);  // a task-signal handler: its answer
+
+// Deferred callbacks (vtaddcb, vtexeccb): nodes {next, routine, a, b} from
+// the system pool, run by the event task.
+typedef void (*wt_defcb_fn)(word a, word b);
+struct WTCBNODE {
+  WTCBNODE *next;
+  wt_defcb_fn routine;
+  word a, b;
+};
 
 // Task-signal entry: 56 bytes, from the TGCB free list.
 struct WTSIGE {
@@ -524,6 +538,18 @@ enum : int { HT_NESTED_EXIT = 7 };  // the nested program fault of a task that e
 
 // ---- Services ----
 extern "C" {
+// Deferred callbacks; the monitor connections' service.
+int vtaddcb(WTCBNODE **list, wt_defcb_fn routine, word a, word b);
+int vtexeccb(WTCBNODE **list);
+int vt_check_wqs(void);
+// Small hooks of this host.
+int vt_host_req(void);
+int vtfhful(void);
+int vvtbrks(void);
+void vvtidummy(void);
+void ht_setup_childsupport(void);
+void htresint_reset_interrupt(void);
+int htbreak(word address);
 // Host thread layer.
 int htgtstk(WTTCB *t, const word *info);
 int htfrstk(WTTCB *t);

@@ -1,6 +1,7 @@
 // htopt_wtdebug: option WTDEBUG, a list of blank-separated keywords, each
 // switched off by a "NO" prefix; value keywords take the next word. Read
-// here: DEADLOCK, qelrep, TS, FPSYNC, BRGINT, the emulated Ctrl-C (CNTLC,
+// here: DEADLOCK, qelrep, TS, FPSYNC, BRGINT, the memory snapshots (WMSNAP,
+// WMSNAPT, WMSNAPE), the emulated Ctrl-C (CNTLC,
 // BBREAK, EBREAK, INTV, IRESP, ERESP), WORKSTACK, and the start-up flags of
 // the task pools and stacks. The other keywords of the option are accepted
 // without effect here, as is the default "SYNC". An unknown keyword writes
@@ -18,8 +19,7 @@ constexpr kw table[] = {
     {"MMAPSTK", FLAG, WTDB_MMAPSTK},     {"ASYNC", FLAG, WTDB_ASYNC},
     {"DEADLOCK", FLAG, WTDB_DEADLOCK},   {"FPSYNC", FLAG, WTDB_FPSYNC},
     {"SYNC", NOEFFECT, 0},               {"MVSDEL", NOEFFECT, 0},
-    {"WMSNAP", NOEFFECT, 0},             {"WMSNAPT", NOEFFECT, 0},
-    {"WMSNAPE", NOEFFECT, 0},            {"TTIMER", NOEFFECT, 0},
+    {"TTIMER", NOEFFECT, 0},
     {"WQS", NOEFFECT, 0},                {"PKTM", NOEFFECT, 0},
     {"INLINE", NOEFFECT, 0},             {"CNTLCV", FLAG, WTDB_CNTLCV},
     {"WTPOLLV", NOEFFECT, 0},            {"ERROR", NOEFFECT_VALUE, 0},
@@ -48,6 +48,12 @@ extern "C" wrcode htopt_wtdebug(WYR_CALLBACK *cb) {
   while (ws.next_keyword(&w, &len, &k, &kl, &no)) {
     if (vt_word_is(k, kl, "qelrep")) {
       h.snapflags |= WTS_QELREP;  // the "NO" form sets it too
+    } else if (vt_word_is(k, kl, "WMSNAP") || vt_word_is(k, kl, "WMSNAPT") ||
+               vt_word_is(k, kl, "WMSNAPE")) {
+      word extra = vt_word_is(k, kl, "WMSNAPT") ? WTS_TASKEND
+                   : vt_word_is(k, kl, "WMSNAPE") ? WTS_ENDDUMP : 0;
+      if (no) vt_wmsnap_no(extra ? extra : WTS_ON);
+      else vt_wmsnap_on(extra);
     } else if (vt_word_is(k, kl, "BRGINT")) {
       h.attnhook = no ? 0 : qw((void *)htbrgint);
     } else if (vt_word_is(k, kl, "CNTLC")) {

@@ -48,5 +48,6 @@ extern "C" void vtinitbc(void) {
   int code;
   vtrcset(id, host, &code);
   tg->flags |= WTG_HOSTREB;
-  tg->msgcache[0] = 2048;
+  tg->msgcache[0] = 2048;  // room of the text area; the cache itself comes at first use
+  tg->msgcache[1] = tg->msgcache[2] = 0;
 }

@@ -58,3 +58,68 @@ VI_MODENTRY *vt_pgm_held(WTTCB *t);
 void vt_pgm_release(VI_MODENTRY *m);
 // The host signals' steps of a yield (vt_yield_steps.cpp).
 void vt_yield_steps(WTTCB *t);
+
+// Tracebacks. A frame as the host's frame walker delivers it: its names
+// (each a zero-terminated text or null), its code address and the offset in
+// its function; then the walker's own state: the next frame pointer, the
+// bounds of the stack walked and a first code address still to deliver.
+struct QELTBFRAME {
+  const char *module, *file, *third, *function;
+  word addr, offset;
+  word fp, lo, hi;
+  word first;
+};
+// The walker (tasks/host/qeltb.cpp): qeltb_define once before the first
+// walk; qeltb_task sets up the walk of task t: from a context's stack,
+// instruction and frame pointers when sp is given, else from t's saved
+// frame, or, for the calling task, from the frame pointer fp of the caller;
+// qeltb_next delivers the next frame (false at the end). The walk follows
+// the frame-pointer chain and never leaves the bounds of t's stack.
+void qeltb_define(void);
+bool qeltb_task(QELTBFRAME *f, WTTCB *t, word sp, word ip, word fp);
+bool qeltb_next(QELTBFRAME *f);
+// The same, with the walker's definition step run on first use.
+bool vttrc_task(QELTBFRAME *f, WTTCB *t, word sp, word ip, word fp);
+bool vttrc_next(QELTBFRAME *f);
+// A frame's label ("m:f:s:g+0x10", "0x...(?)", "0x?(?)" for none) into buf.
+int qeltb_label(char *buf, size_t room, const QELTBFRAME *f);
+// The traceback walks with a context's frame pointer (the fault road's).
+int vttrcbk_ctx(word task, const char *title, int frames, const char *start, word sp, word ip,
+                word fp);
+// vttrcbkb with a context (sp given) follows the chain from its frame
+// pointer fp.
+int vttrcbkb(word task, const char *title, int frames, const char *start, word sp, word ip,
+             char *buffer, size_t room, const char *separator, word fp = 0);
+int vt_trace(void);
+int vt_trace_back(word task, char *buffer, size_t room, const char *separator, const char *start);
+// A fault of a task that walks a traceback: the context is sent to the
+// walk's recovery point (true), else false.
+bool ht_handle_segv(WTTCB *t, void *context);
+
+// Memory snapshots (vt_snapshot.cpp): one snapshot ("WMSNAP", "DUMP") through
+// the statement table's WMSNAP handler; the WTDEBUG keywords WMSNAP (extra
+// 0), WMSNAPT (WTS_TASKEND) and WMSNAPE (WTS_ENDDUMP) switched on or off;
+// what a task's deletion does for them: the end-of-task dump (before the
+// subsystems' ends) and the snapshot made due (as it leaves the ring).
+void vt_snapshot(void);
+wrcode vt_wmsnap_on(word extra);
+void vt_wmsnap_no(word flag);
+void vt_snap_dump_at_end(void);
+void vt_snap_due_at_end(void);
+
+// Step statistics (vtuprint.cpp): the time of day in seconds; a time text
+// of seconds and milliseconds with the given fraction digits; a new step of
+// a task (its usage block taken while usage timing is on); a reading of
+// its step; the report of its step (mode 1 STIMER, 2 FULLSTIMER) to the
+// log of a run environment.
+double vtutod(void);
+void vvzfmttime(word seconds, word ms, char *buf, size_t room, int digits);
+void vtustart(WTTCB *t);
+void ht_get_times(WTTCB *t);
+void vtuprint(WTREB *reb, WTTCB *t, int mode, const char *step);
+
+// The message cache of vvthmsg: a cached text of a number (null when not
+// cached), and a text put into the cache (its cached copy, or the text
+// itself when it does not fit or the cache cannot be had).
+const char *vt_msgcache_get(int num);
+const char *vt_msgcache_put(int num, const char *text);

@@ -26,7 +26,7 @@ static void one_traceback(void) {
   if (!t) return;
   static const char closing[] = "\n\nHit Enter to Continue:";
   char text[1000];
-  vtgettb(nullptr, (int)t->seq, text, (int)(sizeof text - sizeof closing + 1), "vvtdeadlock_detected");
+  vtgettb(nullptr, (int)t->seq, text, (int)(sizeof text - sizeof closing + 1), nullptr);
   size_t n = strlen(text);
   memcpy(text + n, closing, sizeof closing);
   int32_t result = 0;
@@ -68,8 +68,7 @@ extern "C" int vvtdeadlock_detected(void) {
       ht_invoke_debugger();
       break;
     case 2:
-      for (WTTCB *t = tg->maintask; t; t = t->ringnext == tg->maintask ? nullptr : t->ringnext)
-        vttrcbk(t->self, "Traceback", 50, "vvtdeadlock_detected", 0, 0);
+      vt_trace();
       break;
     case 3:
       one_traceback();

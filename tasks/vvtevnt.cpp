@@ -1,7 +1,7 @@
 // The event task (priority 0): the work that other threads, signal handlers
 // and ending tasks cannot do themselves, in rounds: deletions of tasks that
-// never started, shutdown requests, external posts, attention, child
-// processes, traceback inquiries and the notes of the host; then, with
+// never started, shutdown requests, external posts, deferred callbacks,
+// attention, child processes, traceback inquiries, memory snapshots and the notes of the host; then, with
 // WTDEBUG DEADLOCK, the deadlock check; then it waits on its ECB.
 #include "vtlocal.h"
 
@@ -98,11 +98,17 @@ extern "C" void vvtevnt(word, word) {
       WTECB *e;
       int code;
       while (vt_get_next_external_post(&e, &code)) wtgpost(e, code ? W_ESYSER : 0);
+      if (tg->sg.cblist) vtexeccb(&tg->sg.cblist);
+      vt_check_wqs();
       if (gcb_word(GCB_ATTN) && !tg->hs.attndeliver) vtbreak();
       if (tg->timers) vttschd();
       if (__atomic_exchange_n(&tg->sg.childcheck, 0u, __ATOMIC_SEQ_CST)) hzchkcld();
       if (__atomic_exchange_n(&vt_record_traceback_info, 0u, __ATOMIC_SEQ_CST)) {
         vt_inquire_tasks();
+      }
+      if (tg->hs.snapflags & WTS_DUE) {
+        tg->hs.snapflags &= ~(word)WTS_DUE;
+        vt_snapshot();
       }
       if (__atomic_exchange_n(&tg->hs.pagelow, 0u, __ATOMIC_SEQ_CST)) say(vvthmsg(184));
       if (__atomic_exchange_n(&tg->hs.tzchanged, 0u, __ATOMIC_SEQ_CST)) {

@@ -132,6 +132,7 @@ static void release(WTTCB *t, wrcode code) {
 static void end_subsystems(WTTCB *t) {
   if (t->endflags & WTE_ENDS) return;
   t->endflags |= WTE_ENDS;
+  vt_snap_dump_at_end();
   vxtterm(vt_id(t));
   vctterm(vt_id(t));
   vqtterm(t);
@@ -155,6 +156,7 @@ static void finish(WTTCB *t) {
   unlink_task(t);
   t->priority = 0;
   vvtsfr_holder(&t->delsem, nullptr);
+  vt_snap_due_at_end();
   bool wasevent = t == tg->eventtask;
   vt_lock();
   if (t->state == WT_READY) vvtremq(t);

@@ -40,6 +40,7 @@ static int finish(WTTCB *t) {
     if (rc) return rc;
     t->heappool = pool;
   }
+  if (t->usage.statmode) vtustart(t);  // the task's first step starts here
   if (t != t->parent && vtinhsig_inherit_signals(t, t->parent) != 0) return W_ENOMEM;
   ht_init_host_tcb(t);
   memset(t->modbytes, 1, QEL_MODULES);

@@ -1,5 +1,5 @@
 /* The task-signal, timer, descriptor-wait and split statements of
-   QELXKERN: sleep, signal, handler, fdwait, split, count and nth
+   QELXKERN: sleep, signal, handler, fdwait, split, count, nth and stepstat
    (README.md). Each calls its services through the supervisor vector and
    writes what came back to the log. */
 #include <errno.h>
@@ -16,7 +16,8 @@ void logf_line(const char *format, ...); /* qelxkern.c */
 
 enum {
   S_VTDOIT = 151, S_VTFDREG = 152, S_WTGWAIT = 171, S_WTINFO = 173, S_WTJOIN = 174,
-  S_WTSIGNL = 198, S_WTSPLIT = 200, S_WTSPUSH = 202, S_WTTIMER = 204, S_WTNEXT = 210,
+  S_WTSIGNL = 198, S_WTSPLIT = 200, S_WTSPUSH = 202, S_WTTIMER = 204, S_WTTSTAT = 206,
+  S_WTNEXT = 210,
 };
 
 static double now_ms(void) {
@@ -191,6 +192,16 @@ static void do_count(char *rest) {
   logf_line("count: %s", during ? "counted while a split read was blocked" : "no yield met a split read");
 }
 
+/* Ends a step of the running task: its statistics for the run environment
+   (wttstat, slot 206), the step named NAME or, without one, after the task. */
+static void do_stepstat(char *rest) {
+  while (*rest == ' ') rest++;
+  word *t = (word *)(uintptr_t)qi_gcb[QI_GCB_WTSELF];
+  void *reb = t ? (void *)(uintptr_t)t[13] : NULL;
+  int rc = QI_SVC(int (*)(word, void *, const char *, word), S_WTTSTAT)(1, reb, *rest ? rest : NULL, 0);
+  logf_line("stepstat: %08X", (unsigned)rc);
+}
+
 int qx_signals(const char *verb, char *rest) {
   if (strcmp(verb, "sleep") == 0) do_sleep(rest);
   else if (strcmp(verb, "signal") == 0) do_signal(rest);
@@ -198,6 +209,7 @@ int qx_signals(const char *verb, char *rest) {
   else if (strcmp(verb, "fdwait") == 0) do_fdwait(rest);
   else if (strcmp(verb, "split") == 0) do_split(rest);
   else if (strcmp(verb, "count") == 0) do_count(rest);
+  else if (strcmp(verb, "stepstat") == 0) do_stepstat(rest);
   else if (strcmp(verb, "nth") == 0) {
     /* nth K STATEMENT: the statement, only in the task "QELTASKK". */
     char *p = NULL;

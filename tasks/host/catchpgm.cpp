@@ -2,7 +2,9 @@
 // instruction, bus error, segmentation fault), in the kernel library's signal
 // handler on the faulting thread.
 //
-// The fault line goes to the log, then the task's traceback; then the task is
+// A fault of a task that walks a traceback goes back to the walk
+// (ht_handle_segv). Otherwise the fault line goes to the log with the
+// faulting frame's label, then the task's traceback; then the task is
 // deleted with its recovery armed, which leaves the faulting context for good
 // through the recovery point of the task's entry (vvtentr). There the task
 // takes the crash road and ends. A fault inside that handling comes back here
@@ -34,7 +36,7 @@ void log_line(const char *text) {
 }
 
 // "SEGMENTATION VIOLATION IN TASK [ QELTASK1 ]".
-void write_fault_line(WTTCB *t, int msg) {
+void write_fault_line(WTTCB *t, int msg, word sp, word ip) {
   char what[128];
   snprintf(what, sizeof what, "%s", vvtbmsg(msg));
   const char *in = vvtbmsg(16);
@@ -44,7 +46,16 @@ void write_fault_line(WTTCB *t, int msg) {
   wzstcat(line, -(int32_t)sizeof line, ' ', 4, what, (int32_t)strlen(what), in, (int32_t)strlen(in),
           t->name, nl, "]", 1);
   log_line(line);
-  log_line("Fault and traceback information not available");
+  // The faulting frame, labelled as the traceback labels it.
+  QELTBFRAME f;
+  if (sp && ip && vttrc_task(&f, t, sp, ip, 0) && vttrc_next(&f)) {
+    char label[256], text[300];
+    qeltb_label(label, sizeof label, &f);
+    snprintf(text, sizeof text, "Fault Occurred at [%s]", label);
+    log_line(text);
+  } else {
+    log_line("Fault and traceback information not available");
+  }
 }
 
 }  // namespace
@@ -58,21 +69,24 @@ extern "C" void catchpgm(int signo, siginfo_t *info, void *context) {
     ht_fault_say(" OUTSIDE ANY TASK - system exiting\n");
     _exit(1);
   }
+  // A fault inside a traceback walk goes back to the walk; it is no fault of
+  // the task's own program and is not counted.
+  if (ht_handle_segv(t, context)) return;
   int32_t n = (int32_t)++t->nestfault;
   if (n >= HT_NESTED_EXIT || n < 0) {
     ht_fault_say(" Recursive Segmentation Violations - system exiting\n");
     haexit(1);
   }
-  write_fault_line(t, fault_message(signo));
-  if (n == 1 && (vt_tgcb()->abortflags & HT_ABORT_TRACEBACK)) {
-    word sp = 0, ip = 0;
-    if (context) {
-      const mcontext_t &m = ((const ucontext_t *)context)->uc_mcontext;
-      sp = (word)m.gregs[REG_ESP];
-      ip = (word)m.gregs[REG_EIP];
-    }
-    vttrcbk(vt_id(t), "Task Traceback", 50, nullptr, sp, ip);
+  word sp = 0, ip = 0, fp = 0;
+  if (context) {
+    const mcontext_t &m = ((const ucontext_t *)context)->uc_mcontext;
+    sp = (word)m.gregs[REG_ESP];
+    ip = (word)m.gregs[REG_EIP];
+    fp = (word)m.gregs[REG_EBP];
   }
+  write_fault_line(t, fault_message(signo), sp, ip);
+  if (n == 1 && (vt_tgcb()->abortflags & HT_ABORT_TRACEBACK))
+    vttrcbk_ctx(vt_id(t), "Task Traceback", 50, nullptr, sp, ip, fp);
   // The process ends with at least 2 after a fault; a higher code that the
   // program set already is kept.
   VAGC *agc = va_agc();

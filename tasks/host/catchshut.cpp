@@ -31,4 +31,9 @@ extern "C" void catchshut(int signo, siginfo_t *, void *) {
   if (!t || (t->classflags & WTC_SYSTEM)) return;
   gcb_word(GCB_ATTN) = 0;
   gcb_word(GCB_ATTNCODE) = 0;
+  // A task in a hold is not marked for deletion here: the first request
+  // only notifies the main image, and whichever task happened to run when
+  // the signal came would otherwise be deleted as its hold ends. A second
+  // request deletes the kernel task through task signal 0, which defers
+  // itself while that task holds.
 }

@@ -148,9 +148,17 @@ TEST_P(Faults, FaultEndsOnlyTheTask) {
     join({&t});
     EXPECT_EQ(WTEAHERR, t.end.code) << c.what;
     EXPECT_EQ(c.crashes, vt_tgcb()->crashcount) << c.what;
-    std::vector<std::string> want;
-    if (*c.line) want = {c.line, "Fault and traceback information not available"};
-    EXPECT_EQ(want, lines) << c.what;
+    // The fault line, the faulting frame, then the task's traceback.
+    if (!*c.line) {
+      EXPECT_TRUE(lines.empty()) << c.what;
+      continue;
+    }
+    ASSERT_GE(lines.size(), 4u) << c.what;
+    EXPECT_EQ(c.line, lines[0]) << c.what;
+    EXPECT_EQ(0u, lines[1].find("Fault Occurred at [")) << lines[1];
+    EXPECT_EQ(']', lines[1].back()) << lines[1];
+    EXPECT_EQ("Task Traceback", lines[2]) << c.what;
+    EXPECT_EQ("", lines[3]) << c.what;
   }
   EXPECT_EQ("before,before,before,before,before", joined());
 }

@@ -1,0 +1,101 @@
+// The break hook htbreak in the task world, a task in a hold when a
+// shutdown signal comes, and the time texts of the step statistics.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <string>
+#include "world.h"
+#include "../../../tasks/vtlocal.h"
+
+using namespace world;
+
+TEST(StepTimes, TimeTexts) {
+  struct {
+    word s, ms;
+    int digits;
+    const char *want;
+  } cases[] = {
+      {0, 0, 2, "0.00"},       {0, 5, 2, "0.00"},          {0, 10, 2, "0.01"},
+      {1, 999, 2, "1.99"},     {0, 1500, 2, "1.50"},       {59, 0, 2, "59.00"},
+      {60, 0, 2, "1:00.00"},   {125, 250, 2, "2:05.25"},   {3600, 0, 2, "1:00:00.00"},
+      {3725, 7, 3, "1:02:05.007"}, {7, 123, 0, "7"},
+  };
+  char buf[32];
+  for (auto &c : cases) {
+    vvzfmttime(c.s, c.ms, buf, sizeof buf, c.digits);
+    EXPECT_STREQ(c.want, buf) << c.s << " " << c.ms;
+  }
+}
+
+struct Hooks : ::testing::TestWithParam<int> {
+  void SetUp() override { boot(GetParam()); }
+  void TearDown() override { shutdown(); }
+};
+
+word answer(word *record) {
+  note("signal " + std::to_string(record[0]));
+  return 0;
+}
+
+// With attention pending the hook handles it in the running task (task
+// signal 1 to its handler); without, it clears the attention hook word and
+// yields once a time slice expired, or steps the emulated Ctrl-C.
+TEST_P(Hooks, BreakHookActsOnWhatIsPending) {
+  Task t;
+  spawn(t, "USER", 5, [] {
+    wtspush(1, 1, answer);
+    gcb_word(GCB_ATTN) = 1;
+    htbreak(0);
+    note(gcb_word(GCB_ATTN) ? "still pending" : "handled");
+  });
+  join({&t});
+  EXPECT_EQ("signal 1,handled", joined());
+
+  log.clear();
+  WTTGCB *tg = vt_tgcb();
+  Task other;
+  spawn(other, "OTHER", 4, [] { note("other ran"); });
+  tg->flags |= WTG_TSLICE;
+  gcb_word(GCB_ATTNCODE) = 7;
+  htbreak(0);
+  note("back");
+  EXPECT_EQ(0u, gcb_word(GCB_ATTNCODE));
+  EXPECT_EQ(0u, tg->flags & WTG_TSLICE);
+  join({&other});
+  EXPECT_EQ("other ran,back", joined());
+
+  tg->hs.cntlc = {};
+  tg->hs.cntlc.active = 1;
+  tg->hs.cntlc.delaycd = 3;
+  tg->hs.cntlc.ebreak = 5;
+  htbreak(0);
+  EXPECT_EQ(2, tg->hs.cntlc.delaycd);  // one step of the emulation
+  tg->hs.cntlc = {};
+}
+
+// A shutdown signal that comes while a task holds does not mark the task
+// for deletion: it goes on once its hold ends.
+TEST_P(Hooks, HeldTaskGoesOnAfterAShutdownSignal) {
+  static sighandler_t before;
+  before = signal(SIGALRM, SIG_IGN);
+  Task t;
+  spawn(t, "HELD", 5, [] {
+    vt_hold();
+    catchshut(SIGTERM, nullptr, nullptr);
+    note(vt_tcb(1)->deferred & WTD_DELETE ? "marked" : "not marked");
+    vt_unhold();
+    note("went on");
+  });
+  join({&t});
+  EXPECT_EQ("not marked,went on", joined());
+  EXPECT_EQ(0u, t.end.code);
+  itimerval off = {};
+  setitimer(ITIMER_REAL, &off, nullptr);
+  signal(SIGALRM, before);
+  vt_tgcb()->hs.shutprog = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Hooks, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                           return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
+                         });
