@@ -98,6 +98,7 @@ struct zn_conv_impl {
   iconv_t cd;                // source to target
   iconv_t decode;            // source to 32-bit characters: finds where a character ends
   bool opened;               // cd and decode are open (made on the first conversion)
+  bool builtin;              // 32-bit characters and ASCII, ISO 8859-1 or Windows-1252: no iconv
   pthread_mutex_t lock;      // an iconv state serves one caller at a time
 };
 
@@ -114,6 +115,68 @@ static size_t char_length(zn_conv_impl *c, const char *in, size_t left) {
   // read is exactly the first character.
   if ((r != (size_t)-1 || errno == E2BIG) && ol == 0) return left - il;
   return 0;
+}
+
+// The three fixed single-byte encodings against 32-bit characters are
+// converted here, as iconv converts them, so that the path and name
+// converters every file open uses load no converter module.
+static const uint16_t cp1252_high[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+static bool single_byte(int number) {
+  return number == ZN_ENC_ASCII || number == ZN_ENC_LATIN1 || number == ZN_ENC_HOST;
+}
+
+// The character of byte b, or -1 when the encoding has none there.
+static int32_t sb_decode(int number, uint8_t b) {
+  if (b < 0x80) return b;
+  if (number == ZN_ENC_ASCII) return -1;
+  if (number == ZN_ENC_HOST && b < 0xA0) return cp1252_high[b - 0x80] ? cp1252_high[b - 0x80] : -1;
+  return b;
+}
+
+// The byte of character v, or -1.
+static int32_t sb_encode(int number, uint32_t v) {
+  if (v < 0x80) return (int32_t)v;
+  if (number == ZN_ENC_ASCII) return -1;
+  if (number == ZN_ENC_LATIN1) return v < 0x100 ? (int32_t)v : -1;
+  if (v >= 0xA0 && v < 0x100) return (int32_t)v;
+  for (int i = 0; i < 32; i++)
+    if (cp1252_high[i] && cp1252_high[i] == v) return 0x80 + i;
+  return -1;
+}
+
+static int builtin_run(zn_conv_impl *c, const uint8_t *ip, size_t il, uint8_t *op, size_t ol, size_t *consumed,
+                       size_t *produced, int *subst) {
+  const uint8_t *i0 = ip, *o0 = op;
+  int rc = 0;
+  if (c->src->number == ZN_ENC_CHAR32) {
+    while (il > 0) {
+      if (ol < 1) { rc = (int)ZN_CONV_ROOM; break; }
+      int32_t code = -1;
+      size_t skip = il < 4 ? il : 4;  // a cut character at the end goes whole
+      if (il >= 4) code = sb_encode(c->dst->number, (uint32_t)ip[0] | (uint32_t)ip[1] << 8 |
+                                                        (uint32_t)ip[2] << 16 | (uint32_t)ip[3] << 24);
+      if (code < 0) *op++ = c->dst->subst[0], *subst = 1;
+      else *op++ = (uint8_t)code;
+      ol--;
+      ip += skip;
+      il -= skip;
+    }
+  } else {
+    while (il > 0) {
+      if (ol < 4) { rc = (int)ZN_CONV_ROOM; break; }
+      int32_t v = sb_decode(c->src->number, *ip);
+      if (v < 0) memcpy(op, c->dst->subst, 4), *subst = 1;
+      else op[0] = (uint8_t)v, op[1] = (uint8_t)(v >> 8), op[2] = 0, op[3] = 0;
+      op += 4, ol -= 4;
+      ip++, il--;
+    }
+  }
+  *consumed = (size_t)(ip - i0);
+  *produced = (size_t)(op - o0);
+  return rc;
 }
 
 // Opens the converter's iconv states. Between two of the fixed encodings,
@@ -143,6 +206,8 @@ static int conv_run(zn_conv_impl *c, const char *src, size_t src_bytes, char *ds
   char *ip = (char *)src, *op = dst;
   size_t il = src_bytes, ol = room;
   int rc = 0;
+  if (c->builtin)
+    return builtin_run(c, (const uint8_t *)src, src_bytes, (uint8_t *)dst, room, consumed, produced, subst);
   if (!conv_open(c)) {
     *consumed = *produced = 0;
     return (int)ZN_NOSERVICE;
@@ -222,6 +287,7 @@ zn_converter *zn_converter_create(zn_handle *hh, int from, int to) {
   c->src = &c->srcbuf;
   c->dst = &c->dstbuf;
   c->cd = c->decode = (iconv_t)-1;
+  c->builtin = (from == ZN_ENC_CHAR32 && single_byte(to)) || (to == ZN_ENC_CHAR32 && single_byte(from));
   if (!(find_fixed(from) && find_fixed(to)) && !conv_open(c)) {
     free(c);
     return nullptr;

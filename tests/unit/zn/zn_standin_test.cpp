@@ -2,6 +2,7 @@
 // booted through "znBoot", reached only through the handle and its objects.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <iconv.h>
 #include <stdarg.h>
 #include <pthread.h>
 #include <setjmp.h>
@@ -546,6 +547,67 @@ INSTANTIATE_TEST_SUITE_P(Texts, ZnConv, ::testing::Values(
     ConvCase{"invalid utf-8", 20, 27, {0x41, 0xFF, 0x42}, as_bytes({0x41, 0xFFFD, 0x42}), SUBST},
     ConvCase{"utf-8 cut at the end", 20, 27, {0x41, 0xE2, 0x82}, as_bytes({0x41, 0xFFFD}), SUBST},
     ConvCase{"a byte above 127 in ascii", 28, 20, {0x80, 0x41}, {0xEF, 0xBF, 0xBD, 0x41}, SUBST}));
+
+// What glibc's iconv makes of one character: the output bytes, or nothing
+// when it refuses it.
+Bytes iconv_one(const char *to, const char *from, const Bytes &in) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, (iconv_t)-1) << from << " to " << to;
+  Bytes out(16);
+  char *ip = (char *)in.data(), *op = (char *)out.data();
+  size_t il = in.size(), ol = out.size();
+  size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == (size_t)-1 || il) return {};
+  out.resize(out.size() - ol);
+  return out;
+}
+
+TEST_F(Zn, SingleByteConvertersAgreeWithIconv) {
+  // The fixed single-byte encodings against 32-bit characters convert
+  // without iconv: every byte, and characters around each table's edges,
+  // come out as iconv gives them (a refused one as the substitution).
+  ASSERT_NE(boot(), nullptr);
+  struct Enc { int number; const char *name; } encs[] = {{28, "ASCII"}, {29, "ISO-8859-1"}, {62, "WINDOWS-1252"}};
+  std::vector<uint32_t> chars = {0x00, 0x41, 0x7F, 0x80, 0x81, 0x9F, 0xA0, 0xE9, 0xFF, 0x100, 0x152, 0x192,
+                                 0x2C6, 0x2013, 0x201A, 0x2022, 0x20AC, 0x2122, 0xD800, 0xFFFD, 0x10FFFF, 0x110000};
+  for (const Enc &e : encs) {
+    zn_converter *in = ops->converter_create(h, e.number, 27);
+    zn_converter *out = ops->converter_create(h, 27, e.number);
+    ASSERT_TRUE(in && out) << e.name;
+    for (int b = 0; b < 256; b++) {
+      Bytes want = iconv_one("UTF-32LE", e.name, {(uint8_t)b});
+      ConvResult r = run_conv(in, {(uint8_t)b}, 8);
+      if (want.empty()) {
+        EXPECT_EQ((uint32_t)r.rc, ZN_CONV_SUBST) << e.name << " byte " << b;
+        EXPECT_EQ(r.out, Bytes({0xFD, 0xFF, 0x00, 0x00})) << e.name << " byte " << b;
+      } else {
+        EXPECT_EQ(r.rc, 0) << e.name << " byte " << b;
+        EXPECT_EQ(r.out, want) << e.name << " byte " << b;
+      }
+    }
+    for (int b = 0x80; b < 0xA0; b++) chars.push_back(0x2000 + (uint32_t)b);
+    for (uint32_t v : chars) {
+      Bytes c = as_bytes({v});
+      Bytes want = iconv_one(e.name, "UTF-32LE", c);
+      ConvResult r = run_conv(out, c, 8);
+      if (want.empty()) {
+        EXPECT_EQ((uint32_t)r.rc, ZN_CONV_SUBST) << e.name << " U+" << std::hex << v;
+        EXPECT_EQ(r.out, Bytes({0x1A})) << e.name << " U+" << std::hex << v;
+      } else {
+        EXPECT_EQ(r.rc, 0) << e.name << " U+" << std::hex << v;
+        EXPECT_EQ(r.out, want) << e.name << " U+" << std::hex << v;
+      }
+    }
+    // A character cut at the end is one substitution; no room, no output.
+    ConvResult cut = run_conv(out, {0x41, 0, 0, 0, 0x42, 0}, 8);
+    EXPECT_EQ((uint32_t)cut.rc, ZN_CONV_SUBST) << e.name;
+    EXPECT_EQ(cut.out, Bytes({0x41, 0x1A})) << e.name;
+    EXPECT_EQ((uint32_t)run_conv(in, {0x41, 0x42}, 7).rc, ZN_CONV_ROOM) << e.name;
+    EXPECT_EQ(in->head.destroy(in), 0);
+    EXPECT_EQ(out->head.destroy(out), 0);
+  }
+}
 
 TEST_F(Zn, ConverterForAnUnknownEncodingIsNull) {
   ASSERT_NE(boot(), nullptr);
