@@ -18,6 +18,10 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qeldriver  # noqa: E402
+
 PAGES = 2000     # 4 KiB pages: writes long enough to be killed in
 PAGESIZE = 4096
 
@@ -27,12 +31,8 @@ def lib_line(work):
 
 
 def env_of(a, work):
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': work, 'LANG': 'C', 'LC_ALL': 'C',
-           'ZNPATH': a.zn}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-    return env
+    # The sanitizer variables only as this process has them: no defaults.
+    return qeldriver.qel_env(work, a.zn, sanitizer_defaults=False)
 
 
 def program(work, name, lines):

@@ -18,6 +18,10 @@ import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+import qeldriver  # noqa: E402
+
 NAME = r'QEL_work[0-9A-F]{4}%08X_' + re.escape(socket.gethostname()[:255])
 
 
@@ -46,15 +50,7 @@ def run(a, name, prog, opts=(), env_extra=None):
     path = os.path.join(work, 'prog.qel')
     with open(path, 'w') as f:
         f.write(prog.replace('@PROBE@', 'x %s %s --probe %s' % (sys.executable, os.path.abspath(__file__), parent)))
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': work, 'LANG': 'C', 'LC_ALL': 'C',
-           'ZNPATH': a.zn}
-    defaults = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
-                'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-        elif k in defaults:
-            env[k] = defaults[k]
+    env = qeldriver.qel_env(work, a.zn)
     env.update(env_extra or {})
     return work, parent, [a.qel, '-config', a.cfg, '-path', a.images, '-work', parent] + list(opts) + [path], env
 
