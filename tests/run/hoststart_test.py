@@ -5,7 +5,6 @@ descriptors that a case file cannot arrange (an inherited descriptor 5 with
 new session without a terminal). Each run lists the pre-assigned streams
 and the host layer's terminal; the expected lines must be there and the
 refused ones absent."""
-import argparse
 import os
 import re
 import subprocess
@@ -105,17 +104,7 @@ def no_terminal(a, failures):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    for o in ('--qel', '--zn', '--images', '--cfg', '--work'):
-        ap.add_argument(o, required=True)
-    a = ap.parse_args()
-    os.makedirs(a.work, exist_ok=True)
-    failures = []
-    for t in (inherited, fifos, no_terminal):
-        t(a, failures)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
+    return qeldriver.run_checks((inherited, fifos, no_terminal))
 
 
 if __name__ == '__main__':

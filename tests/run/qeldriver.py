@@ -1,11 +1,14 @@
 """What the whole-process drivers beside the case runner share: the
-environment qel runs in, the check that lines come in a given order, the
-failure report, and the run of qel under an unprivileged user id. A driver
-in a folder below this one puts this folder on its module path first."""
+environment qel runs in (the runner's too), their command lines, the check
+that lines come in a given order, the failure reports, the main of a driver
+of several checks, and the run of qel under an unprivileged user id. A
+driver in a folder below this one puts this folder on its module path
+first."""
 import argparse
 import os
 import shutil
 import subprocess
+import tempfile
 
 # The sanitizer settings of the test command (tools/setup.sh), used when the
 # environment gives none, so that a plain ctest run of the sanitizer build
@@ -17,6 +20,9 @@ SANITIZER_VARS = ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS')
 
 # The exit status that tells CTest a test was skipped (SKIP_RETURN_CODE).
 SKIP = 77
+
+# The options of a driver's command line that say more than their names.
+OPTION_HELP = {'--msg': "the build's message library"}
 
 # The user and group an unprivileged run drops to.
 UNPRIV_ID = 65534
@@ -62,15 +68,40 @@ def report(title, failures, out, err):
     return 1
 
 
+def arg_parser(*names, vehicle=False):
+    """A driver's command line: the required options names (such as --qel,
+    --zn, --images, --msg, --cfg, --work), and --vehicle (qel's last
+    argument, default -SETJMP) when vehicle is set."""
+    ap = argparse.ArgumentParser()
+    for o in names:
+        ap.add_argument(o, required=True, help=OPTION_HELP.get(o))
+    if vehicle:
+        ap.add_argument('--vehicle', default='-SETJMP')
+    return ap
+
+
+def finish(failures):
+    """Prints each failure on a FAIL line; the driver's exit status."""
+    for f in failures:
+        print('FAIL: ' + f)
+    return 1 if failures else 0
+
+
+def run_checks(checks):
+    """The whole of a driver of several checks, each check(a, failures): the
+    command line --qel --zn --images --cfg --work, the work folder made, and
+    the failures of them all."""
+    a = arg_parser('--qel', '--zn', '--images', '--cfg', '--work').parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    failures = []
+    for check in checks:
+        check(a, failures)
+    return finish(failures)
+
+
 def unpriv_args():
     """The command line of a driver that runs qel under an unprivileged id."""
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--qel', required=True)
-    ap.add_argument('--zn', required=True)
-    ap.add_argument('--images', required=True)
-    ap.add_argument('--msg', required=True, help="the build's message library")
-    ap.add_argument('--vehicle', default='-SETJMP')
-    return ap.parse_args()
+    return arg_parser('--qel', '--zn', '--images', '--msg', vehicle=True).parse_args()
 
 
 def unpriv_skip():
@@ -89,3 +120,26 @@ def run_unprivileged(a, work, prog):
     p = subprocess.run(cmd, cwd=work, env=qel_env(work, a.zn), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        timeout=30)
     return p, p.stdout.decode('utf-8', 'replace')
+
+
+def unpriv_main(title, prefix, test):
+    """The whole of a driver that runs qel under an unprivileged id: its
+    command line, the skip where such a run cannot be made, and a fresh
+    folder (mode 755) named from prefix in the system's temporary folder,
+    removed at the end, for test(a, work). test makes its files, runs qel
+    (run_unprivileged) and returns the process, its standard output and the
+    failures it found; a run that does not end with status 0 fails too."""
+    a = unpriv_args()
+    why = unpriv_skip()
+    if why:
+        print('SKIP: ' + why)
+        return SKIP
+    work = tempfile.mkdtemp(prefix=prefix)
+    try:
+        os.chmod(work, 0o755)
+        p, out, failures = test(a, work)
+        if p.returncode != 0:
+            failures.append('exit status %d, expected 0' % p.returncode)
+        return report(title, failures, out, p.stderr.decode('utf-8', 'replace'))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)

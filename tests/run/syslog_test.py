@@ -6,7 +6,6 @@ namespace whose /dev is a fresh tmpfs holding the few device nodes qel needs
 (bound from the real /dev) and the listener's socket, so that neither a
 syslog daemon's /dev/log nor another run is touched. Without the rights to
 make such a namespace the test is skipped (status 77) with the reason."""
-import argparse
 import os
 import socket
 import subprocess
@@ -67,13 +66,7 @@ def inside(a):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--qel', required=True)
-    ap.add_argument('--zn', required=True)
-    ap.add_argument('--images', required=True)
-    ap.add_argument('--msg', required=True, help="the build's message library")
-    ap.add_argument('--work', required=True)
-    ap.add_argument('--vehicle', default='-SETJMP')
+    ap = qeldriver.arg_parser('--qel', '--zn', '--images', '--msg', '--work', vehicle=True)
     ap.add_argument('--inside', action='store_true')
     a = ap.parse_args()
     if a.inside:

@@ -7,9 +7,7 @@ writes why into its output pipe and ends with 255. qel runs through setpriv
 as user and group 65534 in a fresh directory of the system's temporary
 folder; without root (or setpriv) the test is skipped with its reason."""
 import os
-import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
@@ -28,37 +26,30 @@ EXPECT = [
 ]
 
 
+def run_and_check(a, work):
+    """Makes the files and the program in work, runs it unprivileged and
+    checks its output."""
+    os.mkdir(os.path.join(work, 'locked'), 0o700)
+    with open(os.path.join(work, 'plain'), 'w') as f:
+        f.write('not a program\n')
+    os.chmod(os.path.join(work, 'plain'), 0o644)
+    with open(os.path.join(work, 'owneronly'), 'w') as f:
+        f.write('#!/bin/sh\necho ran\n')
+    os.chmod(os.path.join(work, 'owneronly'), 0o700)
+    prog = os.path.join(work, 'prog.qel')
+    with open(prog, 'w') as f:
+        f.write('x cd locked\nexec ./plain\nexec ./owneronly\n')
+    os.chmod(prog, 0o644)
+    p, out = qeldriver.run_unprivileged(a, work, prog)
+    lines = out.split('\n')
+    failures = qeldriver.lines_in_order(lines, [want.format(work=work) for want in EXPECT])
+    if 'ran' in lines:
+        failures.append('the program only its owner may run ran')
+    return p, out, failures
+
+
 def main():
-    a = qeldriver.unpriv_args()
-    why = qeldriver.unpriv_skip()
-    if why:
-        print('SKIP: ' + why)
-        return qeldriver.SKIP
-    work = tempfile.mkdtemp(prefix='qelunpriv.')
-    try:
-        os.chmod(work, 0o755)
-        os.mkdir(os.path.join(work, 'locked'), 0o700)
-        with open(os.path.join(work, 'plain'), 'w') as f:
-            f.write('not a program\n')
-        os.chmod(os.path.join(work, 'plain'), 0o644)
-        with open(os.path.join(work, 'owneronly'), 'w') as f:
-            f.write('#!/bin/sh\necho ran\n')
-        os.chmod(os.path.join(work, 'owneronly'), 0o700)
-        prog = os.path.join(work, 'prog.qel')
-        with open(prog, 'w') as f:
-            f.write('x cd locked\nexec ./plain\nexec ./owneronly\n')
-        os.chmod(prog, 0o644)
-        p, out = qeldriver.run_unprivileged(a, work, prog)
-        lines = out.split('\n')
-        failures = qeldriver.lines_in_order(lines, [want.format(work=work) for want in EXPECT])
-        if 'ran' in lines:
-            failures.append('the program only its owner may run ran')
-        if p.returncode != 0:
-            failures.append('exit status %d, expected 0' % p.returncode)
-        return qeldriver.report('host commands under an unprivileged id', failures, out,
-                                p.stderr.decode('utf-8', 'replace'))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    return qeldriver.unpriv_main('host commands under an unprivileged id', 'qelunpriv.', run_and_check)
 
 
 if __name__ == '__main__':

@@ -8,7 +8,6 @@ never a planted link; with nothing to reuse a new one follows note 17/122.
 Under FILELOCKS FAIL a refused lock leaves no new directory behind. The
 arrangements (a lock held by a live process, a link, another owner, times a
 second apart) are more than a case file can make."""
-import argparse
 import fcntl
 import glob
 import os
@@ -174,17 +173,7 @@ def refused_lock(a, failures):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == '--probe':
         return probe(sys.argv[2])
-    ap = argparse.ArgumentParser()
-    for o in ('--qel', '--zn', '--images', '--cfg', '--work'):
-        ap.add_argument(o, required=True)
-    a = ap.parse_args()
-    os.makedirs(a.work, exist_ok=True)
-    failures = []
-    for t in (made_and_removed, kept_without_workterm, reuse, nothing_to_reuse, refused_lock):
-        t(a, failures)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
+    return qeldriver.run_checks((made_and_removed, kept_without_workterm, reuse, nothing_to_reuse, refused_lock))
 
 
 if __name__ == '__main__':
