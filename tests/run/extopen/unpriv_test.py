@@ -67,9 +67,5 @@ def run_and_check(a, work):
     return p, out, failures
 
 
-def main():
-    return qeldriver.unpriv_main('disk opens under an unprivileged id', 'qelextpriv.', run_and_check)
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(qeldriver.unpriv_main('disk opens under an unprivileged id', 'qelextpriv.', run_and_check))

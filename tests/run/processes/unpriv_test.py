@@ -48,9 +48,5 @@ def run_and_check(a, work):
     return p, out, failures
 
 
-def main():
-    return qeldriver.unpriv_main('host commands under an unprivileged id', 'qelunpriv.', run_and_check)
-
-
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(qeldriver.unpriv_main('host commands under an unprivileged id', 'qelunpriv.', run_and_check))
