@@ -5,11 +5,14 @@ descriptors that a case file cannot arrange (an inherited descriptor 5 with
 new session without a terminal). Each run lists the pre-assigned streams
 and the host layer's terminal; the expected lines must be there and the
 refused ones absent."""
-import argparse
 import os
 import re
 import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qeldriver  # noqa: E402
 
 
 def run(a, name, prog, **kw):
@@ -18,15 +21,7 @@ def run(a, name, prog, **kw):
     path = os.path.join(work, 'prog.qel')
     with open(path, 'w') as f:
         f.write(prog)
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': work, 'LANG': 'C', 'LC_ALL': 'C',
-           'ZNPATH': a.zn}
-    defaults = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
-                'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-        elif k in defaults:
-            env[k] = defaults[k]
+    env = qeldriver.qel_env(work, a.zn)
     p = subprocess.run([a.qel, '-config', a.cfg, '-path', a.images, path], cwd=work, env=env,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, **kw)
     return p.returncode, p.stdout.decode('utf-8', 'replace').splitlines()
@@ -109,17 +104,7 @@ def no_terminal(a, failures):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    for o in ('--qel', '--zn', '--images', '--cfg', '--work'):
-        ap.add_argument(o, required=True)
-    a = ap.parse_args()
-    os.makedirs(a.work, exist_ok=True)
-    failures = []
-    for t in (inherited, fifos, no_terminal):
-        t(a, failures)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
+    return qeldriver.run_checks((inherited, fifos, no_terminal))
 
 
 if __name__ == '__main__':

@@ -10,13 +10,16 @@ wrote is the check of every round.
 Each round starts the writer, kills it after a random delay within the time
 a whole write takes (measured first, so that kills fall before, during and
 after the last close), then reads the member back with both seeds."""
-import argparse
 import os
 import random
 import signal
 import subprocess
 import sys
 import time
+
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qeldriver  # noqa: E402
 
 PAGES = 2000     # 4 KiB pages: writes long enough to be killed in
 PAGESIZE = 4096
@@ -27,12 +30,8 @@ def lib_line(work):
 
 
 def env_of(a, work):
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': work, 'LANG': 'C', 'LC_ALL': 'C',
-           'ZNPATH': a.zn}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-    return env
+    # The sanitizer variables only as this process has them: no defaults.
+    return qeldriver.qel_env(work, a.zn, sanitizer_defaults=False)
 
 
 def program(work, name, lines):
@@ -74,10 +73,7 @@ def whole(a, work, seeds):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    for o in ('--qel', '--zn', '--images', '--cfg', '--work'):
-        ap.add_argument(o, required=True)
-    ap.add_argument('--vehicle', default='-SETJMP')
+    ap = qeldriver.arg_parser('--qel', '--zn', '--images', '--cfg', '--work', vehicle=True)
     ap.add_argument('--kills', type=int, default=20)
     ap.add_argument('--budget', type=float, default=50.0, help='seconds for the kill rounds')
     ap.add_argument('--seed', type=int, default=None)
@@ -155,9 +151,7 @@ def main():
           'themselves; start-up %.3f s, whole write %.3f s' % (kills, stales, moved, completed, startup, full))
     if kills < min(a.kills, 5):
         failures.append('only %d kills in the time allowed' % kills)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
+    return qeldriver.finish(failures)
 
 
 if __name__ == '__main__':

@@ -13,6 +13,9 @@ import subprocess
 import sys
 import threading
 
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+import qeldriver  # noqa: E402
+
 STREAM_RE = re.compile(r'^(stdout|stderr|file\[(?P<path>[^\]]+)\])(?P<op>:|~:|!:|#\d+:|-lines:)\s?(?P<arg>.*)$')
 
 # The one line AddressSanitizer writes to standard error when a process
@@ -27,13 +30,6 @@ ASAN_SWAPCONTEXT_RE = re.compile(
 # the case whatever the case checks: a memory fault or undefined behaviour on
 # the road a case takes is a fault even when the exit status comes out right.
 SANITIZER_REPORT_RE = re.compile(r'^==\d+==ERROR: |: runtime error: ')
-
-# The sanitizer settings of the test command (tools/setup.sh), used when the
-# environment gives none, so that a plain ctest run of the sanitizer build
-# judges a case as the test command does. Leaks are not checked: the process
-# keeps its kernel objects to its end.
-SANITIZER_DEFAULTS = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
-                      'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
 
 # The vehicles a case may run in: user contexts (the system's default) and
 # threads. A case that runs in both gets option SETJMP (on, or off for threads)
@@ -465,13 +461,7 @@ def main():
         print('case error: %s' % e)
         return 2
 
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': work, 'LANG': 'C', 'LC_ALL': 'C',
-           'ZNPATH': a.zn}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-        elif a.sanitized and k in SANITIZER_DEFAULTS:
-            env[k] = SANITIZER_DEFAULTS[k]
+    env = qeldriver.qel_env(work, a.zn, sanitizer_defaults=a.sanitized)
     env.update(case['env'])
     for k in case['unset']:
         env.pop(k, None)

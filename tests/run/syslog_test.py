@@ -6,14 +6,16 @@ namespace whose /dev is a fresh tmpfs holding the few device nodes qel needs
 (bound from the real /dev) and the listener's socket, so that neither a
 syslog daemon's /dev/log nor another run is touched. Without the rights to
 make such a namespace the test is skipped (status 77) with the reason."""
-import argparse
 import os
 import socket
 import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import qeldriver  # noqa: E402
+
 NODES = ('null', 'zero', 'full', 'random', 'urandom')
 
 
@@ -34,16 +36,7 @@ def inside(a):
     prog = os.path.join(a.work, 'prog.qel')
     with open(prog, 'w') as f:
         f.write('rc 3\nput before\nfault\nput never\n')
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': a.work, 'LANG': 'C',
-           'LC_ALL': 'C', 'ZNPATH': a.zn}
-    # The sanitizer build's settings, as the case runner gives them.
-    defaults = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
-                'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-        elif k in defaults:
-            env[k] = defaults[k]
+    env = qeldriver.qel_env(a.work, a.zn)
     # The aborted run leaves its WORK directory: under the test's own folder.
     p = subprocess.run([a.qel, '-path', a.images, '-msg', a.msg, '-work', a.work, prog, '-abort', 'SYSLOG',
                         a.vehicle], cwd=a.work,
@@ -69,24 +62,11 @@ def inside(a):
         failures.append('the program went on after its fault')
     if p.returncode != 3:
         failures.append('exit status %d, expected 3' % p.returncode)
-    if failures:
-        print('FAIL: ABORT SYSLOG')
-        for f in failures:
-            print('  ' + f)
-        print('--- stdout:\n' + out)
-        print('--- stderr:\n' + p.stderr.decode('utf-8', 'replace'))
-        return 1
-    return 0
+    return qeldriver.report('ABORT SYSLOG', failures, out, p.stderr.decode('utf-8', 'replace'))
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--qel', required=True)
-    ap.add_argument('--zn', required=True)
-    ap.add_argument('--images', required=True)
-    ap.add_argument('--msg', required=True, help="the build's message library")
-    ap.add_argument('--work', required=True)
-    ap.add_argument('--vehicle', default='-SETJMP')
+    ap = qeldriver.arg_parser('--qel', '--zn', '--images', '--msg', '--work', vehicle=True)
     ap.add_argument('--inside', action='store_true')
     a = ap.parse_args()
     if a.inside:
@@ -97,7 +77,7 @@ def main():
     if probe.returncode != 0:
         print('SKIP: no private mount namespace can be made here: %s'
               % probe.stdout.decode('utf-8', 'replace').strip())
-        return SKIP
+        return qeldriver.SKIP
     p = subprocess.run(['unshare', '-m', sys.executable, os.path.abspath(__file__), '--inside',
                         '--qel', a.qel, '--zn', a.zn, '--images', a.images, '--msg', a.msg, '--work', a.work,
                         '--vehicle=' + a.vehicle])

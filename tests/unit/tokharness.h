@@ -1,13 +1,14 @@
 // Shared harness of the tests that hand a statement's tokens to option-word
 // parsers: a small tokenizer that reads as the session layer's does, the
-// token services of print-vector slots 2 to 4 over it, and a fixture that
-// boots a task world with a converter double and installs those services.
-// The tests differ only in what counts as a number token, which the caller
-// names.
+// token services of print-vector slots 2 to 4 over it, a fixture that boots
+// a task world with a converter double and the return-code subsystem
+// (RcWorld, also for tests that need no tokens), and one that installs the
+// token services over it (TaskWorld). The token tests differ only in what
+// counts as a number token, which the caller names.
 #pragma once
 #include "options.h"
 #include "supervisor.h"
-#include "world.h"
+#include "tasks/world.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,10 @@ inline int fake_nls;
 inline zn_converter fake_conv;
 inline zn_converter *fake_converter_create(zn_handle *, int, int) { return &fake_conv; }
 
-// A booted task world (user contexts) with the return-code subsystem and the
-// token services in the print vector; in_task runs a body in a task of its
-// own, so that each gets a fresh return-code list.
-class TaskWorld : public ::testing::Test {
+// A booted task world (user contexts) with the return-code subsystem;
+// in_task runs a body in a task of its own, so that each gets a fresh
+// return-code list.
+class RcWorld : public ::testing::Test {
  protected:
   void SetUp() override {
     world::boot(WT_MODE_CONTEXTS);
@@ -120,15 +121,8 @@ class TaskWorld : public ::testing::Test {
     h->ops = &ops;
     h->nls = &fake_nls;
     ASSERT_EQ(wrinit(), 0);
-    memset(printv, 0, sizeof printv);
-    printv[YP_STKAFTER] = qw((void *)tk_after);
-    printv[YP_STKQUOTED] = qw((void *)tk_quoted);
-    printv[YP_STKNUMBER] = qw((void *)tk_number);
-    savedpv = v_global_gcb_anchor[GCB_PRINTV];
-    v_global_gcb_anchor[GCB_PRINTV] = qw(printv);
   }
   void TearDown() override {
-    v_global_gcb_anchor[GCB_PRINTV] = savedpv;
     wrterm();
     zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
     h->ops = saved;
@@ -142,6 +136,25 @@ class TaskWorld : public ::testing::Test {
   }
   const zn_ops *saved = nullptr;
   zn_ops ops{};
+};
+
+// RcWorld with the token services in the print vector.
+class TaskWorld : public RcWorld {
+ protected:
+  void SetUp() override {
+    RcWorld::SetUp();
+    if (HasFatalFailure()) return;
+    memset(printv, 0, sizeof printv);
+    printv[YP_STKAFTER] = qw((void *)tk_after);
+    printv[YP_STKQUOTED] = qw((void *)tk_quoted);
+    printv[YP_STKNUMBER] = qw((void *)tk_number);
+    savedpv = v_global_gcb_anchor[GCB_PRINTV];
+    v_global_gcb_anchor[GCB_PRINTV] = qw(printv);
+  }
+  void TearDown() override {
+    v_global_gcb_anchor[GCB_PRINTV] = savedpv;
+    RcWorld::TearDown();
+  }
   word savedpv = 0;
 };
 

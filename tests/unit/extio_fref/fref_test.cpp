@@ -5,6 +5,7 @@
 #include "extio.h"
 #include "options.h"
 #include "world.h"
+#include "../tokharness.h"
 
 #include <gtest/gtest.h>
 #include "../extio_host/dbcs.h"
@@ -152,22 +153,13 @@ TEST(FrefTables, CarriageStrings) {
 
 // ---- In a task world ----
 
-int fake_nls;
-zn_converter fake_conv;
-zn_converter *fake_converter_create(zn_handle *, int, int) { return &fake_conv; }
-
-class Fref : public ::testing::Test {
+// A booted task world with the return-code subsystem (refusals' inserts go
+// to the task's return-code list), and a directory for the files made.
+class Fref : public tokharness::RcWorld {
  protected:
   void SetUp() override {
-    world::boot(WT_MODE_CONTEXTS);
-    // The return-code list needs a converter of the kernel library.
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    saved = h->ops;
-    ops = *saved;
-    ops.converter_create = fake_converter_create;
-    h->ops = &ops;
-    h->nls = &fake_nls;
-    ASSERT_EQ(wrinit(), 0);
+    RcWorld::SetUp();
+    if (HasFatalFailure()) return;
     char tmpl[] = "/tmp/xreftestXXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir = tmpl;
@@ -175,17 +167,9 @@ class Fref : public ::testing::Test {
   void TearDown() override {
     for (const std::string &f : made) unlink(f.c_str());
     rmdir(dir.c_str());
-    wrterm();
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    h->ops = saved;
-    h->nls = nullptr;
-    world::shutdown();
+    RcWorld::TearDown();
   }
-  void in_task(std::function<void()> fn) {
-    world::Task t;
-    world::spawn(t, "XREF", 5, fn);
-    world::join({&t});
-  }
+  void in_task(std::function<void()> fn) { RcWorld::in_task(fn, "XREF"); }
   static WTREB *env() { return vt_current()->curreb; }
   static std::string paths(const VX_FILEREF *f) {
     std::string s;
@@ -200,8 +184,6 @@ class Fref : public ::testing::Test {
     return wxasgn(n, reb ? reb : env(), dev, path.empty() ? nullptr : path.c_str(),
                   (int)path.size(), nullptr);
   }
-  const zn_ops *saved = nullptr;
-  zn_ops ops{};
   std::string dir;
   std::vector<std::string> made;
 };

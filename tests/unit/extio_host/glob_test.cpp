@@ -10,49 +10,30 @@
 #include <string>
 #include <vector>
 #include "../tasks/world.h"
+#include "../tokharness.h"
 #include "extio.h"
 #include "supervisor.h"
 
 namespace {
 
-// The return-code subsystem asks for converters; the world's library double
-// offers none.
-int fake_nls;
-zn_converter fake_conv;
-zn_converter *fake_converter_create(zn_handle *, int, int) { return &fake_conv; }
-
-class Glob : public ::testing::Test {
+// A booted task world with the return-code subsystem, and a directory of
+// three files for the patterns.
+class Glob : public tokharness::RcWorld {
  protected:
   std::string dir;
-  const zn_ops *saved = nullptr;
-  zn_ops ops{};
   void SetUp() override {
-    world::boot(WT_MODE_CONTEXTS);
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    saved = h->ops;
-    ops = *saved;
-    ops.converter_create = fake_converter_create;
-    h->ops = &ops;
-    h->nls = &fake_nls;
-    ASSERT_EQ(wrinit(), 0);
+    RcWorld::SetUp();
+    if (HasFatalFailure()) return;
     char t[] = "/tmp/hxglobtestXXXXXX";
     dir = mkdtemp(t);
     for (const char *n : {"a.x", "bb.x", "c.y"}) std::ofstream(dir + "/" + n) << n;
   }
   void TearDown() override {
-    wrterm();
-    zn_handle *h = qp<zn_handle>(gcb_word(GCB_ZNHANDLE));
-    h->ops = saved;
-    h->nls = nullptr;
-    world::shutdown();
+    RcWorld::TearDown();
     std::string cmd = "rm -rf '" + dir + "'";
     if (system(cmd.c_str())) {}
   }
-  void in_task(std::function<void()> fn) {
-    world::Task t;
-    world::spawn(t, "XGLOB", 5, fn);
-    world::join({&t});
-  }
+  void in_task(std::function<void()> fn) { RcWorld::in_task(fn, "XGLOB"); }
 };
 
 TEST_F(Glob, MatchAndNoMatch) {

@@ -8,7 +8,6 @@ never a planted link; with nothing to reuse a new one follows note 17/122.
 Under FILELOCKS FAIL a refused lock leaves no new directory behind. The
 arrangements (a lock held by a live process, a link, another owner, times a
 second apart) are more than a case file can make."""
-import argparse
 import fcntl
 import glob
 import os
@@ -17,6 +16,10 @@ import socket
 import subprocess
 import sys
 import time
+
+sys.dont_write_bytecode = True  # no compiled copy of qeldriver in the source folder
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
+import qeldriver  # noqa: E402
 
 NAME = r'QEL_work[0-9A-F]{4}%08X_' + re.escape(socket.gethostname()[:255])
 
@@ -46,15 +49,7 @@ def run(a, name, prog, opts=(), env_extra=None):
     path = os.path.join(work, 'prog.qel')
     with open(path, 'w') as f:
         f.write(prog.replace('@PROBE@', 'x %s %s --probe %s' % (sys.executable, os.path.abspath(__file__), parent)))
-    env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'HOME': work, 'LANG': 'C', 'LC_ALL': 'C',
-           'ZNPATH': a.zn}
-    defaults = {'ASAN_OPTIONS': 'detect_leaks=0:abort_on_error=0',
-                'UBSAN_OPTIONS': 'print_stacktrace=1:halt_on_error=1'}
-    for k in ('ASAN_OPTIONS', 'UBSAN_OPTIONS', 'LSAN_OPTIONS'):
-        if k in os.environ:
-            env[k] = os.environ[k]
-        elif k in defaults:
-            env[k] = defaults[k]
+    env = qeldriver.qel_env(work, a.zn)
     env.update(env_extra or {})
     return work, parent, [a.qel, '-config', a.cfg, '-path', a.images, '-work', parent] + list(opts) + [path], env
 
@@ -178,17 +173,7 @@ def refused_lock(a, failures):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == '--probe':
         return probe(sys.argv[2])
-    ap = argparse.ArgumentParser()
-    for o in ('--qel', '--zn', '--images', '--cfg', '--work'):
-        ap.add_argument(o, required=True)
-    a = ap.parse_args()
-    os.makedirs(a.work, exist_ok=True)
-    failures = []
-    for t in (made_and_removed, kept_without_workterm, reuse, nothing_to_reuse, refused_lock):
-        t(a, failures)
-    for f in failures:
-        print('FAIL: ' + f)
-    return 1 if failures else 0
+    return qeldriver.run_checks((made_and_removed, kept_without_workterm, reuse, nothing_to_reuse, refused_lock))
 
 
 if __name__ == '__main__':
