@@ -103,6 +103,19 @@ extern "C" int wcclose(void *handle, word flags) {
     int mc = 0;
     if (hm == WC_UPDATE && m->updates == 0) {
       if (!unusable) {
+        // The member's modified pages go out through the update file before
+        // it turns back to input: the input file could not write them later,
+        // and a last close in input mode writes none, so they would be lost
+        // behind a header that counts them. Nothing can be discarded while
+        // other handles are open, so this holds when abandoning too.
+        bool written = (m->fflags & WCPF_F_WRITTEN) != 0;
+        int f = wc_force_all(h);
+        if (f) rc = f;
+        if (!written && (m->fflags & WCPF_F_WRITTEN) && m->header) {
+          double t = wzdttme();  // as at 4, for the pages written just now
+          memcpy(m->header->modified, &t, 8);
+          m->fflags |= WCPF_F_DIRTY;
+        }
         if (m->fflags & WCPF_F_DIRTY) {
           int w = vc_hdr_write(m);
           m->fflags &= ~WCPF_F_DIRTY;

@@ -120,6 +120,8 @@ int reopen_reader(OpenState &s, WCPF *reader, void *task, WC_OPENREQ *req) {
     void *pre = nullptr;
     int rc = row->preopen(&pre, m, task, reader->mpath, reader->mpathlen, 0x10000008u, req);
     if (rc) return rc;
+    // The open below builds an engine file of its own: the reserved block
+    // holds no file and goes back through close rather than being lost.
     if (pre && row->close) row->close(pre, 0);
   }
   vtsgt(&reader->pagesem, 0);

@@ -498,6 +498,12 @@ static inline HC_FCB *hc_fcb(const void *p) { return qel_block<HC_FCB>(p, "HC_FC
 int hc_disk_open(void **file, WCPF *member, void *task, const char *path, int32_t len, word mode,
                  WC_OPENREQ *req);
 int hc_disk_close(void *file, word flags);
+// Reserves an engine file before an open (the access check only); the open
+// builds its own block, so the reserved one goes back through close.
+int hc_disk_preopen(void **file, WCPF *member, void *task, const char *path, int32_t len, word mode,
+                    WC_OPENREQ *req);
+// Input to update or back, by a close and a new open of the member file.
+int hc_disk_change_omode(void **file, void *task, word oldmode, word newmode);
 int hc_disk_change_owner(void *file, WCPF *member);
 int hc_disk_read_uhb(void *file, void *buffer, int32_t len);
 int hc_disk_write_uhb(void *file, const void *header, int32_t len);

@@ -8,6 +8,7 @@ namespace {
 constexpr HC_ROW hc_disk_row() {
   HC_ROW r{};
   r.open = hc_disk_open;
+  r.change_omode = hc_disk_change_omode;
   r.change_owner = hc_disk_change_owner;
   r.close = hc_disk_close;
   r.read_page = hc_disk_read_page;
@@ -23,11 +24,12 @@ constexpr HC_ROW hc_disk_row() {
   r.readlib = hc_disk_readlib;
   r.closelib = hc_disk_closelib;
   r.validate_member = hc_disk_validate_member;
+  r.preopen = hc_disk_preopen;
   return r;
 }
 }  // namespace
 
-// Row 0 holds the disk engine's open, close, page, header, path and listing
-// services; the slots it does not fill yet stay null, and every caller tests
-// them.
+// Row 0 holds the disk engine's preopen, open, change of mode, close, page,
+// header, path and listing services; the slots it does not fill yet stay
+// null, and every caller tests them.
 HC_ROW hc_vector[HC_ROWS] = {hc_disk_row()};
