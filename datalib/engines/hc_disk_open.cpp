@@ -81,7 +81,7 @@ extern "C" int hc_disk_open(void **file, WCPF *member, void *task, const char *p
   if (!file) return WCEBDPTR;
   *file = nullptr;
   if (!path || len <= 0 || len > VC_PATHBUF) return WCEIOERR;
-  if ((mode & 0x80000000u) && htchauth(path, len, (int)(mode & 0xBu), qw(task)) != 0) return WCENATHM;
+  if (int rc = hc_disk_check_access(member, task, path, len, mode)) return rc;
   HC_GCB *h = hc_gcb();
   zn_extension *x = h ? h->znelm : nullptr;
   zn_elm_ops *ops = x ? (zn_elm_ops *)x->ops : nullptr;

@@ -12,10 +12,7 @@ extern "C" int hc_disk_preopen(void **file, WCPF *member, void *task, const char
   if (!file) return WCEBDPTR;
   *file = nullptr;
   if (!path || len <= 0 || len > VC_PATHBUF) return WCEIOERR;
-  const WC_MEMBER *id = member ? (const WC_MEMBER *)(const void *)member->identity : nullptr;
-  if ((mode & 0x80000000u) && (!id || !(id->flags & 0x60800u)) &&
-      htchauth(path, len, (int)(mode & 0xBu), qw(task)) != 0)
-    return WCENATHM;
+  if (int rc = hc_disk_check_access(member, task, path, len, mode)) return rc;
   WMPOOL *pool = vc_gpool();
   HC_FCB *b = (HC_FCB *)vc_take(pool, sizeof(HC_FCB));
   if (!b) return W_ENOMEM;

@@ -36,3 +36,14 @@ struct HC_WRETRY {
 };
 uint32_t hc_write_retry(void *arg);
 static inline bool hc_disk_full(int e) { return e == ENOSPC || e == EDQUOT || e == EFBIG; }
+
+// The host access check of an open: asked for by bit 31 of the mode word, and
+// waived when the member identity carries one of the flags 0x60800 (work-type
+// libraries and those assigned without identity checks). 0, or WCENATHM.
+static inline int hc_disk_check_access(const WCPF *member, void *task, const char *path, int32_t len,
+                                       word mode) {
+  if (!(mode & 0x80000000u)) return 0;
+  const WC_MEMBER *id = member ? (const WC_MEMBER *)(const void *)member->identity : nullptr;
+  if (id && (id->flags & 0x60800u)) return 0;
+  return htchauth(path, len, (int)(mode & 0xBu), qw(task)) != 0 ? (int)WCENATHM : 0;
+}

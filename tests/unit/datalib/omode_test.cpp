@@ -199,7 +199,7 @@ TEST_F(Omode, ChangeWithoutStorageOrFileChangesNothing) {
 // Preopen: the host check only when bit 31 asks and the member identity
 // does not waive it; a refusal gives WCENATHM and no block; otherwise a
 // block with its eye-catcher and no file, which close gives back.
-TEST_F(Omode, PreopenChecksAccessAndReservesABlock) {
+TEST_F(Omode, OpenAndPreopenCheckAccessAndPreopenReservesABlock) {
   struct Case {
     const char *name;
     word mode;
@@ -225,6 +225,15 @@ TEST_F(Omode, PreopenChecksAccessAndReservesABlock) {
     memcpy(m.identity, &id, 64);
     auth_calls = 0;
     auth_answer = c.answer;
+    // The disk engine's open makes the same check first.
+    auth_calls = 0;
+    void *o = nullptr;
+    EXPECT_EQ(c.rc, hc_disk_open(&o, c.member ? &m : nullptr, nullptr, path.c_str(), (int32_t)path.size(),
+                                 c.mode, nullptr))
+        << "open";
+    EXPECT_EQ(c.calls, auth_calls) << "open";
+    if (o) EXPECT_EQ(0, hc_disk_close(o, 0));
+    auth_calls = 0;
     int32_t base = inuse();
     void *f = (void *)1;
     EXPECT_EQ(c.rc, hc_disk_preopen(&f, c.member ? &m : nullptr, nullptr, path.c_str(),
