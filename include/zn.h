@@ -16,7 +16,8 @@
 // later one. The names are those of the members of zn_ops below and of the
 // object operations ("event_create", "thread_create", "pool_alloc",
 // "config_get", "ext:znelm", ...). A failing operation returns its failure
-// value (null, non-zero status) exactly as a real failure would.
+// value (null, non-zero status) exactly as a real failure would. The
+// system's own failure points ask the same rules through test_fail.
 #pragma once
 #include "qel.h"
 #include <signal.h>
@@ -378,6 +379,9 @@ struct zn_ops {
   word (*memtrace_register)(zn_handle *h, const void *record);
   int (*memtrace_unregister)(zn_handle *h, word handle);
   int (*memtrace_write)(zn_handle *h, word handle, const void *record);
+  // Test hook for the system's own failure points: 1 when the library's test
+  // configuration (ZNTEST_FAIL) makes the named point fail now, else 0.
+  int (*test_fail)(zn_handle *h, const char *point);
 };
 enum : uint32_t { ZN_MTR_LAKES = 0x1u, ZN_MTR_POOLS = 0x2u, ZN_MTR_RECORD = 256u };
 

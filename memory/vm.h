@@ -46,6 +46,7 @@ void *vmalloc_kibbles(WMPOOL *, uint32_t, uint32_t);
 void vmfree_kibbles(WMPOOL *, void *, uint32_t, uint32_t);
 void *vmalloc_debug(WMPOOL *, uint32_t, uint32_t);
 void vmfree_debug(WMPOOL *, void *, uint32_t, uint32_t);
+int hmtfail(const char *point);
 void *vmalloc_mmap(WMPOOL *, uint32_t, uint32_t);
 void vmfree_mmap(WMPOOL *, void *, uint32_t, uint32_t);
 void *vmalloc_znm(WMPOOL *, uint32_t, uint32_t);

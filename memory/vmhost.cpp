@@ -2,6 +2,7 @@
 // fixed-address descriptor ranges that give the debugging allocator blocks
 // followed by an unmapped guard page.
 #include "vm.h"
+#include "zn.h"
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,6 +12,13 @@ extern "C" void *hmgmem(uint32_t length, uint32_t *flags) {
   if (p == MAP_FAILED) return nullptr;
   if (flags) *flags = VM_KNOWNZERO;
   return p;
+}
+
+// Whether the kernel library's test configuration fails the named point of
+// the memory manager now (its test hook; 0 without a library or hook).
+extern "C" int hmtfail(const char *point) {
+  zn_handle *h = gcb_ptr<zn_handle>(GCB_ZNHANDLE);
+  return h && h->ops && h->ops->test_fail ? h->ops->test_fail(h, point) : 0;
 }
 
 extern "C" int hmfmem(void *addr, uint32_t length) {

@@ -40,7 +40,8 @@ extern "C" void *vvmgpudl(WMPOOL *pool, uint32_t *length, uint32_t flags, uint32
   void *a = nullptr;
   VMLAKE *lake = nullptr;
   uint32_t fl = flags & (WM_ZERO | WM_NORECL), got = 0;
-  if (pud) {
+  // "vm_puddle" in ZNTEST_FAIL: the oceans have nothing for this puddle.
+  if (pud && !hmtfail("vm_puddle")) {
     a = vvmgpage(pool->ocean, &lake, n, &fl, &got);
     if (!a && (pool->ocean == VMO_SYSTEM || pool->ocean == VMO_TRNSIENT)) {
       fl = (flags & WM_ZERO) | WM_NORECL;

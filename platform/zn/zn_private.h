@@ -62,6 +62,7 @@ static inline zn_handle_impl *zn_impl(zn_handle *h) { return (zn_handle_impl *)h
 // The test hook (ZNTEST_FAIL): non-zero when the named operation must fail now.
 ZN_HIDDEN void zn_hook_init(void);
 ZN_HIDDEN int zn_hook_fail(const char *op);
+ZN_HIDDEN int zn_test_fail(zn_handle *h, const char *point);
 // The operation log (ZNTEST_LOG): one line per notable operation, never a
 // configuration value.
 ZN_HIDDEN void zn_log(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

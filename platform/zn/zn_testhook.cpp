@@ -85,3 +85,10 @@ void zn_log(const char *fmt, ...) {
   (void)w;
   close(fd);
 }
+
+// The operation behind zn_ops.test_fail: the system asks it at failure
+// points of its own (the memory manager before each new puddle), so that a
+// test fails them by name as it fails the library's operations.
+int zn_test_fail(zn_handle *, const char *point) {
+  return point && zn_hook_fail(point);
+}

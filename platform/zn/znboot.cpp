@@ -45,6 +45,7 @@ const zn_ops zn_ops_table = {
   zn_memtrace_register,
   zn_memtrace_unregister,
   zn_memtrace_write,
+  zn_test_fail,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores

@@ -95,9 +95,17 @@ extern "C" int ht_final_init(WTTCB *t) {
     if (pthread_attr_setstacksize(&a, t->stacksize) != 0) fatal("pthread_attr_setstacksize");
     if (pthread_attr_setdetachstate(&a, PTHREAD_CREATE_DETACHED) != 0)
       fatal("pthread_attr_setdetachstate");
+    __atomic_store_n(&h->entered, 0, __ATOMIC_SEQ_CST);
     if (pthread_create(&id, &a, thread_start, t) != 0) fatal("pthread_create");
     if (pthread_attr_destroy(&a) != 0) fatal("pthread_attr_destroy");
     t->thread = (word)id;
+    // The global control block lives in the kernel thread's frame: a thread
+    // still setting itself up when a fatal road ends the kernel thread would
+    // read freed stack. So the creator goes on only once the new thread has
+    // done its set-up and waits for the run token, which reads only its own
+    // task block.
+    while (__atomic_load_n(&h->entered, __ATOMIC_SEQ_CST) == 0)
+      syscall(SYS_futex, &h->entered, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
     return 0;
   }
   getcontext(&h->ctx);
@@ -138,6 +146,11 @@ extern "C" int htenter(WTTCB *t) {
     ht_set_thread_tcb(t);
     bktThreadInit(vt_tgcb()->mainthread);
     zntSetSignalHandlers(gcb_ptr<void>(GCB_SIGHANDLERS));
+    bkzfloat();
+    HTHOST *h = ht_host(t);
+    __atomic_store_n(&h->entered, 1, __ATOMIC_SEQ_CST);
+    syscall(SYS_futex, &h->entered, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    return htwait_to_run(t);
   }
   bkzfloat();
   return htwait_to_run(t);

@@ -10,6 +10,8 @@ struct HTHOST {
                            // null until the task has run (htswap.S)
   pthread_cond_t cond;     // thread mode: a split task's waits for its events
   int wake;                // thread mode: the run token's wake-up word (a futex)
+  int entered;             // thread mode: 1 once the new thread no longer reads the
+                           // kernel thread's blocks on its own (a futex; ht_final_init waits)
   void *asan_fake;         // sanitizer build: the fiber's fake stack
   const void *asan_bottom; // sanitizer build: MAIN's own stack, learned at its first switch
   size_t asan_size;

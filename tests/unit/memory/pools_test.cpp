@@ -113,6 +113,31 @@ TEST_F(Pools, FixedElementsInAddressOrderAndReuse) {
   EXPECT_EQ(first + 12, qw(vmalloc_handler(p, 12, 0)));
 }
 
+// A puddle the storage layers cannot give (the library's test hook refuses
+// it): creation answers W_ENOMEM and leaves nothing linked or charged; a
+// full pool that cannot grow answers 0 and keeps what it has.
+TEST_F(Pools, RefusedPuddleFailsCreationAndGrowthCleanly) {
+  WMPOOL *first = g()->pools;
+  uint32_t pudbytes = g()->pudbytes;
+  word inuse = vm_harness::meminuse;
+  WMPOOL *p = nullptr;
+  vm_harness::refuse_puddles = 1;
+  EXPECT_EQ(W_ENOMEM, wmtpcf(&p, 356, 15, 15, 0x102, (void *)1));
+  EXPECT_EQ(nullptr, p);
+  EXPECT_EQ(first, g()->pools);
+  EXPECT_EQ(pudbytes, g()->pudbytes);
+  EXPECT_EQ(inuse, vm_harness::meminuse);
+  ASSERT_EQ(0, wmtpcf(&p, 356, 15, 15, 0x102, (void *)1));
+  ASSERT_NE(nullptr, p);
+  for (int i = 0; i < 17; i++) ASSERT_NE(nullptr, vmalloc_handler(p, 356, 0)) << i;
+  EXPECT_EQ(1u, p->pudcount);
+  vm_harness::refuse_puddles = 1;
+  EXPECT_EQ(nullptr, vmalloc_handler(p, 356, 0));
+  EXPECT_EQ(1u, p->pudcount);
+  EXPECT_NE(nullptr, vmalloc_handler(p, 356, 0));
+  EXPECT_EQ(2u, p->pudcount);
+}
+
 TEST_F(Pools, NofreeBumpsMovesOnAndResets) {
   WMPOOL *p = make(1024, 4096, WM_NOFRE);
   word base = qw(p->puds.first->addr);

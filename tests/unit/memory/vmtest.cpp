@@ -12,6 +12,7 @@ WTTCB vm_harness::main;
 WTREB vm_harness::host;
 word vm_harness::memlimit, vm_harness::meminuse;
 bool vm_harness::have_inuse;
+int vm_harness::refuse_puddles;
 std::vector<std::string> vm_harness::console;
 std::vector<int> vm_harness::messages;
 
@@ -38,6 +39,12 @@ static int fake_config_get(zn_handle *, const zn_char32 *name, int len, int type
   return 0;
 }
 
+static int fake_test_fail(zn_handle *, const char *point) {
+  if (strcmp(point, "vm_puddle") || vm_harness::refuse_puddles <= 0) return 0;
+  vm_harness::refuse_puddles--;
+  return 1;
+}
+
 static zn_ops fake_ops;
 static zn_handle fake_handle;
 
@@ -52,6 +59,8 @@ void vm_harness::boot(bool with_inuse) {
   messages.clear();
   memset(&fake_ops, 0, sizeof fake_ops);
   fake_ops.config_get = fake_config_get;
+  fake_ops.test_fail = fake_test_fail;
+  refuse_puddles = 0;
   memset(&fake_handle, 0, sizeof fake_handle);
   fake_handle.ops = &fake_ops;
   v_global_gcb_anchor = gcb;

@@ -15,6 +15,7 @@ struct vm_harness {
   static WTREB host;
   static word memlimit, meminuse;
   static bool have_inuse;
+  static int refuse_puddles;  // the library's test hook refuses this many next puddles
   static std::vector<std::string> console;   // texts of slot 58
   static std::vector<int> messages;          // numbers of slot 12 (component 14)
   // Boots the memory manager afresh; with_inuse false leaves the library

@@ -450,6 +450,19 @@ TEST_F(Zn, HookFailsCreationsAndExtensions) {
   ev->head.destroy(ev);
 }
 
+// The system's own failure points are named in the same rules; each point
+// counts its own calls, and a point no rule names never fails.
+TEST_F(Zn, TestHookAnswersForTheSystemsPoints) {
+  EnvVar e("ZNTEST_FAIL", "vm_puddle:2,pool_alloc");
+  ASSERT_NE(boot(), nullptr);
+  ASSERT_NE(ops->test_fail, nullptr);
+  EXPECT_EQ(ops->test_fail(h, "vm_puddle"), 0);
+  EXPECT_EQ(ops->test_fail(h, "vm_lake"), 0);
+  EXPECT_EQ(ops->test_fail(h, "vm_puddle"), 1);
+  EXPECT_EQ(ops->test_fail(h, "vm_puddle"), 0);
+  EXPECT_EQ(ops->test_fail(h, nullptr), 0);
+}
+
 // ---- national language: converters and measure ----
 
 using Bytes = std::vector<uint8_t>;
