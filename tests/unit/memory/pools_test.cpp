@@ -420,6 +420,40 @@ TEST_F(Pools, CheckedFreeOfACachedRunIsADoubleFree) {
   EXPECT_EQ(0, wmpoold(p));
 }
 
+// Length-keeping blocks: a freed block, whatever length the free passes,
+// goes back by its header's size, and the next request of that size takes
+// it again; the counts follow exactly.
+TEST_F(Pools, LengthKeepingBlocksComeBackByTheirHeader) {
+  struct { uint32_t req, taken; } cases[] = {
+      {1, 16}, {8, 16}, {9, 32}, {120, 128}, {248, 256}, {249, 512},
+      {1000, 1024}, {4088, 4096}, {4089, 4352},
+  };
+  for (auto &c : cases) {
+    WMPOOL *p = make(16384, 16384, 0);
+    char *a = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
+    ASSERT_NE(nullptr, a) << c.req;
+    EXPECT_EQ(c.taken, ((word *)a)[-2]) << c.req;
+    EXPECT_EQ((int32_t)c.taken, p->inuse) << c.req;
+    uint32_t kib = p->kibbytes, info[3];
+    ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
+    uint32_t free_before = info[1];
+    memset(a, 0x5A, c.req);
+    vmfree_handler(p, a, 7, WM_KEEPL);  // the header, not the length, counts
+    EXPECT_EQ(0, p->inuse) << c.req;
+    if (c.taken <= 256) EXPECT_EQ(kib + c.taken, p->kibbytes) << c.req;
+    ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
+    EXPECT_EQ(free_before + c.taken, info[1]) << c.req;
+    char *b = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
+    EXPECT_EQ(a, b) << c.req;
+    EXPECT_EQ(c.taken, ((word *)b)[-2]) << c.req;
+    EXPECT_EQ(0u, ((word *)b)[-1]) << c.req;
+    EXPECT_EQ((int32_t)c.taken, p->inuse) << c.req;
+    if (c.taken <= 256) EXPECT_EQ(kib, p->kibbytes) << c.req;
+    vmfree_handler(p, b, c.req, WM_KEEPL);
+    EXPECT_EQ(0, wmpoold(p));
+  }
+}
+
 TEST_F(Pools, FlushAndMergeSeeTheCachedRuns) {
   WMPOOL *p = make(1024, 65536, 0);
   std::vector<char *> b;
