@@ -286,13 +286,23 @@ __attribute__((noinline)) static void free_slow(WMPOOL *pool, char *a, uint32_t 
   uint32_t f = flags | pool->flags;
   VM_GCB *g = vm_g();
   vm_plock(pool);
+  bool check = !pool->debug && (g->dbgsw & VMD_SCANFREES);
   if (f & WM_KEEPL) {
     a -= 8;
+    // A header lying in free storage is a second free: freeing wrote over
+    // it, so its size cannot be trusted.
+    if (check) {
+      vm_runs_drain(pool);
+      if (vm_chain_covers(pool->chain, qw(a))) {
+        vm_punlock(pool);
+        vm_badfree(pool, VM_MSG_OVERLAP);
+        return;
+      }
+    }
     length = ((word *)a)[0];
   }
   if (length == 0) length = 1;
   uint32_t sz;
-  bool check = !pool->debug && (g->dbgsw & VMD_SCANFREES);
   if (length <= 256) {
     if (check && !vm_in_puddle(pool, a)) {
       vm_punlock(pool);
