@@ -440,7 +440,9 @@ TEST_F(Pools, LengthKeepingBlocksComeBackByTheirHeader) {
     memset(a, 0x5A, c.req);
     vmfree_handler(p, a, 7, WM_KEEPL);  // the header, not the length, counts
     EXPECT_EQ(0, p->inuse) << c.req;
-    if (c.taken <= 256) EXPECT_EQ(kib + c.taken, p->kibbytes) << c.req;
+    if (c.taken <= 256) {
+      EXPECT_EQ(kib + c.taken, p->kibbytes) << c.req;
+    }
     ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
     EXPECT_EQ(free_before + c.taken, info[1]) << c.req;
     char *b = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
@@ -448,7 +450,9 @@ TEST_F(Pools, LengthKeepingBlocksComeBackByTheirHeader) {
     EXPECT_EQ(c.taken, ((word *)b)[-2]) << c.req;
     EXPECT_EQ(0u, ((word *)b)[-1]) << c.req;
     EXPECT_EQ((int32_t)c.taken, p->inuse) << c.req;
-    if (c.taken <= 256) EXPECT_EQ(kib, p->kibbytes) << c.req;
+    if (c.taken <= 256) {
+      EXPECT_EQ(kib, p->kibbytes) << c.req;
+    }
     vmfree_handler(p, b, c.req, WM_KEEPL);
     EXPECT_EQ(0, wmpoold(p));
   }
@@ -474,7 +478,9 @@ TEST_F(Pools, SecondFreeOfALengthKeepingBlockIsReported) {
     char *a = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
     char *keep = (char *)vmalloc_handler(p, 100, 0);  // a busy neighbour
     vmfree_handler(p, a, c.req, WM_KEEPL);
-    if (c.others) ASSERT_TRUE(p->chain & 1);
+    if (c.others) {
+      ASSERT_TRUE(p->chain & 1);
+    }
     g()->dbgsw |= VMD_SCANFREES;
     vm_harness::messages.clear();
     uint32_t info[3];
