@@ -113,8 +113,7 @@ static inline void small_unlock(WMPOOL *pool) {
 
 // The small path of a thread-safe pool: the same list taken under the
 // pool's mutex, held only for the pop; an empty list goes the slow way.
-__attribute__((noinline)) static void *alloc_small_locked(WMPOOL *pool, uint32_t length,
-                                                          uint32_t flags) {
+static inline void *alloc_small_locked(WMPOOL *pool, uint32_t length, uint32_t flags) {
   small_lock(pool);
   void *a = take_small(pool, vm_klog(length));
   small_unlock(pool);
@@ -235,7 +234,7 @@ static inline void give_small(WMPOOL *pool, char *a, uint32_t length) {
   pool->inuse -= (int32_t)(16u << k);
 }
 
-__attribute__((noinline)) static void free_small_locked(WMPOOL *pool, char *a, uint32_t length) {
+static inline void free_small_locked(WMPOOL *pool, char *a, uint32_t length) {
   small_lock(pool);
   give_small(pool, a, length);
   small_unlock(pool);
