@@ -143,6 +143,7 @@ void vm_runs_boot(void);  // every slot free: the memory manager starts
 
 // Free chain internals exposed to the layers above it.
 uint32_t vm_chain_bytes(word chain);
+bool vm_chain_covers(word chain, word a);  // a lies inside a free run
 uint32_t vm_chain_count(word chain);
 uint32_t vm_chain_largest(word chain);
 bool vm_chain_check(word chain);

@@ -794,6 +794,36 @@ extern "C" void vvmcfre(WMPOOL *pool, void *addr, uint32_t length, uint32_t flag
   }
 }
 
+namespace {
+// The run of tree t that starts at or below a, or 0.
+word at_or_below(word t, word a) {
+  word best = 0;
+  while (t) {
+    if (a < t) t = N(t)->l;
+    else {
+      best = t;
+      t = N(t)->r;
+    }
+  }
+  return best;
+}
+}  // namespace
+
+// True when address a lies inside a free run of the chain.
+extern "C" bool vm_chain_covers(word chain, word a) {
+  word r;
+  if (!isdir(chain)) {
+    r = at_or_below(chain, a);
+  } else {
+    dirhdr *d = dir_of(chain);
+    uint32_t b = dir_find(d, a);
+    r = at_or_below(droot(d)[b], a);
+    // A run that starts in an earlier range may reach into this one.
+    while (!r && b > 0) r = droot(d)[--b] ? highest(droot(d)[b]) : 0;
+  }
+  return r && a < r + len(N(r));
+}
+
 extern "C" void vm_chain_drop(word *chain) {
   if (isdir(*chain)) dir_unmap(dir_of(*chain));
   *chain = 0;

@@ -1,6 +1,8 @@
 // The kibble strategy, the default: five size classes of 16 to 256 bytes
 // kept on lists, over the pool's free chain for everything larger.
+#include <pthread.h>
 #include "vm.h"
+#include "tasks.h"
 
 extern "C" const uint8_t vm_klogs[16] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 
@@ -96,14 +98,47 @@ static inline void *take_small(WMPOOL *pool, int k) {
   return a;
 }
 
+// The small path of a thread-safe pool locks the pool's process mutex (a
+// pthread mutex behind the handle) itself: a try first, and the service
+// for a contended mutex, which also reports and ends a failing one. The
+// service's two extra calls cost as much as the list's pop.
+static inline void small_lock(WMPOOL *pool) {
+  if (__builtin_expect(pthread_mutex_trylock(qp<pthread_mutex_t>(pool->mutex)) != 0, 0))
+    htprmtxlck(pool->mutex);
+}
+static inline void small_unlock(WMPOOL *pool) {
+  if (__builtin_expect(pthread_mutex_unlock(qp<pthread_mutex_t>(pool->mutex)) != 0, 0))
+    htprmtxulk(pool->mutex);
+}
+
 // The small path of a thread-safe pool: the same list taken under the
 // pool's mutex, held only for the pop; an empty list goes the slow way.
-__attribute__((noinline)) static void *alloc_small_locked(WMPOOL *pool, uint32_t length,
-                                                          uint32_t flags) {
-  vm_plock_slow(pool);
+static inline void *alloc_small_locked(WMPOOL *pool, uint32_t length, uint32_t flags) {
+  small_lock(pool);
   void *a = take_small(pool, vm_klog(length));
-  vm_punlock_slow(pool);
+  small_unlock(pool);
   return a ? a : alloc_slow(pool, length, flags);
+}
+
+// A length-keeping block of n bytes (header included, 9 to 4,096) from its
+// kibble list or the run cache, its header written; null when neither has
+// one at hand.
+static inline void *take_keepl(WMPOOL *pool, uint32_t n) {
+  word *h;
+  uint32_t sz;
+  if (n <= 256) {
+    int k = vm_klog(n);
+    sz = 16u << k;
+    h = (word *)take_small(pool, k);
+  } else {
+    sz = (n + 255) & ~255u;
+    h = (word *)vm_runs_take(pool, sz);
+    if (h) vm_raise_inuse(pool, sz);
+  }
+  if (!h) return nullptr;
+  h[0] = sz;
+  h[1] = 0;
+  return h + 2;
 }
 
 extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) {
@@ -120,6 +155,9 @@ extern "C" void *vmalloc_kibbles(WMPOOL *pool, uint32_t length, uint32_t flags) 
       vm_raise_inuse(pool, sz);
       return a;
     }
+  } else if (length - 1 < 4096 - 8 && ((flags | pool->flags) & (WM_KEEPL | WM_ZERO)) == WM_KEEPL &&
+             !pool->mutex) {
+    if (void *a = take_keepl(pool, length + 8)) return a;
   }
   return alloc_slow(pool, length, flags);
 }
@@ -196,10 +234,26 @@ static inline void give_small(WMPOOL *pool, char *a, uint32_t length) {
   pool->inuse -= (int32_t)(16u << k);
 }
 
-__attribute__((noinline)) static void free_small_locked(WMPOOL *pool, char *a, uint32_t length) {
-  vm_plock_slow(pool);
+static inline void free_small_locked(WMPOOL *pool, char *a, uint32_t length) {
+  small_lock(pool);
   give_small(pool, a, length);
-  vm_punlock_slow(pool);
+  small_unlock(pool);
+}
+
+// A length-keeping block back onto its list or into the run cache, by the
+// size in its header; false when it takes the slow path.
+static inline bool give_keepl(WMPOOL *pool, char *a) {
+  char *b = a - 8;
+  uint32_t sz = ((word *)b)[0];
+  if (sz - 1 < 256) {
+    give_small(pool, b, sz);
+    return true;
+  }
+  if (sz - 257 < 4096 - 256 && !(sz & 255) && vm_runs_give(pool, b, sz)) {
+    pool->inuse -= (int32_t)sz;
+    return true;
+  }
+  return false;
 }
 
 extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32_t flags) {
@@ -218,6 +272,9 @@ extern "C" void vmfree_kibbles(WMPOOL *pool, void *addr, uint32_t length, uint32
       pool->inuse -= (int32_t)sz;
       return;
     }
+  } else if ((uintptr_t)a > 1 && ((flags | pool->flags) & WM_KEEPL) && !pool->mutex &&
+             !(vm_g()->dbgsw & VMD_SCANFREES)) {
+    if (give_keepl(pool, a)) return;
   }
   free_slow(pool, a, length, flags);
 }
@@ -228,13 +285,23 @@ __attribute__((noinline)) static void free_slow(WMPOOL *pool, char *a, uint32_t 
   uint32_t f = flags | pool->flags;
   VM_GCB *g = vm_g();
   vm_plock(pool);
+  bool check = !pool->debug && (g->dbgsw & VMD_SCANFREES);
   if (f & WM_KEEPL) {
     a -= 8;
+    // A header lying in free storage is a second free: freeing wrote over
+    // it, so its size cannot be trusted.
+    if (check) {
+      vm_runs_drain(pool);
+      if (vm_chain_covers(pool->chain, qw(a))) {
+        vm_punlock(pool);
+        vm_badfree(pool, VM_MSG_OVERLAP);
+        return;
+      }
+    }
     length = ((word *)a)[0];
   }
   if (length == 0) length = 1;
   uint32_t sz;
-  bool check = !pool->debug && (g->dbgsw & VMD_SCANFREES);
   if (length <= 256) {
     if (check && !vm_in_puddle(pool, a)) {
       vm_punlock(pool);

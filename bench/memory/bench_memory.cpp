@@ -367,8 +367,11 @@ static void heap_row(const char *what, std::vector<job> jobs, const std::vector<
   printf("%s)\n", note);
 }
 
-int main() {
+int main(int argc, char **argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
+  // A workload name (W1 ... W6) as argument runs that one only.
+  const char *only = argc > 1 ? argv[1] : nullptr;
+  auto runs = [only](const char *w) { return !only || strcmp(only, w) == 0; };
   v_global_gcb_anchor = bench_gcb;
   vminitbc();
   // As in a running system, the transient ocean also holds pools that live
@@ -393,6 +396,7 @@ int main() {
   std::vector<std::shared_ptr<std::vector<uint32_t>>> w2_sizes, w2_pick;
   std::vector<std::vector<memfig>> w2_mem;
   for (size_t live : w2_live) {
+    if (!runs("W2")) break;
     w2_sizes.push_back(std::make_shared<std::vector<uint32_t>>(mixed_sizes(live + w2_ops, 4096, 11)));
     std::mt19937 rng(3);
     auto pick = std::make_shared<std::vector<uint32_t>>(w2_ops);
@@ -440,11 +444,12 @@ int main() {
     snprintf(name, sizeof name, "%s %u bytes", label, sz);
     row(name, interleaved(jobs, ops), al);
   };
-  for (uint32_t sz : {8u, 16u, 24u, 48u, 100u, 200u, 256u}) churn("W1 churn", sz, 0);
+  if (runs("W1"))
+    for (uint32_t sz : {8u, 16u, 24u, 48u, 100u, 200u, 256u}) churn("W1 churn", sz, 0);
 
   // W2: mixed sizes, random replacement in a live set.
   double growth[8] = {0};
-  for (size_t w = 0; w < 3; w++) {
+  for (size_t w = 0; w < 3 && runs("W2"); w++) {
     const size_t live = w2_live[w], ops = w2_ops;
     auto sizes = w2_sizes[w];
     auto pick = w2_pick[w];
@@ -499,17 +504,21 @@ int main() {
       if (w == 0) growth[i] = ns[i];
       else if (w == 2) growth[i] = ns[i] / growth[i];
   }
-  printf("%-34s", "W2 growth 1k -> 100k live");
-  for (size_t i = 0; i < al.size(); i++) printf(" %8.2fx", growth[i]);
-  printf("  |");
-  for (size_t i = 1; i < al.size(); i++) printf(" %s %.2f", al[i].name, growth[0] / growth[i]);
-  printf("\n");
+  if (runs("W2")) {
+    printf("%-34s", "W2 growth 1k -> 100k live");
+    for (size_t i = 0; i < al.size(); i++) printf(" %8.2fx", growth[i]);
+    printf("  |");
+    for (size_t i = 1; i < al.size(); i++) printf(" %s %.2f", al[i].name, growth[0] / growth[i]);
+    printf("\n");
+  }
 
   // W6: W1's churn in a thread-safe pool.
-  for (uint32_t sz : {16u, 48u, 200u}) churn("W6 thread-safe churn", sz, WM_THRDSAFE);
+  if (runs("W6"))
+    for (uint32_t sz : {16u, 48u, 200u}) churn("W6 thread-safe churn", sz, WM_THRDSAFE);
 
   // W3: fixed-size elements, 1,000 live, LIFO churn.
   for (uint32_t e : {12u, 64u, 200u, 4096u}) {
+    if (!runs("W3")) break;
     const int ops = 200000, live = 1000;
     std::vector<job> jobs;
     for (auto &a : al) {
@@ -535,7 +544,7 @@ int main() {
   // W4: bump allocation of 10,000 blocks of 1-128 bytes, then reset: the
   // nofree pool is reset, jemalloc's arena is reset, mimalloc's heap is
   // destroyed and made anew, glibc frees every block.
-  {
+  if (runs("W4")) {
     const int n = 10000, rounds = 50;
     auto sizes = std::make_shared<std::vector<uint32_t>>(mixed_sizes(n, 128, 5));
     std::vector<job> jobs;
@@ -568,7 +577,7 @@ int main() {
 
   // W5: a pool's whole life: the pool is made and deleted, jemalloc's arena
   // reset, mimalloc's heap made and destroyed, glibc frees every block.
-  {
+  if (runs("W5")) {
     const int cycles = 2000, n = 200;
     auto sizes = std::make_shared<std::vector<uint32_t>>(mixed_sizes(n, 512, 9));
     std::vector<job> jobs;

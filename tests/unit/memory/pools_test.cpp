@@ -445,6 +445,87 @@ TEST_F(Pools, CheckedFreeOfACachedRunIsADoubleFree) {
   EXPECT_EQ(0, wmpoold(p));
 }
 
+// Length-keeping blocks: a freed block, whatever length the free passes,
+// goes back by its header's size, and the next request of that size takes
+// it again; the counts follow exactly.
+TEST_F(Pools, LengthKeepingBlocksComeBackByTheirHeader) {
+  struct { uint32_t req, taken; } cases[] = {
+      {1, 16}, {8, 16}, {9, 32}, {120, 128}, {248, 256}, {249, 512},
+      {1000, 1024}, {4088, 4096}, {4089, 4352},
+  };
+  for (auto &c : cases) {
+    WMPOOL *p = make(16384, 16384, 0);
+    char *a = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
+    ASSERT_NE(nullptr, a) << c.req;
+    EXPECT_EQ(c.taken, ((word *)a)[-2]) << c.req;
+    EXPECT_EQ((int32_t)c.taken, p->inuse) << c.req;
+    uint32_t kib = p->kibbytes, info[3];
+    ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
+    uint32_t free_before = info[1];
+    memset(a, 0x5A, c.req);
+    vmfree_handler(p, a, 7, WM_KEEPL);  // the header, not the length, counts
+    EXPECT_EQ(0, p->inuse) << c.req;
+    if (c.taken <= 256) {
+      EXPECT_EQ(kib + c.taken, p->kibbytes) << c.req;
+    }
+    ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
+    EXPECT_EQ(free_before + c.taken, info[1]) << c.req;
+    char *b = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
+    EXPECT_EQ(a, b) << c.req;
+    EXPECT_EQ(c.taken, ((word *)b)[-2]) << c.req;
+    EXPECT_EQ(0u, ((word *)b)[-1]) << c.req;
+    EXPECT_EQ((int32_t)c.taken, p->inuse) << c.req;
+    if (c.taken <= 256) {
+      EXPECT_EQ(kib, p->kibbytes) << c.req;
+    }
+    vmfree_handler(p, b, c.req, WM_KEEPL);
+    EXPECT_EQ(0, wmpoold(p));
+  }
+}
+
+// A second checked free of a length-keeping block: freeing wrote over its
+// header, so the header's word is no size; the block lies in free storage
+// and is reported, with the chain and the counts unchanged. Cases: a run
+// the first free cached, one it put on the chain, and one in a chain long
+// enough for its directory of ranges.
+TEST_F(Pools, SecondFreeOfALengthKeepingBlockIsReported) {
+  struct { uint32_t req; int others; bool scan_first; } cases[] = {
+      {1000, 0, false}, {4089, 0, false}, {1000, 0, true}, {600, 20000, true},
+  };
+  for (auto &c : cases) {
+    gcb_word(GCB_WTSELF) = 0;
+    g()->dbgsw &= ~(word)VMD_SCANFREES;
+    if (c.scan_first) g()->dbgsw |= VMD_SCANFREES;
+    WMPOOL *p = make(1 << 20, 1 << 20, 0);
+    std::vector<char *> o;
+    for (int i = 0; i < c.others; i++) o.push_back((char *)vmalloc_handler(p, 512, 0));
+    for (size_t i = 0; i < o.size(); i += 2) vmfree_handler(p, o[i], 512, 0);
+    char *a = (char *)vmalloc_handler(p, c.req, WM_KEEPL);
+    char *keep = (char *)vmalloc_handler(p, 100, 0);  // a busy neighbour
+    vmfree_handler(p, a, c.req, WM_KEEPL);
+    if (c.others) {
+      ASSERT_TRUE(p->chain & 1);
+    }
+    g()->dbgsw |= VMD_SCANFREES;
+    vm_harness::messages.clear();
+    uint32_t info[3];
+    ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, info));
+    int32_t inuse = p->inuse;
+    vmfree_handler(p, a, c.req, WM_KEEPL);
+    EXPECT_EQ(std::vector<int>{35}, vm_harness::messages) << c.req;
+    uint32_t after[3];
+    ASSERT_EQ(0, wmpinfo(p, WMPI_FREE, after));
+    EXPECT_EQ(info[1], after[1]) << c.req;
+    EXPECT_EQ(inuse, p->inuse) << c.req;
+    EXPECT_TRUE(vm_chain_check(p->chain)) << c.req;
+    // The block comes back once, whole.
+    EXPECT_EQ(a, vmalloc_handler(p, c.req, WM_KEEPL)) << c.req;
+    (void)keep;
+    g()->dbgsw &= ~(word)VMD_SCANFREES;
+    EXPECT_EQ(0, wmpoold(p));
+  }
+}
+
 TEST_F(Pools, FlushAndMergeSeeTheCachedRuns) {
   WMPOOL *p = make(1024, 65536, 0);
   std::vector<char *> b;
