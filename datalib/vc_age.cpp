@@ -30,8 +30,7 @@ void only(WCPF *pf, WCBC *b) {
 }
 }  // namespace
 
-extern "C" void WCUNLINK(WCPF *pf, WCBC *b) {
-  need(b, "WCUNLINK");
+void vc_age_unlink(WCPF *pf, WCBC *b) {
   if (pf->agehead != b && !b->agenext && !b->ageprev) return;
   if (pf->agehead == b && !b->agenext) {
     pf->agehead = pf->agefirst = pf->ageins = pf->agetail = nullptr;
@@ -44,8 +43,7 @@ extern "C" void WCUNLINK(WCPF *pf, WCBC *b) {
   b->agenext = b->ageprev = nullptr;
 }
 
-extern "C" void WCAGENEW(WCPF *pf, WCBC *b) {
-  need(b, "WCAGENEW");
+void vc_age_new(WCPF *pf, WCBC *b) {
   if (!pf->agehead) {
     only(pf, b);
     pf->agefirst = nullptr;
@@ -55,9 +53,8 @@ extern "C" void WCAGENEW(WCPF *pf, WCBC *b) {
   if (!pf->ageins) pf->ageins = pf->agefirst;
 }
 
-extern "C" void WCAGERAND(WCPF *pf, WCBC *b) {
-  need(b, "WCAGERAND");
-  WCUNLINK(pf, b);
+void vc_age_rand(WCPF *pf, WCBC *b) {
+  vc_age_unlink(pf, b);
   if (!pf->agehead) return only(pf, b);
   if (!pf->ageins) {
     if (pf->agefirst) before(pf, pf->agefirst, b); else append(pf, b);
@@ -73,9 +70,24 @@ extern "C" void WCAGERAND(WCPF *pf, WCBC *b) {
   }
 }
 
+extern "C" void WCUNLINK(WCPF *pf, WCBC *b) {
+  need(b, "WCUNLINK");
+  vc_age_unlink(pf, b);
+}
+
+extern "C" void WCAGENEW(WCPF *pf, WCBC *b) {
+  need(b, "WCAGENEW");
+  vc_age_new(pf, b);
+}
+
+extern "C" void WCAGERAND(WCPF *pf, WCBC *b) {
+  need(b, "WCAGERAND");
+  vc_age_rand(pf, b);
+}
+
 extern "C" void WCAGESEQCLEAN(WCPF *pf, WCBC *b) {
   need(b, "WCAGESEQCLEAN");
-  WCUNLINK(pf, b);
+  vc_age_unlink(pf, b);
   if (!pf->agehead) return only(pf, b);
   if (pf->agefirst) {
     if (pf->ageins && pf->ageins->agenext == pf->agefirst) pf->ageins = b;
@@ -89,7 +101,7 @@ extern "C" void WCAGESEQCLEAN(WCPF *pf, WCBC *b) {
 
 extern "C" void WCAGELAR(WCPF *pf, WCBC *b) {
   need(b, "WCAGELAR");
-  WCUNLINK(pf, b);
+  vc_age_unlink(pf, b);
   b->pin++;
   if (!pf->agehead) {
     only(pf, b);

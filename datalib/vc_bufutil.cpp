@@ -25,10 +25,10 @@ void vc_release_storage(WCPF *pf, WCBC *b) {
 
 void vc_drop_page(WCLF *h, WCBC *b) {
   WCPF *pf = h->member;
-  if (b->page > 0) wcbdel(h, b);
+  if (b->page > 0) vc_tree_del(pf, b);
   b->page = 0;
-  WCUNLINK(pf, b);
-  WCAGENEW(pf, b);
+  vc_age_unlink(pf, b);
+  vc_age_new(pf, b);
 }
 
 WCBC *vc_new_bcb(WMPOOL *pool, char *data, word flags) {

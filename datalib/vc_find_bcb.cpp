@@ -2,7 +2,5 @@
 #include "vcbuf.h"
 
 extern "C" WCBC *vc_find_bcb(WCPF *pf, int32_t page) {
-  WCBC *n = pf ? pf->root : nullptr;
-  while (n && n->page != page) n = page < n->page ? n->left : n->right;
-  return n;
+  return pf ? vc_tree_find(pf, page) : nullptr;
 }

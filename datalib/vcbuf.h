@@ -28,3 +28,20 @@ void vc_drop_page(WCLF *h, WCBC *b);
 // Blocks made for a member: the eye-catcher, page 0, an initialised semaphore.
 WCBC *vc_new_bcb(WMPOOL *pool, char *data, word flags);
 void vc_free_bcb(WCBC *b);
+
+// The page tree and the age list for callers that checked the handle's,
+// member's and buffer's eye-catchers on entry: the work of wcbadd, wcbdel,
+// vc_find_bcb and the age operations without the checks. Hidden, so that
+// the miss path calls them directly rather than through the linkage table.
+#define VC_HIDDEN __attribute__((visibility("hidden")))
+VC_HIDDEN int vc_tree_add(WCPF *pf, WCBC *b);
+VC_HIDDEN int vc_tree_del(WCPF *pf, WCBC *b);
+static inline WCBC *vc_tree_find(WCPF *pf, int32_t page) {
+  WCBC *n = pf->root;
+  while (n && n->page != page) n = page < n->page ? n->left : n->right;
+  return n;
+}
+// b is not null (the exported age operations check it).
+VC_HIDDEN void vc_age_unlink(WCPF *pf, WCBC *b);
+VC_HIDDEN void vc_age_new(WCPF *pf, WCBC *b);
+VC_HIDDEN void vc_age_rand(WCPF *pf, WCBC *b);

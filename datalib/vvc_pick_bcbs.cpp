@@ -4,13 +4,13 @@
 #include "vcbuf.h"
 
 namespace {
-int pass(WCLF *h, WCPF *pf, WCBC **chain, int32_t want, int32_t *found) {
+int pass(WCPF *pf, WCBC **chain, int32_t want, int32_t *found) {
   *chain = nullptr;
   *found = 0;
   for (WCBC *b = pf->agehead; b && (want <= 0 || *found < want); b = b->agenext) {
     if (b->users != 0 || (b->state & (WCBC_MODIFIED | WCBC_INIO))) continue;
     if (b->page > 0) {
-      int rc = wcbdel(h, b);
+      int rc = vc_tree_del(pf, b);
       if (rc) return rc;
     }
     b->page = 0;
@@ -27,7 +27,7 @@ extern "C" int vvc_pick_bcbs(WCLF *h, WCBC **chain, int32_t *count) {
   WCPF *pf = vc_handle_member(h);
   if (!pf || !chain || !count) return (int)WCEBDPTR;
   int32_t want = *count, found = 0;
-  int rc = pass(h, pf, chain, want, &found);
+  int rc = pass(pf, chain, want, &found);
   if (!rc && want > 0 && found < want) {
     bool wrote = false;
     for (WCBC *b = pf->agehead; b; b = b->agenext) {
@@ -40,7 +40,7 @@ extern "C" int vvc_pick_bcbs(WCLF *h, WCBC **chain, int32_t *count) {
       }
       wrote = true;
     }
-    if (wrote) rc = pass(h, pf, chain, want, &found);
+    if (wrote) rc = pass(pf, chain, want, &found);
   }
   if (rc) {
     *chain = nullptr;

@@ -1,15 +1,17 @@
 // Random read: a page in the tree is returned as it stands (its age place
 // kept); a miss picks one buffer and reads the page into it, deciphering
-// through one scratch page for an enciphered member.
+// through one scratch page for an enciphered member. The tree/age and the
+// buffer's semaphore are exclusive and taken through the task manager's
+// fast path (the general services when either is held or awaited).
 #include "vcbuf.h"
 
 extern "C" int vvc_rand_read(WCLF *h, WCBC **out, int32_t page, word flags) {
   WCPF *pf = vc_handle_member(h);
   if (!pf || !out) return (int)WCEBDPTR;
   *out = nullptr;
-  vtsgt(&pf->treesem, 0);
-  if (WCBC *f = vc_find_bcb(pf, page)) {
-    vtsfr(&pf->treesem);
+  vtsfast_get(&pf->treesem);
+  if (WCBC *f = vc_tree_find(pf, page)) {
+    vtsfast_free(&pf->treesem);
     *out = f;
     return 0;
   }
@@ -17,7 +19,7 @@ extern "C" int vvc_rand_read(WCLF *h, WCBC **out, int32_t page, word flags) {
   int32_t one = 1;
   int rc = h->pick ? h->pick(h, &b, &one) : vvc_pick_bcbs(h, &b, &one);
   if (rc || !b) {
-    vtsfr(&pf->treesem);
+    vtsfast_free(&pf->treesem);
     return rc ? rc : (int)WCENOBUF;
   }
   b->chain = nullptr;
@@ -29,12 +31,12 @@ extern "C" int vvc_rand_read(WCLF *h, WCBC **out, int32_t page, word flags) {
       b->pool = h->pool;
     }
   }
-  vtsgt(vc_bsem(b), 0);
+  vtsfast_get(vc_bsem(b));
   b->page = page;
   b->state |= WCBC_INIO;
-  rc = wcbadd(h, b);
-  if (b->pin <= 0) WCAGERAND(pf, b);
-  vtsfr(&pf->treesem);
+  rc = vc_tree_add(pf, b);
+  if (b->pin <= 0) vc_age_rand(pf, b);
+  vtsfast_free(&pf->treesem);
   char *scratch = nullptr;
   if (!rc && (pf->fflags & WCPF_F_CIPHER)) {
     scratch = (char *)vc_take(h->pool, P, 0);
@@ -50,12 +52,12 @@ extern "C" int vvc_rand_read(WCLF *h, WCBC **out, int32_t page, word flags) {
     rc = vc_cipher_hook ? vc_cipher_hook(h, page, scratch, b->data, 1) : (int)WCENOCPH;
   b->state &= ~WCBC_INIO;
   if (rc) {
-    vtsgt(&pf->treesem, 0);
+    vtsfast_get(&pf->treesem);
     vc_drop_page(h, b);
-    vtsfr(&pf->treesem);
+    vtsfast_free(&pf->treesem);
   }
   vc_give(h->pool, scratch, P);
-  vtsfr(vc_bsem(b));
+  vtsfast_free(vc_bsem(b));
   if (!rc) *out = b;
   return rc;
 }

@@ -4,9 +4,7 @@
 #include "vcbuf.h"
 #include "vcavl.h"
 
-extern "C" int wcbadd(WCLF *h, WCBC *b) {
-  WCPF *pf = vc_handle_member(h);
-  if (!pf || !vc_bcb(b)) return (int)WCEBDPTR;
+int vc_tree_add(WCPF *pf, WCBC *b) {
   b->left = b->right = nullptr;
   b->balance = 0;
   WCBC **link = &pf->root;
@@ -33,4 +31,10 @@ extern "C" int wcbadd(WCLF *h, WCBC *b) {
     }
   }
   return 0;
+}
+
+extern "C" int wcbadd(WCLF *h, WCBC *b) {
+  WCPF *pf = vc_handle_member(h);
+  if (!pf || !vc_bcb(b)) return (int)WCEBDPTR;
+  return vc_tree_add(pf, b);
 }

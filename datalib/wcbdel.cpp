@@ -3,9 +3,7 @@
 #include "vcbuf.h"
 #include "vcavl.h"
 
-extern "C" int wcbdel(WCLF *h, WCBC *b) {
-  WCPF *pf = vc_handle_member(h);
-  if (!pf || !vc_bcb(b)) return (int)WCEBDPTR;
+int vc_tree_del(WCPF *pf, WCBC *b) {
   int32_t page = b->page;
   WCBC **link = &pf->root;
   int depth = 0;
@@ -55,4 +53,10 @@ extern "C" int wcbdel(WCLF *h, WCBC *b) {
     }
   }
   return 0;
+}
+
+extern "C" int wcbdel(WCLF *h, WCBC *b) {
+  WCPF *pf = vc_handle_member(h);
+  if (!pf || !vc_bcb(b)) return (int)WCEBDPTR;
+  return vc_tree_del(pf, b);
 }

@@ -10,9 +10,9 @@ extern "C" int wcread(void *handle, void **buffer, word page, word flags) {
   WCLF *h = wc_handle(handle);
   if (!h || !buffer) return WCEBDPTR;
   WCPF *m = h->member;
-  vtsgt(&m->pagesem, 0);
+  vtsfast_get(&m->pagesem);  // exclusive; the general service when held or awaited
   if (m->status & WCPF_S_UNUSABLE) {
-    vtsfr(&m->pagesem);
+    vtsfast_free(&m->pagesem);
     wc_ident_insert(m);
     return WCEFLHGN;
   }
@@ -33,7 +33,7 @@ extern "C" int wcread(void *handle, void **buffer, word page, word flags) {
       *buffer = b;
     }
   }
-  vtsfr(&m->pagesem);
+  vtsfast_free(&m->pagesem);
   if (wc_masked(rc) == 0x80000801u) {
     if (m->access & 0x10u) return (int)0x801u;
     int32_t pn = p;

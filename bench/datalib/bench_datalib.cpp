@@ -7,12 +7,16 @@
 //         sequentially under the random scheme (one page a miss) and under
 //         the sequential scheme (look-ahead windows), and in a random order
 //         under the random scheme; each against pread of the same pages in
-//         the same order into one buffer. Two more rows show where the
-//         time goes: the disk engine alone reading into one buffer, and the
-//         random scheme's misses with an engine row that moves no bytes.
+//         the same order into one buffer. Three more rows show where the
+//         time goes: the disk engine alone reading into one buffer, the same
+//         into 64 buffers in turn (as the misses fill the member's buffers),
+//         and the random scheme's misses with an engine row that moves no
+//         bytes.
 // Rounds are interleaved: in each of 7 rounds every contender makes an
 // untimed warm-up pass, then a timed one over the same page sequence; the
 // median counts. Prints ns a page, pages/s and the ratios to pread.
+// With the argument "miss" only the no-I/O miss row runs, 1,000 timed passes
+// and no comparison: a workload for a profiler.
 #include <algorithm>
 #include <chrono>
 #include <dlfcn.h>
@@ -114,7 +118,8 @@ int write_member(WC_MEMBER *d) {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool miss_only = argc > 1 && strcmp(argv[1], "miss") == 0;
   if (boot()) {
     fprintf(stderr, "bench_datalib: the data libraries could not be started\n");
     return 1;
@@ -171,7 +176,7 @@ int main() {
     }
   };
   std::vector<double> th, tp;
-  for (int r = 0; r < kRounds; r++) {
+  for (int r = 0; r < (miss_only ? 0 : kRounds); r++) {
     for (int w = 0; w < 2; w++) {
       if (w) pr(); else hit();
       auto t0 = std::chrono::steady_clock::now();
@@ -180,13 +185,15 @@ int main() {
       (w ? tp : th).push_back(ns / kOps);
     }
   }
-  double mh = median(th), mp = median(tp);
-  printf("workload: %d lookups of random pages among %d pages of %d bytes, all held in buffers;\n"
+  double mh = miss_only ? 0 : median(th), mp = miss_only ? 0 : median(tp);
+  if (!miss_only) printf("workload: %d lookups of random pages among %d pages of %d bytes, all held in buffers;\n"
          "          pread of the same pages of a %d-byte file in the page cache into one buffer\n",
          kOps, kPages, kPage, kPages * kPage);
-  printf("%-12s %10.1f ns/page %14.0f pages/s\n", "buffer hit", mh, 1e9 / mh);
-  printf("%-12s %10.1f ns/page %14.0f pages/s\n", "pread", mp, 1e9 / mp);
-  printf("ratio pread / hit: %.1fx (goal 10x)   [checksum %ld]\n", mp / mh, sink & 0xff);
+  if (!miss_only) {
+    printf("%-12s %10.1f ns/page %14.0f pages/s\n", "buffer hit", mh, 1e9 / mh);
+    printf("%-12s %10.1f ns/page %14.0f pages/s\n", "pread", mp, 1e9 / mp);
+    printf("ratio pread / hit: %.1fx (goal 10x)   [checksum %ld]\n", mp / mh, sink & 0xff);
+  }
   close(fd);
   int all = -kPages, z = 0;
   wccnob(&h, all, &z);
@@ -259,14 +266,19 @@ int main() {
         sink += page[0] + (page[kPage - 1] != (char)(p & 0xff));
       }
   };
-  auto engine = [&](const std::vector<int32_t> &pages) {
+  // The engine alone, into one buffer (spread 1) or into kBuffers buffers in
+  // turn, as the random scheme's misses fill its buffers.
+  std::vector<char> spread((size_t)kBuffers * kPage);
+  auto engine = [&](const std::vector<int32_t> &pages, int32_t ways) {
     void *ef = ((WCLF *)hrand)->member->efile;
+    int32_t turn = 0;
     for (int k = 0; k < kPasses; k++)
       for (int32_t p : pages) {
-        char *into = page.data();
+        char *into = ways == 1 ? page.data() : spread.data() + (size_t)turn * kPage;
+        turn = turn + 1 == ways ? 0 : turn + 1;
         if (hc_disk_read_page(ef, nullptr, nullptr, &into, p, 1, 0)) abort();
-        if (page[kPage - 1] != (char)(p & 0xff)) bad = true;
-        sink += page[0];
+        if (into[kPage - 1] != (char)(p & 0xff)) bad = true;
+        sink += into[0];
       }
   };
   struct Row {
@@ -279,9 +291,11 @@ int main() {
       {"pread seq", [&] { direct(order); }, {}},
       {"wcread random", [&] { via(hrand, shuffled); }, {}},
       {"pread random", [&] { direct(shuffled); }, {}},
-      // Where the time goes: the engine alone into one buffer, and the
-      // random scheme's misses with an engine that moves no bytes.
-      {"engine seq, one buffer", [&] { engine(order); }, {}},
+      // Where the time goes: the engine alone into one buffer and into 64
+      // in turn, and the random scheme's misses with an engine that moves
+      // no bytes.
+      {"engine seq, one buffer", [&] { engine(order, 1); }, {}},
+      {"engine seq, 64 buffers", [&] { engine(order, kBuffers); }, {}},
       {"wcread seq, no I/O", [&] {
          lib.row = &noio;
          via(hrand, order);
@@ -290,6 +304,23 @@ int main() {
   };
   constexpr int kRows = sizeof rows / sizeof rows[0];
   const double nops = (double)kPasses * kMPages;
+  if (miss_only) {
+    Row &row = rows[kRows - 1];
+    for (int r = 0; r < 1000; r++) {
+      auto t0 = std::chrono::steady_clock::now();
+      row.run();
+      row.t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / nops);
+    }
+    printf("%s: %.1f ns/page (median of 1,000 passes of %d misses)\n", row.name, median(row.t), (int)nops);
+    wcclose(hseq, 0);
+    wcclose(hrand, 0);
+    unlink(mpath.c_str());
+    unlink((libdir + "/pages2." + hc_extensions[0][vc_memtype_to_idx("DATA    ")]).c_str());
+    rmdir(libdir.c_str());
+    vcterm();
+    world::shutdown();
+    return bad ? 1 : 0;
+  }
   for (int r = 0; r < kRounds; r++)
     for (Row &row : rows) {
       row.run();
@@ -314,8 +345,9 @@ int main() {
   printf("sequential, random scheme: %.2fx pread (goal 0.9x)\n", m[2] / m[0]);
   printf("sequential, seq scheme:    %.2fx pread (goal 0.9x)\n", m[2] / m[1]);
   printf("random order:              %.2fx pread\n", m[4] / m[3]);
-  printf("engine alone, sequential:  %.2fx pread; buffer manager per miss without I/O: %.0f ns\n",
-         m[2] / m[5], m[6]);
+  printf("engine alone, sequential:  %.2fx pread into one buffer, %.2fx into %d in turn;\n"
+         "                           buffer manager per miss without I/O: %.0f ns\n",
+         m[2] / m[5], m[2] / m[6], kBuffers, m[7]);
   printf("[checksum %ld]\n", sink & 0xff);
   close(mfd);
   wcclose(hseq, 0);

@@ -1011,6 +1011,71 @@ TEST_P(SharedMember, TwoTasks) {
   ASSERT_EQ(0, wcclose(h, 0));
 }
 
+// A read that meets a held semaphore waits for it: another task holds the
+// member's page-access semaphore, its tree/age semaphore or the semaphores
+// of every buffer; the read returns only after that task let go.
+TEST_P(SharedMember, ReadWaitsForHeldSemaphore) {
+  WC_MEMBER d = member("held");
+  write_member(&d, 4);
+  enum Which { PAGE, TREE, BUFFERS };
+  for (Which which : {PAGE, TREE, BUFFERS}) {
+    SCOPED_TRACE(which);
+    void *hv = nullptr;
+    ASSERT_EQ(0, open(&hv, &d, WC_INPUT, 1024));
+    grant(hv, 2);
+    static WTECB e[2];
+    memset(e, 0, sizeof e);
+    static WCPF *pf;
+    static void *h;
+    static Which held;
+    static bool released, waited, readafter;
+    static int readrc, bad;
+    pf = ((WCLF *)hv)->member;
+    h = hv;
+    held = which;
+    released = waited = readafter = false;
+    readrc = -1;
+    bad = 0;
+    world::Task t[2];
+    world::spawn(t[0], "HOLDER", 5, [] {
+      WTSEM *sems[8];
+      int n = 0;
+      if (held == PAGE) sems[n++] = &pf->pagesem;
+      if (held == TREE) sems[n++] = &pf->treesem;
+      if (held == BUFFERS)
+        for (WCBC *b = pf->agehead; b && n < 8; b = b->agenext) sems[n++] = (WTSEM *)b->sem;
+      for (int i = 0; i < n; i++) vtsgt(sems[i], 0);
+      wtgpost(&e[1], 0);
+      WTECB *mine[1] = {&e[0]};
+      wtgwait(nullptr, 1, 1, mine);  // posted by the reader just before its read
+      for (int i = 0; i < n; i++)
+        if (sems[i]->master && sems[i]->master->firstw) waited = true;
+      released = true;
+      for (int i = 0; i < n; i++) vtsfr(sems[i]);
+    });
+    world::spawn(t[1], "READER", 5, [] {
+      WTECB *mine[1] = {&e[1]};
+      wtgwait(nullptr, 1, 1, mine);
+      wtgclr(&e[1]);
+      wtgpost(&e[0], 0);
+      void *v = nullptr;
+      readrc = wcread(h, &v, 3, 0);
+      readafter = released;
+      if (readrc == 0) {
+        WCBC *b = (WCBC *)v;
+        for (int i = 0; i < 1024; i++) bad += b->data[i] != pattern(3, i);
+        b->users--;
+      }
+    });
+    world::join({&t[0], &t[1]});
+    EXPECT_TRUE(waited) << "the reader did not wait on the held semaphore";
+    EXPECT_EQ(0, readrc);
+    EXPECT_TRUE(readafter) << "the read finished while the semaphore was held";
+    EXPECT_EQ(0, bad);
+    ASSERT_EQ(0, wcclose(hv, 0));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Vehicles, SharedMember, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
                          [](const ::testing::TestParamInfo<int> &i) {
                            return std::string(i.param == WT_MODE_CONTEXTS ? "contexts" : "threads");
