@@ -83,6 +83,10 @@ void vtustart(WTTCB *t) {
   memset(u.counters, 0, sizeof u.counters);
   u.dispatches = 0;
   u.mem = u.memmax = 0;
+  // The kernel library's counters are kept as they stand now; a step shows
+  // their growth. Its high-water mark starts again with the step.
+  qkGetGlobalCounters(t->gcounters);
+  qkmClearHighWaterMark();
   if (WTUBLK *b = block_of(t, true)) {
     struct tms now;
     times(&now);
@@ -144,12 +148,16 @@ void vtuprint(WTREB *reb, WTTCB *t, int mode, const char *step) {
       vvzfmttime(0, u.scpu, text, sizeof text, 2);
       say(reb, 4, qw(text));
     }
-    say(reb, 48, u.memmax / 1024);
+    word hwm = qkmGetHighWaterMark();
+    say(reb, 48, (((int32_t)hwm > 0 ? hwm : 0) + u.memmax) / 1024);
     if (u.stackused) say(reb, 137, (u.stacksize + 1023) / 1024, (u.stackused + 1023) / 1024);
     // Page faults, swaps, context switches, then block operations.
     static const int32_t nums[7] = {113, 114, 115, 116, 117, 143, 144};
     static const int idx[7] = {0, 1, 2, 5, 6, 3, 4};
     for (int i = 0; i < 7; i++) say(reb, nums[i], u.counters[idx[i]]);
+    word g[5];
+    if (qkGetGlobalCounters(g) == 0)
+      for (int i = 0; i < 5; i++) say(reb, 179 + i, g[i] - t->gcounters[i]);
   }
   say(reb, 112);
 }

@@ -2,6 +2,7 @@
 // shutdown signal comes, and the time texts of the step statistics.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <sys/time.h>
 #include <string>
 #include "world.h"
@@ -99,3 +100,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, Hooks, ::testing::Values(WT_MODE_CONTEXTS, WT_MO
                          [](const ::testing::TestParamInfo<int> &i) {
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
                          });
+
+// The step statistics of FULLSTIMER: the kernel library's five global
+// counters are shown as their growth over the step, and only while the
+// library keeps them; its high-water mark adds to the memory line.
+std::vector<std::pair<int32_t, word>> said;
+int32_t record_said(void *, int32_t comp, int32_t num, ...) {
+  va_list ap;
+  va_start(ap, num);
+  word a = va_arg(ap, word);
+  va_end(ap);
+  if (comp == 17) said.push_back({num, a});
+  return 0;
+}
+
+TEST_P(Hooks, FullStatisticsShowTheKernelCountersOfTheStep) {
+  struct {
+    bool enabled;
+    word hwm;
+    std::vector<std::pair<int32_t, word>> want;  // lines 48 and 179-183
+  } cases[] = {
+      {true, 4096, {{48, 4}, {179, 3}, {180, 0}, {181, 7}, {182, 1}, {183, 100}}},
+      {false, 0, {{48, 0}}},
+  };
+  WTTCB *t = gcb_ptr<WTTCB>(GCB_WTSELF);
+  word saved = yp_vector()[YP_SMLOGH];
+  yp_vector()[YP_SMLOGH] = qw((void *)record_said);
+  for (auto &c : cases) {
+    memdesc.flags = c.enabled ? ZN_MEM_COUNTERS : 0;
+    threaddesc.counters[0] = 10, threaddesc.counters[1] = 2, threaddesc.counters[2] = 5;
+    memdesc.counters[0] = 50, memdesc.counters[1] = 0xFFFFFFF0u;
+    memdesc.hwm_pool = 999;
+    t->usage.countersmode = 1;
+    vtustart(t);
+    EXPECT_EQ(0u, memdesc.hwm_pool);  // the step starts its own high-water mark
+    threaddesc.counters[0] += 3, threaddesc.counters[2] += 7;
+    memdesc.counters[0] += 1, memdesc.counters[1] += 100;  // wraps
+    memdesc.hwm_pool = c.hwm;
+    said.clear();
+    vtuprint(t->curreb, t, 2, "STEP");
+    std::vector<std::pair<int32_t, word>> got;
+    for (auto &s : said)
+      if (s.first == 48 || (s.first >= 179 && s.first <= 183)) got.push_back(s);
+    EXPECT_EQ(c.want, got) << c.enabled;
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(112, said.back().first);
+  }
+  yp_vector()[YP_SMLOGH] = saved;
+}
