@@ -51,9 +51,30 @@ void say(WTREB *reb, int32_t num, word a = 0, word b = 0) {
 
 }  // namespace
 
+// The seconds of the last time-zone check (0: none yet) and the offset it
+// found.
+word vtutod_tzcheck;
+int32_t vtutod_tzoff;
+
+// The time of day. Every 6 seconds, and whenever the clock went back, the
+// time zone is read again (hztz also keeps the new offset in the utilities
+// block); a changed offset is told by the event task. The first check only
+// learns the offset.
 double vtutod(void) {
   struct timeval tv;
   gettimeofday(&tv, nullptr);
+  word now = (word)tv.tv_sec;
+  word last = __atomic_load_n(&vtutod_tzcheck, __ATOMIC_RELAXED);
+  if (!last || (int32_t)(now - last) >= 6 || (int32_t)(now - last) < 0) {
+    __atomic_store_n(&vtutod_tzcheck, now, __ATOMIC_RELAXED);
+    int32_t off = vtutod_tzoff;
+    hztz(&off);
+    if (last && off != vtutod_tzoff && v_global_gcb_anchor && vt_tgcb()) {
+      __atomic_store_n(&vt_tgcb()->hs.tzchanged, 1u, __ATOMIC_SEQ_CST);
+      vt_wakeup_event_task();
+    }
+    vtutod_tzoff = off;
+  }
   return (double)tv.tv_sec + (double)tv.tv_usec / 1e6;
 }
 

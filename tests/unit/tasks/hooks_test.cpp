@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <sys/time.h>
+#include <time.h>
 #include <string>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
@@ -147,4 +148,28 @@ TEST_P(Hooks, FullStatisticsShowTheKernelCountersOfTheStep) {
     EXPECT_EQ(112, said.back().first);
   }
   yp_vector()[YP_SMLOGH] = saved;
+}
+
+// The time of day reads the zone again 6 seconds after its last check or
+// when the clock went back, and tells the event task of a changed offset.
+TEST_P(Hooks, TimeOfDayFollowsTheTimeZone) {
+  int32_t real = 0;
+  hztz(&real);
+  struct {
+    int32_t since;  // seconds since the last check (negative: the clock went back)
+    int32_t kept;   // the offset found by the last check
+    bool told;
+  } cases[] = {
+      {2, real + 3600, false}, {6, real + 3600, true}, {-100, real - 1800, true}, {30, real, false},
+  };
+  WTTGCB *tg = vt_tgcb();
+  for (auto &c : cases) {
+    tg->hs.tzchanged = 0;
+    vtutod_tzoff = c.kept;
+    vtutod_tzcheck = (word)time(nullptr) - (word)c.since;
+    vtutod();
+    EXPECT_EQ(c.told ? 1u : 0u, tg->hs.tzchanged) << c.since;
+    EXPECT_EQ(c.since >= 6 || c.since < 0 ? real : c.kept, vtutod_tzoff) << c.since;
+  }
+  tg->hs.tzchanged = 0;
 }
