@@ -232,7 +232,9 @@ struct WTTCB {
   word poollist[4];          // 134-137: pool list {first, bytes held, peak, mark}
   word lcb[WT_NLCB];         // 138-145: local-block table
   word rlwait;               // 146: waiting in its run loop (vtrunwt)
-  word hstack[WT_NSIGS - 1]; // 147-166: spare (the handler-stack table is hstab's)
+  word hstack[WT_NSIGS - 6]; // 147-161: spare (the handler-stack table is hstab's; the
+                             // local-block table runs on into its first words)
+  word gcounters[5];         // 162-166: the kernel library's global counters at the step's start
   char namebuf[WT_FULLNAME_INLINE];  // 167-174
   uint8_t modbytes[524];     // 175-305: one byte per module (522 used)
   uint8_t host[WT_HOSTAREA]; // 306-433: user context or condition variable

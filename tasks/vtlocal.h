@@ -113,6 +113,9 @@ void vt_snap_due_at_end(void);
 // its step; the report of its step (mode 1 STIMER, 2 FULLSTIMER) to the
 // log of a run environment.
 double vtutod(void);
+// The seconds of vtutod's last time-zone check and the offset it found.
+extern word vtutod_tzcheck;
+extern int32_t vtutod_tzoff;
 void vvzfmttime(word seconds, word ms, char *buf, size_t room, int digits);
 void vtustart(WTTCB *t);
 void ht_get_times(WTTCB *t);

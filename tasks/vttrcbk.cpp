@@ -32,6 +32,23 @@ struct Sink {
   }
 };
 
+// A frame's label as the log takes it: its names are the host's (file and
+// symbol names, in the host encoding), the log's texts are in the session
+// encoding. The first 128 bytes are converted; a label that cannot be
+// converted is written as it is.
+void transcode_label(char *label, size_t room) {
+  WZTXGCB *tx = vztx_gcb();
+  if (!tx || !tx->hostenc || !tx->session || tx->hostenc == tx->session) return;
+  size_t n = strlen(label);
+  if (n > 128) n = 128;
+  char out[256];
+  int32_t outlen = (int32_t)sizeof out - 1;
+  wrcode rc = wztxcod(label, (int32_t)n, tx->hostenc, out, &outlen, tx->session, nullptr);
+  if ((rc != 0 && rc != WZWSUBST) || outlen < 0 || (size_t)outlen >= room) return;
+  memcpy(label, out, (size_t)outlen);
+  label[outlen] = 0;
+}
+
 // The walk. Locals that change after the jump buffer is set are volatile.
 int walk(WTTCB *t, const char *title, int most, const char *start, word sp, word ip, word fp,
          Sink &out) {
@@ -77,6 +94,7 @@ int walk(WTTCB *t, const char *title, int most, const char *start, word sp, word
     left = left - 1;
     if (!out.buf && !f.function) continue;  // the log lists named frames only
     qeltb_label(label, sizeof label, &f);
+    transcode_label(label, sizeof label);
     out.put(label, out.sep);
   }
   *recov = saved;

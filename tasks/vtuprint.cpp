@@ -51,9 +51,30 @@ void say(WTREB *reb, int32_t num, word a = 0, word b = 0) {
 
 }  // namespace
 
+// The seconds of the last time-zone check (0: none yet) and the offset it
+// found.
+word vtutod_tzcheck;
+int32_t vtutod_tzoff;
+
+// The time of day. Every 6 seconds, and whenever the clock went back, the
+// time zone is read again (hztz also keeps the new offset in the utilities
+// block); a changed offset is told by the event task. The first check only
+// learns the offset.
 double vtutod(void) {
   struct timeval tv;
   gettimeofday(&tv, nullptr);
+  word now = (word)tv.tv_sec;
+  word last = __atomic_load_n(&vtutod_tzcheck, __ATOMIC_RELAXED);
+  if (!last || (int32_t)(now - last) >= 6 || (int32_t)(now - last) < 0) {
+    __atomic_store_n(&vtutod_tzcheck, now, __ATOMIC_RELAXED);
+    int32_t off = vtutod_tzoff;
+    hztz(&off);
+    if (last && off != vtutod_tzoff && v_global_gcb_anchor && vt_tgcb()) {
+      __atomic_store_n(&vt_tgcb()->hs.tzchanged, 1u, __ATOMIC_SEQ_CST);
+      vt_wakeup_event_task();
+    }
+    vtutod_tzoff = off;
+  }
   return (double)tv.tv_sec + (double)tv.tv_usec / 1e6;
 }
 
@@ -83,6 +104,10 @@ void vtustart(WTTCB *t) {
   memset(u.counters, 0, sizeof u.counters);
   u.dispatches = 0;
   u.mem = u.memmax = 0;
+  // The kernel library's counters are kept as they stand now; a step shows
+  // their growth. Its high-water mark starts again with the step.
+  qkGetGlobalCounters(t->gcounters);
+  qkmClearHighWaterMark();
   if (WTUBLK *b = block_of(t, true)) {
     struct tms now;
     times(&now);
@@ -144,12 +169,16 @@ void vtuprint(WTREB *reb, WTTCB *t, int mode, const char *step) {
       vvzfmttime(0, u.scpu, text, sizeof text, 2);
       say(reb, 4, qw(text));
     }
-    say(reb, 48, u.memmax / 1024);
+    word hwm = qkmGetHighWaterMark();
+    say(reb, 48, (((int32_t)hwm > 0 ? hwm : 0) + u.memmax) / 1024);
     if (u.stackused) say(reb, 137, (u.stacksize + 1023) / 1024, (u.stackused + 1023) / 1024);
     // Page faults, swaps, context switches, then block operations.
     static const int32_t nums[7] = {113, 114, 115, 116, 117, 143, 144};
     static const int idx[7] = {0, 1, 2, 5, 6, 3, 4};
     for (int i = 0; i < 7; i++) say(reb, nums[i], u.counters[idx[i]]);
+    word g[5];
+    if (qkGetGlobalCounters(g) == 0)
+      for (int i = 0; i < 5; i++) say(reb, 179 + i, g[i] - t->gcounters[i]);
   }
   say(reb, 112);
 }

@@ -2,7 +2,9 @@
 // shutdown signal comes, and the time texts of the step statistics.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <sys/time.h>
+#include <time.h>
 #include <string>
 #include "world.h"
 #include "../../../tasks/vtlocal.h"
@@ -99,3 +101,75 @@ INSTANTIATE_TEST_SUITE_P(Modes, Hooks, ::testing::Values(WT_MODE_CONTEXTS, WT_MO
                          [](const ::testing::TestParamInfo<int> &i) {
                            return i.param == WT_MODE_CONTEXTS ? "contexts" : "threads";
                          });
+
+// The step statistics of FULLSTIMER: the kernel library's five global
+// counters are shown as their growth over the step, and only while the
+// library keeps them; its high-water mark adds to the memory line.
+std::vector<std::pair<int32_t, word>> said;
+int32_t record_said(void *, int32_t comp, int32_t num, ...) {
+  va_list ap;
+  va_start(ap, num);
+  word a = va_arg(ap, word);
+  va_end(ap);
+  if (comp == 17) said.push_back({num, a});
+  return 0;
+}
+
+TEST_P(Hooks, FullStatisticsShowTheKernelCountersOfTheStep) {
+  struct {
+    bool enabled;
+    word hwm;
+    std::vector<std::pair<int32_t, word>> want;  // lines 48 and 179-183
+  } cases[] = {
+      {true, 4096, {{48, 4}, {179, 3}, {180, 0}, {181, 7}, {182, 1}, {183, 100}}},
+      {false, 0, {{48, 0}}},
+  };
+  WTTCB *t = gcb_ptr<WTTCB>(GCB_WTSELF);
+  word saved = yp_vector()[YP_SMLOGH];
+  yp_vector()[YP_SMLOGH] = qw((void *)record_said);
+  for (auto &c : cases) {
+    memdesc.flags = c.enabled ? ZN_MEM_COUNTERS : 0;
+    threaddesc.counters[0] = 10, threaddesc.counters[1] = 2, threaddesc.counters[2] = 5;
+    memdesc.counters[0] = 50, memdesc.counters[1] = 0xFFFFFFF0u;
+    memdesc.hwm_pool = 999;
+    t->usage.countersmode = 1;
+    vtustart(t);
+    EXPECT_EQ(0u, memdesc.hwm_pool);  // the step starts its own high-water mark
+    threaddesc.counters[0] += 3, threaddesc.counters[2] += 7;
+    memdesc.counters[0] += 1, memdesc.counters[1] += 100;  // wraps
+    memdesc.hwm_pool = c.hwm;
+    said.clear();
+    vtuprint(t->curreb, t, 2, "STEP");
+    std::vector<std::pair<int32_t, word>> got;
+    for (auto &s : said)
+      if (s.first == 48 || (s.first >= 179 && s.first <= 183)) got.push_back(s);
+    EXPECT_EQ(c.want, got) << c.enabled;
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(112, said.back().first);
+  }
+  yp_vector()[YP_SMLOGH] = saved;
+}
+
+// The time of day reads the zone again 6 seconds after its last check or
+// when the clock went back, and tells the event task of a changed offset.
+TEST_P(Hooks, TimeOfDayFollowsTheTimeZone) {
+  int32_t real = 0;
+  hztz(&real);
+  struct {
+    int32_t since;  // seconds since the last check (negative: the clock went back)
+    int32_t kept;   // the offset found by the last check
+    bool told;
+  } cases[] = {
+      {2, real + 3600, false}, {6, real + 3600, true}, {-100, real - 1800, true}, {30, real, false},
+  };
+  WTTGCB *tg = vt_tgcb();
+  for (auto &c : cases) {
+    tg->hs.tzchanged = 0;
+    vtutod_tzoff = c.kept;
+    vtutod_tzcheck = (word)time(nullptr) - (word)c.since;
+    vtutod();
+    EXPECT_EQ(c.told ? 1u : 0u, tg->hs.tzchanged) << c.since;
+    EXPECT_EQ(c.since >= 6 || c.since < 0 ? real : c.kept, vtutod_tzoff) << c.since;
+  }
+  tg->hs.tzchanged = 0;
+}

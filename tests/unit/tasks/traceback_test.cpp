@@ -103,6 +103,32 @@ TEST_P(Traceback, OwnWalkNamesTheCallers) {
   EXPECT_LT(in, out) << s;
 }
 
+// Labels go from the host encoding into the session encoding; with the two
+// the same, or either unknown, they are written as they are.
+TEST_P(Traceback, LabelsAreTranscodedIntoTheSessionEncoding) {
+  struct {
+    int32_t host, session;
+    const char *want;
+  } cases[] = {
+      {29, 29, ":tb_inner+0x"},
+      {29, 97, "\x7a\xa3\x82\x6d\x89\x95\x95\x85\x99\x4e\xf0\xa7"},  // EBCDIC 1047
+      {0, 97, ":tb_inner+0x"},
+  };
+  WZTXGCB *tx = vztx_gcb();
+  ASSERT_NE(nullptr, tx);
+  const int32_t host = tx->hostenc, session = tx->session;
+  for (auto &c : cases) {
+    tx->hostenc = c.host;
+    tx->session = c.session;
+    char buf[1000];
+    tb_outer(buf, sizeof buf, nullptr);
+    EXPECT_NE(std::string::npos, std::string(buf).find(c.want)) << c.host << "->" << c.session;
+    EXPECT_EQ(0u, std::string(buf).find("Title\n\n"));  // the title is the caller's own text
+  }
+  tx->hostenc = host;
+  tx->session = session;
+}
+
 // The limit of frames, a start function that no frame has, task 0.
 TEST_P(Traceback, LimitsStartFunctionAndNoTask) {
   char buf[1000];

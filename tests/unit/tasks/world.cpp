@@ -91,6 +91,11 @@ static int d_config_get(zn_handle *, const zn_char32 *name, int len, int type, v
   return (int)ZN_NOSERVICE;
 }
 
+zn_memdesc memdesc;
+zn_threaddesc threaddesc;
+static zn_memdesc *d_memdesc(zn_handle *) { return &world::memdesc; }
+static zn_threaddesc *d_threaddesc(zn_handle *) { return &world::threaddesc; }
+
 static zn_ops ops;
 static zn_handle handle;
 static VV_FIXED area;
@@ -116,12 +121,16 @@ void boot(int mode, bool without_argv0) {
     ops.extension_load = d_ext;
     ops.attention_notify = d_attention;
     ops.config_get = d_config_get;
+    ops.memory_descriptor = d_memdesc;
+    ops.thread_descriptor = d_threaddesc;
     memcpy(handle.head.tag, "ZNH ", 4);
     handle.ops = &ops;
     once = true;
   }
   log.clear();
   memlimit = meminuse = 0;
+  memset(&memdesc, 0, sizeof memdesc);
+  memset(&threaddesc, 0, sizeof threaddesc);
   vvlayout(&area);
   vv_fixed_area = &area;
   v_global_gcb_anchor = area.gcb;

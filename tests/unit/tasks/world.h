@@ -35,4 +35,8 @@ word spawn(Task &t, const char *name, int priority, std::function<void()> fn, wo
 void join(std::vector<Task *> tasks);
 
 std::string hex(word v);
+
+// The kernel-library double's memory and thread descriptors (zeroed by boot).
+extern zn_memdesc memdesc;
+extern zn_threaddesc threaddesc;
 }  // namespace world
