@@ -211,8 +211,9 @@ static int run_tasks(int n, char *stmt) {
 /* Runs one statement; returns non-zero when the program must stop. */
 /* The program fault of statement "fault": a store through the address. It is
  * the fault itself that is wanted, so the undefined-behaviour checker of a
- * sanitizer build is not to report the store first. */
-__attribute__((no_sanitize("undefined"))) static void fault_at(uintptr_t address) {
+ * sanitizer build is not to report the store first. It is kept out of line,
+ * so that the fault is met in a frame of its own in every build. */
+__attribute__((noinline, no_sanitize("undefined"))) static void fault_at(uintptr_t address) {
   *(volatile int *)address = 1;
 }
 
