@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 #include "datalib.h"
+#include "dllib.h"
 #include "world.h"
 #include "wzxrep.h"
 #include "zn.h"
@@ -78,16 +79,7 @@ constexpr int32_t kMPages = 2048, kBuffers = 64, kPasses = 4;
 VC_PDI lib{};
 std::string libdir;
 
-WC_MEMBER member_desc(const char *name) {
-  WC_MEMBER d{};
-  memcpy(d.libref, "BENCH   ", 8);
-  d.library = &lib;
-  d.namelen = (int16_t)strlen(name);
-  memset(d.name, ' ', 32);
-  memcpy(d.name, name, strlen(name));
-  memcpy(d.type, "DATA    ", 8);
-  return d;
-}
+WC_MEMBER member_desc(const char *name) { return dl_member(&lib, "BENCH   ", name); }
 
 int open_member(void **h, WC_MEMBER *d, word mode, int32_t buffers) {
   WC_OPENREQ r{};
@@ -203,14 +195,7 @@ int main(int argc, char **argv) {
   if (!mkdtemp(dt)) return 1;
   libdir = dt;
   hc_gcb()->filelocks = VC_LOCK_NONE;
-  memcpy(lib.eye, "VC_PDI", 7);
-  wtsini(&lib.sem);
-  lib.path = (char *)libdir.c_str();
-  lib.pathlen = (int32_t)libdir.size();
-  lib.device = HC_DISK;
-  lib.access = 0x20;
-  lib.engine = 0;
-  lib.row = hc_get_vector(HC_DISK);
+  dl_disk_library(lib, libdir);
   // One member a scheme, so that their handles share no buffers.
   WC_MEMBER d = member_desc("pages"), d2 = member_desc("pages2");
   if (write_member(&d) || write_member(&d2)) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "dllib.h"
 #include "dlworld.h"
 #include "supervisor.h"
 
@@ -277,23 +278,9 @@ TEST_F(Omode, RowZeroHasPreopenAndChangeOfMode) {
 struct OmodeMember : Omode {
   void SetUp() override {
     Omode::SetUp();
-    wtsini(&pdi.sem);
-    pdi.path = (char *)dir.c_str();
-    pdi.pathlen = (int32_t)dir.size();
-    pdi.device = HC_DISK;
-    pdi.access = 0x20;
-    pdi.engine = 0;
+    dl_disk_library(pdi, dir);
   }
-  WC_MEMBER member(const char *name) {
-    WC_MEMBER d{};
-    memcpy(d.libref, "LIB     ", 8);
-    d.library = &pdi;
-    d.namelen = (int16_t)strlen(name);
-    memset(d.name, ' ', 32);
-    memcpy(d.name, name, strlen(name));
-    memcpy(d.type, "DATA    ", 8);
-    return d;
-  }
+  WC_MEMBER member(const char *name) { return dl_member(&pdi, "LIB     ", name); }
   int open(void **h, WC_MEMBER *d, word mode) {
     WC_OPENREQ r{};
     r.member = d;

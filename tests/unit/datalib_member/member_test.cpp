@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "../datalib/dlworld.h"
+#include "../datalib/dllib.h"
 #include "supervisor.h"
 
 namespace {
@@ -25,14 +26,7 @@ struct Member : DataLib {
     savedh = gcb_word(GCB_ZNHANDLE);
     gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
     hc_gcb()->filelocks = VC_LOCK_FAIL;
-    memcpy(pdi.eye, "VC_PDI", 7);
-    wtsini(&pdi.sem);
-    pdi.path = (char *)dir.c_str();
-    pdi.pathlen = (int32_t)dir.size();
-    pdi.device = HC_DISK;
-    pdi.access = 0x20;
-    pdi.engine = 0;
-    pdi.row = hc_get_vector(HC_DISK);
+    dl_disk_library(pdi, dir);
   }
   void TearDown() override {
     gcb_word(GCB_ZNHANDLE) = savedh;
@@ -41,14 +35,7 @@ struct Member : DataLib {
     DataLib::TearDown();
   }
   WC_MEMBER member(const char *name, const char *type = "DATA    ") {
-    WC_MEMBER d{};
-    memcpy(d.libref, "LIB     ", 8);
-    d.library = &pdi;
-    d.namelen = (int16_t)strlen(name);
-    memset(d.name, ' ', 32);
-    memcpy(d.name, name, strlen(name));
-    memcpy(d.type, type, 8);
-    return d;
+    return dl_member(&pdi, "LIB     ", name, type);
   }
   int open(void **h, WC_MEMBER *d, word mode, word pagesize = 4096, WC_PASSWORD *pw = nullptr) {
     WC_OPENREQ r{};
