@@ -382,6 +382,11 @@ struct zn_ops {
   // Test hook for the system's own failure points: 1 when the library's test
   // configuration (ZNTEST_FAIL) makes the named point fail now, else 0.
   int (*test_fail)(zn_handle *h, const char *point);
+  // Hands a locale object to the library's own status journal (handle word
+  // 5), which formats its lines for that locale from then on; the journal
+  // does not keep the object itself, so the caller may release it. 0, or
+  // ZN_BADARG for another journal or an object that is no locale.
+  int (*journal_locale)(zn_handle *h, zn_journal *journal, zn_object *locale);
 };
 enum : uint32_t { ZN_MTR_LAKES = 0x1u, ZN_MTR_POOLS = 0x2u, ZN_MTR_RECORD = 256u };
 
@@ -404,7 +409,8 @@ struct zn_handle {
   zn_object head;         // words 0-2: tag "ZNH ", itself, destroy
   void *loader_handle;    // word 3: the executable stores the library's dlopen handle here
   void *default_wait;     // word 4: wait object for threads the library did not create
-  void *context;          // word 5: the library context passed to extensions and journals
+  void *context;          // word 5: the library's own status journal (a zn_journal), the
+                          // context passed to extensions and journals
   void *nls;              // word 6: the national-language object (tag "ZNLS"; it lives
                           // as long as the handle: its word 2 releases nothing)
   const zn_ops *ops;      // word 7

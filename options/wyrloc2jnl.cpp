@@ -1,6 +1,7 @@
 // wyrloc2jnl: the kernel's locale object of a locale's kernel name, kept in
-// the transcoding block (the status journal of the kernel takes it from
-// there once the journal bridge is built).
+// the transcoding block and handed to the status journal the kernel library
+// keeps (handle word 5), which formats its lines for that locale. A kernel
+// that cannot make the object or refuses it changes nothing else.
 #include "wyrnls.h"
 
 extern "C" void wyrloc2jnl(int32_t locale) {
@@ -13,4 +14,5 @@ extern "C" void wyrloc2jnl(int32_t locale) {
   if (!o) return;
   vztx_release_obj(b->localeobj);
   b->localeobj = o;
+  if (zn->ops->journal_locale && zn->context) zn->ops->journal_locale(zn, (zn_journal *)zn->context, o);
 }

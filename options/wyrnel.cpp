@@ -3,10 +3,41 @@
 // (ENCODING, else a single-byte locale's encoding, then what the DBCS
 // options imply), the session locale (LOCALE, or the DBCS language when
 // LOCALE was never validated), the kernel's converters and locale object,
-// and "ZNNLS.PLX_SESSION_CEI" in the kernel configuration. Answers 0.
+// "ZNNLS.PLX_SESSION_CEI" in the kernel configuration, and the kernel's own
+// status journal: a warning when the given encoding does not suit the
+// locale, and the locale itself. Answers 0.
 #include "wyrnls.h"
 
 namespace {
+// The kernel's status of a session encoding that does not suit the locale;
+// its inserts: the encoding's kernel name and the locale's kernel name twice.
+constexpr uint32_t ZN_LOCALE_MISMATCH = 0x803FE81Cu;
+constexpr int ZN_SEV_WARNING = 3;
+
+// Writes the mismatch status to the status journal the kernel library keeps
+// (handle word 5). The library exists from process start, so the status is
+// written at once; a journal that refuses it is ignored, as are the
+// kernel's other refusals during resolution.
+void locale_mismatch(const WZTXGCB *b, int32_t session, int32_t locale) {
+  zn_handle *zn = vztx_zn();
+  zn_journal *j = zn ? (zn_journal *)zn->context : nullptr;
+  const zn_char32 *lname = nullptr;
+  int32_t llen = 0;
+  if (!j || !j->method[ZN_JNL_STS2JNL - 2] || znzlQELLCIDToZN(locale, &lname, &llen) != 0) return;
+  const WZTX_EINFO *r = vztxerow(b->einfo, session);
+  if (!r) return;
+  // The encoding's name as the kernel knows it; a row without one gives
+  // its long name.
+  const auto &t = r->kernelname.len > 0 ? r->kernelname.t : r->longname.t;
+  int32_t tl = r->kernelname.len > 0 ? r->kernelname.len : r->longname.len;
+  zn_char32 ename[48];
+  int32_t en = 0;
+  for (; en < tl && en < 47 && (unsigned char)t[en] != ' ' && t[en]; en++) ename[en] = (unsigned char)t[en];
+  ename[en] = 0;
+  word args[6] = {qw(ename), (word)en, qw(lname), (word)llen, qw(lname), (word)llen};
+  j->method[ZN_JNL_STS2JNL - 2](j, ZN_SEV_WARNING, (int)ZN_LOCALE_MISMATCH, (const word *)args);
+}
+
 void set_locale(const char *name, int32_t *locale) {
   wyr_settext("LOCALE", name, WYR_INTERNAL, nullptr);
   *locale = getLocaleID(name, (int32_t)strlen(name));
@@ -72,6 +103,8 @@ extern "C" wrcode wyrnel(void) {
     wztxsss(env, session);
     given = true;
   }
+  double dbcs = 0;
+  wyrnget("DBCS", 4, 0, 0, 0, &dbcs, nullptr);
   char lang[64];
   int32_t lglen = wyr_text("DBCSLANG", lang, sizeof lang, nullptr, nullptr);
   if (!(b->optflags & 2)) {
@@ -101,6 +134,7 @@ extern "C" wrcode wyrnel(void) {
     int32_t v = b->session;
     zn->ops->config_set(zn, name, n, ZN_CFG_INT32, &v, 4);
   }
+  if (locale >= 0 && wyrlocmis(b->session, given, locenc, dbcs != 0, locale)) locale_mismatch(b, b->session, locale);
   if (locale >= 0) wyrloc2jnl(locale);
   return 0;
 }

@@ -27,6 +27,9 @@ extern "C" int32_t getcei(int32_t variant, int32_t lang, int32_t type);
 extern "C" int32_t getdbcsvalue(int32_t encoding, int32_t *lang, int32_t *type);
 extern "C" void setZNNLS_DBCSLANG(void *task);
 extern "C" void wyrloc2jnl(int32_t locale);
+// 1 when the given session encoding and the locale's encoding disagree and
+// the kernel's status journal is told (resolution of the options), else 0.
+extern "C" int32_t wyrlocmis(int32_t session, int32_t given, int32_t locenc, int32_t dbcs, int32_t locale);
 extern "C" int32_t wyrceiMatch(int32_t a, int32_t b);
 extern "C" int32_t wyrGetLocCei(int32_t locale, int32_t slot);
 extern "C" int32_t wyrdbcs(void *task, int32_t given, int32_t encoding);

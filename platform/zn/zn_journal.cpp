@@ -6,6 +6,8 @@
 // that are given a status journal report their failure to it here.
 #include "zn_private.h"
 #include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -131,7 +133,21 @@ static const struct { uint32_t status; const char *text; } reg_status_texts[] = 
   {0x803FC0C8u, "The message is longer than 1024 characters."},
   {0x803FE807u, "The conversion target is too small."},
   {0x803FE808u, "A character could not be converted."},
+  {0x803FE81Cu, "The session encoding %T does not match the encoding of locale %T; text written for locale %T may "
+                "not be shown correctly."},
 };
+
+// The text of a status with its inserts.
+static void fmt_status(zn_fmt_out &o, uint32_t status, const word *args) {
+  const char *text = nullptr;
+  for (const auto &t : reg_status_texts)
+    if (t.status == status) text = t.text;
+  if (text) fmt_ascii(o, text, args);
+  else {
+    word w[1] = {status};
+    fmt_ascii(o, "Status %08X.", w);
+  }
+}
 
 static int reg_format_message(zn_registry *rr, ...) {
   zn_reg_impl *r = reg_of(rr);
@@ -168,14 +184,7 @@ static int reg_format_status(zn_registry *rr, ...) {
   if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
   if (!buf || room < 1) return (int)ZN_BADARG;
   zn_fmt_out o{buf, room, 0};
-  const char *text = nullptr;
-  for (const auto &t : reg_status_texts)
-    if (t.status == status) text = t.text;
-  if (text) fmt_ascii(o, text, args);
-  else {
-    word w[1] = {status};
-    fmt_ascii(o, "Status %08X.", w);
-  }
+  fmt_status(o, status, args);
   buf[o.len] = 0;
   if (len) *len = o.len;
   return 0;
@@ -255,6 +264,159 @@ void zn_journal_report(void *journal, uint32_t status) {
   zn_journal *j = (zn_journal *)journal;
   if (!j || !j->method[ZN_JNL_STS2JNL - 2]) return;
   j->method[ZN_JNL_STS2JNL - 2](j, 4, (int)status, (const word *)nullptr);
+}
+
+// ---- The library's own status journal ----
+// Lines written to it go to the operation log:
+//   "journal_status SEV 0xSTATUS [LOCALE] TEXT", "journal_message SEV [LOCALE] TEXT"
+// (LOCALE the short name last handed over, "-" before any; characters
+// beyond ASCII as '?'). It keeps no lines: Flush and HasData find none;
+// Destroy leaves it to the handle; Concat, Tee and Config answer ZN_NOOP.
+static zn_handle_impl *own_of(zn_journal *j) {
+  if (!j || memcmp(j->tag, "ZNJL", 4)) return nullptr;
+  zn_handle_impl *h = (zn_handle_impl *)((char *)j - offsetof(zn_handle_impl, journal));
+  return memcmp(h->pub.head.tag, "ZNH ", 4) ? nullptr : h;
+}
+
+enum : int { OWN_ROOM = 1025 };
+
+static void own_log(zn_handle_impl *h, const char *what, int sev, const uint32_t *status, const zn_char32 *t, int n) {
+  char line[OWN_ROOM];
+  char loc[6] = "-";
+  pthread_mutex_lock(&h->lock);
+  if (h->jnl_locale[0])
+    for (int i = 0; i < 6; i++) loc[i] = (char)h->jnl_locale[i];
+  int k = 0;
+  for (; k < n && k < OWN_ROOM - 1; k++) line[k] = t[k] >= 0x20 && t[k] < 0x7F ? (char)t[k] : '?';
+  line[k] = 0;
+  if (status) zn_log("%s %d 0x%08X [%s] %s", what, sev, (unsigned)*status, loc, line);
+  else zn_log("%s %d [%s] %s", what, sev, loc, line);
+  pthread_mutex_unlock(&h->lock);
+}
+
+// A line already formatted (ZN_SEV_TEXT) comes as {text, length}.
+static int own_text(int sev, const word *args, zn_char32 *buf, int *len) {
+  const zn_char32 *t = args ? (const zn_char32 *)(uintptr_t)args[0] : nullptr;
+  int n = args ? (int)args[1] : 0;
+  if (n < 0 || n > OWN_ROOM - 1) return (int)ZN_JNL_TOOLONG;
+  for (int i = 0; i < n; i++) buf[i] = t ? t[i] : 0;
+  buf[n] = 0;
+  *len = n;
+  (void)sev;
+  return 0;
+}
+
+static int own_status_to_jnl(zn_journal *j, ...) {
+  zn_handle_impl *h = own_of(j);
+  if (!h) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, j);
+  int sev = va_arg(ap, int);
+  uint32_t status = va_arg(ap, uint32_t);
+  const word *args = va_arg(ap, const word *);
+  va_end(ap);
+  zn_char32 buf[OWN_ROOM];
+  int len = 0;
+  if (sev & ZN_SEV_TEXT) {
+    int rc = own_text(sev, args, buf, &len);
+    if (rc) return rc;
+  } else {
+    zn_fmt_out o{buf, OWN_ROOM, 0};
+    fmt_status(o, status, args);
+    len = o.len;
+  }
+  own_log(h, "journal_status", sev & ZN_SEV_MASK, &status, buf, len);
+  return 0;
+}
+
+static int own_message_to_jnl(zn_journal *j, ...) {
+  zn_handle_impl *h = own_of(j);
+  if (!h) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, j);
+  int sev = va_arg(ap, int);
+  const zn_char32 *msg = va_arg(ap, const zn_char32 *);
+  int msglen = va_arg(ap, int);
+  const word *args = va_arg(ap, const word *);
+  va_end(ap);
+  if (msglen > OWN_ROOM - 1) return (int)ZN_JNL_TOOLONG;
+  zn_char32 buf[OWN_ROOM];
+  zn_fmt_out o{buf, OWN_ROOM, 0};
+  fmt_text(o, msg, msglen, args);
+  own_log(h, "journal_message", sev & ZN_SEV_MASK, nullptr, buf, o.len);
+  return 0;
+}
+
+static int own_status_to_buf(zn_journal *j, ...) {
+  if (!own_of(j)) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, j);
+  zn_char32 *buf = va_arg(ap, zn_char32 *);
+  int room = va_arg(ap, int);
+  int *len = va_arg(ap, int *);
+  uint32_t status = va_arg(ap, uint32_t);
+  const word *args = va_arg(ap, const word *);
+  va_end(ap);
+  if (!buf || room < 1) return (int)ZN_BADARG;
+  zn_fmt_out o{buf, room, 0};
+  fmt_status(o, status, args);
+  buf[o.len] = 0;
+  if (len) *len = o.len;
+  return 0;
+}
+
+static int own_message_to_buf(zn_journal *j, ...) {
+  if (!own_of(j)) return (int)ZN_BADARG;
+  va_list ap;
+  va_start(ap, j);
+  zn_char32 *buf = va_arg(ap, zn_char32 *);
+  int room = va_arg(ap, int);
+  int *len = va_arg(ap, int *);
+  const zn_char32 *msg = va_arg(ap, const zn_char32 *);
+  int msglen = va_arg(ap, int);
+  const word *args = va_arg(ap, const word *);
+  va_end(ap);
+  if (!buf || room < 1) return (int)ZN_BADARG;
+  zn_fmt_out o{buf, room, 0};
+  fmt_text(o, msg, msglen, args);
+  buf[o.len] = 0;
+  if (len) *len = o.len;
+  return 0;
+}
+
+static int own_zero(zn_journal *j, ...) { return own_of(j) ? 0 : (int)ZN_BADARG; }
+static int own_noop(zn_journal *j, ...) { return own_of(j) ? (int)ZN_NOOP : (int)ZN_BADARG; }
+
+void zn_own_journal_init(zn_handle_impl *h) {
+  zn_journal *j = &h->journal;
+  memcpy(j->tag, "ZNJL", 4);
+  j->name = nullptr;
+  j->method[ZN_JNL_DESTROY - 2] = own_zero;
+  j->method[ZN_JNL_FLUSH - 2] = own_zero;
+  j->method[ZN_JNL_MSG2BUF - 2] = own_message_to_buf;
+  j->method[ZN_JNL_MSG2JNL - 2] = own_message_to_jnl;
+  j->method[ZN_JNL_STS2BUF - 2] = own_status_to_buf;
+  j->method[ZN_JNL_STS2JNL - 2] = own_status_to_jnl;
+  j->method[ZN_JNL_CONCAT - 2] = own_noop;
+  j->method[ZN_JNL_TEE - 2] = own_noop;
+  j->method[ZN_JNL_HASDATA - 2] = own_zero;
+  j->method[ZN_JNL_CONFIG - 2] = own_noop;
+  h->jnl_locale[0] = 0;
+  h->pub.context = j;
+}
+
+int zn_journal_locale(zn_handle *hh, zn_journal *j, zn_object *locale) {
+  zn_handle_impl *h = own_of(j);
+  zn_char32 name[6];
+  if (!hh || !h || &h->pub != hh || zn_locale_name(locale, name) != 0) return (int)ZN_BADARG;
+  if (zn_hook_fail("journal_locale")) return (int)ZN_BADARG;
+  char n[6];
+  for (int i = 0; i < 6; i++) n[i] = (char)name[i];
+  pthread_mutex_lock(&h->lock);
+  memcpy(h->jnl_locale, name, sizeof name);
+  pthread_mutex_unlock(&h->lock);
+  zn_log("journal_locale %s", n);
+  return 0;
 }
 
 zn_lock *zn_lock_create_journal(zn_handle *h, const void *attrs, zn_journal *journal) {

@@ -375,6 +375,14 @@ zn_object *zn_locale_create(zn_handle *hh, const zn_char32 *name, int len) {
   return &l->head;
 }
 
+int zn_locale_name(zn_object *o, zn_char32 out[6]) {
+  zn_locale *l = (zn_locale *)o;
+  if (!l || memcmp(l->head.tag, LOC_TAG, 4)) return (int)ZN_BADARG;
+  memcpy(out, l->name, sizeof l->name);
+  out[5] = 0;
+  return 0;
+}
+
 // Whether text of one encoding must be converted to be read as another: 0
 // for the same encoding, or ASCII read as an encoding of which ASCII is a
 // part; 1 otherwise; ZN_NOSERVICE for an encoding the library does not know.

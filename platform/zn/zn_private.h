@@ -53,6 +53,8 @@ struct zn_handle_impl {
   zn_object nls;               // the national-language object (handle word 6)
   zn_conv_impl *convs;         // every live converter, released with the handle
   zn_reg_impl *regs;           // every live journal registry, released with the handle
+  zn_journal journal;          // the library's own status journal (handle word 5)
+  zn_char32 jnl_locale[6];     // the locale handed to it (short name), empty at first
   int live_threads;
   int threads_ready;           // the keys exist
 };
@@ -114,6 +116,12 @@ ZN_HIDDEN zn_lock *zn_lock_create_journal(zn_handle *h, const void *attrs, zn_jo
 // Reports a failure of a creation to the caller's status journal (null:
 // none): its StatusToJnl with severity 4.
 ZN_HIDDEN void zn_journal_report(void *journal, uint32_t status);
+// The library's own status journal: made with the handle, its lines go to
+// the operation log; a locale object handed to it is remembered by name.
+ZN_HIDDEN void zn_own_journal_init(zn_handle_impl *h);
+ZN_HIDDEN int zn_journal_locale(zn_handle *h, zn_journal *j, zn_object *locale);
+// The short name of a locale object (5 characters and a zero), 0; else ZN_BADARG.
+ZN_HIDDEN int zn_locale_name(zn_object *locale, zn_char32 out[6]);
 // The security extension "znsecure" (zn_secure.cpp): a new object, or null.
 ZN_HIDDEN zn_extension *zn_secure_load(zn_handle *h);
 // The file-system extension "znelm" (zn_elm.cpp): a new object, or null.

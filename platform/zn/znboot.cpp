@@ -46,6 +46,7 @@ const zn_ops zn_ops_table = {
   zn_memtrace_unregister,
   zn_memtrace_write,
   zn_test_fail,
+  zn_journal_locale,
 };
 
 // Writes text into the caller's error buffer, cut to its room, and stores
@@ -132,7 +133,7 @@ zn_handle *znBoot(int argc, char **argv, char *errbuf, int *errlen) {
   h->pub.head.handle = &h->pub;
   h->pub.head.destroy = handle_destroy;
   h->pub.ops = &zn_ops_table;
-  h->pub.context = h;
+  zn_own_journal_init(h);
   zn_nls_init(h);
   h->ops_copy = &zn_ops_table;
   pthread_mutex_init(&h->lock, nullptr);

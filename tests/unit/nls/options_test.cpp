@@ -104,4 +104,27 @@ TEST_F(EncodingOption, SameScriptGroup) {
   EXPECT_EQ(0, wyrGetLocCei(500, 8));
 }
 
+// When resolution tells the kernel's status journal that the given session
+// encoding does not suit the locale: one status, or none.
+TEST_F(EncodingOption, LocaleMismatchConditions) {
+  int32_t ro = getLocaleID("ro_RO", 5), fr = getLocaleID("fr_FR", 5), en = getLocaleID("en_GB", 5);
+  ASSERT_GE(ro, 0);
+  ASSERT_GE(fr, 0);
+  ASSERT_GE(en, 0);
+  struct Case { const char *what; int32_t session, given, locenc, dbcs, locale, want; } cases[] = {
+      {"latin1 session, Romanian locale", 29, 1, 30, 0, ro, 1},
+      {"latin2 session, French locale", 30, 1, 29, 0, fr, 1},
+      {"locale's encoding unknown", 29, 1, 0, 0, ro, 1},
+      {"UTF-8 session", WZTX_UTF8, 1, 30, 0, ro, 0},
+      {"encoding not given", 29, 0, 30, 0, ro, 0},
+      {"same encoding", 30, 1, 30, 0, ro, 0},
+      {"DBCS on", 29, 1, 30, 1, ro, 0},
+      {"no locale", 29, 1, 30, 0, -1, 0},
+      {"locale beyond the table", 29, 1, 30, 0, 500, 0},
+      {"English locale", 30, 1, 29, 0, en, 0},
+      {"same script group", 62, 1, 29, 0, fr, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.want, wyrlocmis(c.session, c.given, c.locenc, c.dbcs, c.locale)) << c.what;
+}
+
 }  // namespace

@@ -664,6 +664,53 @@ TEST_F(Zn, LocaleObjectsAndNeedsConversion) {
   for (const Case &c : cases) EXPECT_EQ(c.want, ops->nls_needs_conversion(h, c.from, c.to)) << c.from << "," << c.to;
 }
 
+// The library's own status journal (handle word 5): its lines go to the
+// operation log with the inserts in place and the locale handed over.
+TEST_F(Zn, OwnStatusJournalLogsLinesWithItsLocale) {
+  char path[] = "zn_jnl_XXXXXX";  // in the test's working directory
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EnvVar log("ZNTEST_LOG", path);
+  ASSERT_NE(boot(), nullptr);
+  zn_journal *j = (zn_journal *)h->context;
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(memcmp(j->tag, "ZNJL", 4), 0);
+  zn_char32 enc[6] = {'l', 'a', 't', 'i', 'n', '1'}, fr[5] = {'f', 'r', '_', 'F', 'R'};
+  word args[6] = {(word)(uintptr_t)enc, 6, (word)(uintptr_t)fr, 5, (word)(uintptr_t)fr, 5};
+  EXPECT_EQ(0, j->method[ZN_JNL_STS2JNL - 2](j, 3, (int)0x803FE81Cu, (const word *)args));
+  zn_object *loc = ops->locale_create(h, fr, 5);
+  ASSERT_NE(loc, nullptr);
+  EXPECT_EQ((int)ZN_BADARG, ops->journal_locale(h, j, (zn_object *)h)) << "no locale object";
+  zn_journal other{};
+  EXPECT_EQ((int)ZN_BADARG, ops->journal_locale(h, &other, loc)) << "not the library's journal";
+  EXPECT_EQ(0, ops->journal_locale(h, j, loc));
+  EXPECT_EQ(0, loc->destroy(loc)) << "the journal keeps only the name";
+  zn_char32 msg[4] = {'h', 'i', ' ', '%'};
+  word one[1] = {7};
+  zn_char32 m2[3] = {'n', '%', 'd'};
+  EXPECT_EQ(0, j->method[ZN_JNL_MSG2JNL - 2](j, 2, m2, 3, (const word *)one));
+  EXPECT_EQ(0, j->method[ZN_JNL_HASDATA - 2](j)) << "it keeps no lines";
+  EXPECT_EQ((int)ZN_JNL_TOOLONG, j->method[ZN_JNL_MSG2JNL - 2](j, 2, msg, 2000, (const word *)nullptr));
+  h->head.destroy(h);
+  h = nullptr;
+  std::vector<std::string> lines;
+  FILE *f = fopen(path, "r");
+  ASSERT_NE(f, nullptr);
+  char buf[512];
+  while (fgets(buf, sizeof buf, f)) {
+    std::string l(buf);
+    if (l.rfind("journal_", 0) == 0) lines.push_back(l.substr(0, l.size() - 1));
+  }
+  fclose(f);
+  unlink(path);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "journal_status 3 0x803FE81C [-] The session encoding latin1 does not match the encoding of "
+                      "locale fr_FR; text written for locale fr_FR may not be shown correctly.");
+  EXPECT_EQ(lines[1], "journal_locale fr_FR");
+  EXPECT_EQ(lines[2], "journal_message 2 [fr_FR] n7");
+}
+
 TEST_F(Zn, ConverterRefusesBadArguments) {
   ASSERT_NE(boot(), nullptr);
   zn_converter *c = ops->converter_create(h, 27, 20);
