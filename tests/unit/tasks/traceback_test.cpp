@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <ucontext.h>
 #include <stdarg.h>
 #include <sys/mman.h>
@@ -340,6 +341,31 @@ TEST_P(Traceback, WalkFromAFaultMakesNoLoaderCall) {
   tb_outer(buf, sizeof buf, nullptr);
   EXPECT_NE(std::string::npos, std::string(buf).find(":tb_inner+0x")) << buf;
   EXPECT_EQ(0, loader_calls);
+}
+
+// The record names an address as the loader's own lookup does: object and
+// exported symbol (the program's own, the C library's, the kernel's page).
+TEST_P(Traceback, RecordNamesAsTheLoaderDoes) {
+  word vsys = (word)getauxval(AT_SYSINFO);
+  const word addrs[] = {qw((void *)&tb_outer) + 3, qw((void *)&qeltb_label) + 1,
+                        qw((void *)&snprintf) + 2, qw((void *)&sigaction), qw((void *)&dlopen) + 4,
+                        vsys, vsys + 1};
+  for (word ip : addrs) {
+    if (!ip) continue;
+    QELTBFRAME f;
+    ASSERT_TRUE(qeltb_task(&f, vt_tcb(1), 1, ip, 0));
+    ASSERT_TRUE(qeltb_next(&f));
+    Dl_info info;
+    const ElfW(Sym) *sym = nullptr;
+    ASSERT_NE(0, __real_dladdr1((void *)(uintptr_t)ip, &info, (void **)&sym, RTLD_DL_SYMENT));
+    std::string module = info.dli_fname ? info.dli_fname : "";
+    module = module.substr(module.rfind('/') + 1);
+    EXPECT_EQ(module, f.module ? f.module : "") << std::hex << ip;
+    if (info.dli_sname && sym && sym->st_size) {
+      EXPECT_STREQ(info.dli_sname, f.function) << std::hex << ip;
+      EXPECT_EQ(ip - qw(info.dli_saddr), f.offset);
+    }
+  }
 }
 
 namespace {
