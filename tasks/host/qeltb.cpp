@@ -194,10 +194,10 @@ void exported_symbols(TbObj *o, const struct dl_phdr_info *info) {
     word nbuckets = gnu[0], symoffset = gnu[1], bloom = gnu[2];
     const word *buckets = gnu + 4 + bloom * (sizeof(ElfW(Addr)) / 4);
     const word *chains = buckets + nbuckets;
-    word last = 0;
+    word last = 0;  // an empty bucket holds 0
     for (word b = 0; b < nbuckets; b++)
       if (buckets[b] > last) last = buckets[b];
-    if (last >= symoffset) {
+    if (last && last >= symoffset) {
       while ((chains[last - symoffset] & 1) == 0) last++;
       o->dfirst = symoffset;
       o->dcount = last + 1;
