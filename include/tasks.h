@@ -731,6 +731,9 @@ extern char install_debugger[1044];
 
 // Tracebacks.
 int vttrcbk(word task, const char *title, int frames, const char *start, word sp, word ip);
+// The walk's record of the loaded objects, made again (never from a signal
+// handler): called after an image is loaded or unloaded.
+void qeltb_refresh(void);
 
 // ---- Task-state listings ----
 // Whole lines into a buffer of `room` bytes (the zero included); each returns

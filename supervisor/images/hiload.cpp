@@ -65,6 +65,7 @@ int hiload(const char *path, PIDB *p, VI_INFO *(**entry)(word *, PIDB *)) {
   p->loader = h;
   g->nloaded++;
   record_range(p, h);
+  qeltb_refresh();  // tracebacks name the image's frames
   if (!vi_plain(p->type)) {
     void *m = dlsym(h, "mcn_main");
     if (!m) {

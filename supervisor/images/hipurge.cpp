@@ -12,6 +12,7 @@ int hipurge(PIDB *p) {
     return -1;
   }
   p->loader = nullptr;
+  qeltb_refresh();
   if (vi_gcb()->nloaded) vi_gcb()->nloaded--;
   return 0;
 }

@@ -3,6 +3,7 @@
 // through the directory lists of ZNMK, ZNPATH and the installed
 // Install_ZNPATH; the first directory that holds the file decides.
 #include "supervisor.h"
+#include "tasks.h"
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -80,6 +81,7 @@ int bk_load_znmk(const char *list, bk_search_block *sb) {
   }
   sb->entry = (zn_boot_fn)entry;
   sb->loader = lib;
+  qeltb_refresh();  // tracebacks name the library's frames
   return 1;
 }
 

@@ -1,8 +1,12 @@
 // Tracebacks over the frame-pointer chain, the labels of frames, the jump
 // back out of a walk that faults, the deferred callbacks the event task
 // runs, and the message cache of internal texts.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <signal.h>
+#include <sys/auxv.h>
+#include <ucontext.h>
 #include <stdarg.h>
 #include <sys/mman.h>
 #include <algorithm>
@@ -13,6 +17,31 @@
 #include "../../../tasks/vtlocal.h"
 
 using namespace world;
+
+// The loader's lookups, counted: the walk must make none.
+int loader_calls;
+extern "C" {
+int __real_dladdr(const void *, Dl_info *);
+int __real_dladdr1(const void *, Dl_info *, void **, int);
+int __real_dl_iterate_phdr(int (*)(struct dl_phdr_info *, size_t, void *), void *);
+int __real_dlinfo(void *, int, void *);
+int __wrap_dladdr(const void *a, Dl_info *i) {
+  __atomic_add_fetch(&loader_calls, 1, __ATOMIC_SEQ_CST);
+  return __real_dladdr(a, i);
+}
+int __wrap_dladdr1(const void *a, Dl_info *i, void **x, int f) {
+  __atomic_add_fetch(&loader_calls, 1, __ATOMIC_SEQ_CST);
+  return __real_dladdr1(a, i, x, f);
+}
+int __wrap_dl_iterate_phdr(int (*cb)(struct dl_phdr_info *, size_t, void *), void *d) {
+  __atomic_add_fetch(&loader_calls, 1, __ATOMIC_SEQ_CST);
+  return __real_dl_iterate_phdr(cb, d);
+}
+int __wrap_dlinfo(void *h, int r, void *a) {
+  __atomic_add_fetch(&loader_calls, 1, __ATOMIC_SEQ_CST);
+  return __real_dlinfo(h, r, a);
+}
+}
 
 namespace {
 
@@ -255,6 +284,128 @@ TEST_P(Traceback, MessageCacheKeepsTexts) {
   EXPECT_EQ(text, vt_msgcache_put(100000, text));
   EXPECT_EQ(nullptr, vt_msgcache_get(100000));
   EXPECT_STREQ("SYSTEM DEADLOCK DETECTED.", vt_msgcache_get(141));
+}
+
+namespace {
+// A fault: an undefined instruction, whose handler walks the task from the
+// faulting context and resumes after it.
+char fault_buf[1000];
+int calls_in_walk = -1;
+void walk_on_fault(int, siginfo_t *, void *p) {
+  ucontext_t *uc = (ucontext_t *)p;
+  greg_t *r = uc->uc_mcontext.gregs;
+  int before = __atomic_load_n(&loader_calls, __ATOMIC_SEQ_CST);
+  vttrcbkb(1, "F", 50, nullptr, (word)r[REG_ESP], (word)r[REG_EIP], fault_buf, sizeof fault_buf,
+           "|", (word)r[REG_EBP]);
+  calls_in_walk = __atomic_load_n(&loader_calls, __ATOMIC_SEQ_CST) - before;
+  r[REG_EIP] += 2;  // past the ud2
+}
+extern "C" __attribute__((noinline)) void tb_faulter(void) {
+  volatile int local[4];  // a frame of its own
+  local[0] = 1;
+  __asm__ volatile("ud2" ::: "memory");
+  local[1] = local[0];
+}
+extern "C" __attribute__((noinline)) void tb_fault_outer(void) {
+  tb_faulter();
+  __asm__ volatile("" ::: "memory");
+}
+}  // namespace
+
+// The walk inside a fault handler names the frames from the record made
+// outside it: no call into the dynamic loader, the main program labelled
+// by its own name.
+TEST_P(Traceback, WalkFromAFaultMakesNoLoaderCall) {
+  loader_calls = 0;
+  qeltb_refresh();
+  EXPECT_GT(loader_calls, 0);  // the counting is live
+  struct sigaction a, old;
+  memset(&a, 0, sizeof a);
+  a.sa_sigaction = walk_on_fault;
+  a.sa_flags = SA_SIGINFO;
+  sigemptyset(&a.sa_mask);
+  sigaction(SIGILL, &a, &old);
+  fault_buf[0] = 0;
+  calls_in_walk = -1;
+  tb_fault_outer();
+  sigaction(SIGILL, &old, nullptr);
+  EXPECT_EQ(0, calls_in_walk);
+  std::string s = fault_buf;
+  size_t in = s.find("tasks_traceback:tb_faulter+0x"), out = s.find("tasks_traceback:tb_fault_outer+0x");
+  EXPECT_NE(std::string::npos, in) << s;
+  EXPECT_NE(std::string::npos, out) << s;
+  EXPECT_LT(in, out) << s;
+  // The walks of the other tests make none either.
+  loader_calls = 0;
+  char buf[1000];
+  tb_outer(buf, sizeof buf, nullptr);
+  EXPECT_NE(std::string::npos, std::string(buf).find(":tb_inner+0x")) << buf;
+  EXPECT_EQ(0, loader_calls);
+}
+
+// The record names an address as the loader's own lookup does: object and
+// exported symbol (the program's own, the C library's, the kernel's page).
+TEST_P(Traceback, RecordNamesAsTheLoaderDoes) {
+  word vsys = (word)getauxval(AT_SYSINFO);
+  const word addrs[] = {qw((void *)&tb_outer) + 3, qw((void *)&qeltb_label) + 1,
+                        qw((void *)&snprintf) + 2, qw((void *)&sigaction), qw((void *)&dlopen) + 4,
+                        vsys, vsys + 1};
+  for (word ip : addrs) {
+    if (!ip) continue;
+    QELTBFRAME f;
+    ASSERT_TRUE(qeltb_task(&f, vt_tcb(1), 1, ip, 0));
+    ASSERT_TRUE(qeltb_next(&f));
+    Dl_info info;
+    const ElfW(Sym) *sym = nullptr;
+    ASSERT_NE(0, __real_dladdr1((void *)(uintptr_t)ip, &info, (void **)&sym, RTLD_DL_SYMENT));
+    std::string module = info.dli_fname ? info.dli_fname : "";
+    module = module.substr(module.rfind('/') + 1);
+    EXPECT_EQ(module, f.module ? f.module : "") << std::hex << ip;
+    if (info.dli_sname && sym && sym->st_size) {
+      EXPECT_STREQ(info.dli_sname, f.function) << std::hex << ip;
+      EXPECT_EQ(ip - qw(info.dli_saddr), f.offset);
+    }
+  }
+}
+
+namespace {
+char image_buf[1000];
+int walk_into_buffer(void *) {
+  image_buf[0] = 0;
+  return vttrcbkb(1, nullptr, 50, nullptr, 0, 0, image_buf, sizeof image_buf, "|");
+}
+using image_call = int (*)(int (*)(void *), void *);
+}  // namespace
+
+// An image loaded after start: opened behind the record's back its frames
+// go unnamed (the walk asks the loader nothing); loaded as the system
+// loads images, its exported and its hidden routines are named.
+TEST_P(Traceback, ImageLoadedAfterStartIsNamed) {
+  void *h = dlopen(TBIMAGE, RTLD_NOW);
+  ASSERT_NE(nullptr, h) << dlerror();
+  image_call call = (image_call)dlsym(h, "tb_image_call");
+  ASSERT_NE(nullptr, call);
+  call(walk_into_buffer, nullptr);
+  std::string s = image_buf;
+  EXPECT_EQ(std::string::npos, s.find("tb_image_call")) << s;
+  EXPECT_NE(std::string::npos, s.find("(?)|")) << s;
+  dlclose(h);
+
+  PIDB p;
+  memset(&p, 0, sizeof p);
+  p.type = VI_OS;
+  VI_INFO *(*entry)(word *, PIDB *) = nullptr;
+  ASSERT_EQ(0, hiload(TBIMAGE, &p, &entry));
+  call = (image_call)dlsym(p.loader, "tb_image_call");
+  ASSERT_NE(nullptr, call);
+  call(walk_into_buffer, nullptr);
+  s = image_buf;
+  size_t in = s.find("|libtbimage.so:tb_image_inner+0x"), out = s.find("|libtbimage.so:tb_image_call+0x");
+  EXPECT_NE(std::string::npos, in) << s;
+  EXPECT_NE(std::string::npos, out) << s;
+  EXPECT_LT(in, out) << s;
+  EXPECT_NE(std::string::npos, s.find("walk_into_buffer")) << s;
+  EXPECT_EQ(0, hipurge(&p));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Traceback, ::testing::Values(WT_MODE_CONTEXTS, WT_MODE_THREADS),
