@@ -21,7 +21,7 @@ extern "C" int wxmclos(void *handle) {
   int rc = ::close(m->fd) != 0 ? (int)WXEIOERR : 0;
   if (d->fref) d->fref->opens--;
   hx_expand_path_free(m->path, m->pathlen, nullptr);
-  vmfree_handler(d->pool, m->buffer, (uint32_t)m->lrecl, 0);
+  vmfree_handler(d->pool, m->buffer, (uint32_t)m->bufcap, 0);
   vmfree_handler(d->pool, m, sizeof(VX_MCB), 0);
   vx_fcb_give(fcb);
   return rc;

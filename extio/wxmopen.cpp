@@ -3,12 +3,15 @@
 // extension coming from the file type's row of the extension table (a type
 // not in the table is used as the extension itself, without its blanks); a
 // name that already has an extension is used as given. The record length
-// is word 2 of the open block.
+// is word 2 of the open block. A directory found first is an error (WXEBDFIL);
+// a file that cannot be read stops the search (WXENOATH).
 #include "vx_small.h"
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include "host/hxfiles.h"
 
 namespace {
 bool has_wildcard(const char *s, int n) {
@@ -62,14 +65,30 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
     int bl = 0;
     if (hx_build_path(p, (int)strlen(p), name, len, ext, elen, &built, &bl, nullptr) != 0)
       return (int)WXEBDPNM;
-    int rc = hx_disk_access(built, bl, 4);
-    if (rc == 0) {
-      if (hx_disk_is_dir(built, bl) == 0) {
+    int rc;
+    if (!memchr(built, '\\', (size_t)bl)) {
+      // One open answers what the access test, the directory test and the
+      // open would: a missing file, no read access, a directory.
+      fd = ::open(built, O_RDONLY | O_CLOEXEC);
+      rc = fd < 0 ? errno : 0;
+      struct stat st;
+      if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
         hx_expand_path_free(built, bl, nullptr);
         return (int)WXEBDFIL;
       }
-      fd = ::open(built, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) rc = errno;
+      if (fd >= 0) vartrct(HX_TR_REF, built, nullptr);
+    } else {
+      // A path with escapes is tested without them, then opened as built.
+      rc = hx_disk_access(built, bl, 4);
+      if (rc == 0) {
+        if (hx_disk_is_dir(built, bl) == 0) {
+          hx_expand_path_free(built, bl, nullptr);
+          return (int)WXEBDFIL;
+        }
+        fd = ::open(built, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) rc = errno;
+      }
     }
     if (fd >= 0) {
       path = built, plen = bl;
@@ -84,7 +103,9 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
   VX_ANCHOR *a = vx_anchor(d->reb, 1);
   VX_FCB *fcb = a ? vx_fcb_take() : nullptr;
   VX_MCB *m = fcb ? (VX_MCB *)vmalloc_handler(sp, sizeof(VX_MCB), WM_ZERO) : nullptr;
-  uint8_t *buf = m ? (uint8_t *)vmalloc_handler(sp, (uint32_t)lrecl, 0) : nullptr;
+  // Whole records read ahead: as many as fill 4,096 bytes, at least one.
+  int32_t cap = lrecl < 4096 ? 4096 / lrecl * lrecl : lrecl;
+  uint8_t *buf = m ? (uint8_t *)vmalloc_handler(sp, (uint32_t)cap, 0) : nullptr;
   if (!buf) {
     if (m) vmfree_handler(sp, m, sizeof(VX_MCB), 0);
     if (fcb) vx_fcb_give(fcb);
@@ -110,6 +131,7 @@ extern "C" int wxmopen(void **handle, void *dir, const char *member, int len, co
   m->lrecl = lrecl;
   m->omode = (int32_t)open[0];
   m->buffer = buf;
+  m->bufcap = cap;
   m->path = path;
   m->pathlen = plen;
   m->dirnext = d->members;

@@ -265,10 +265,14 @@ struct VX_MCB {
   int32_t fd;
   int32_t lrecl;        // record length in bytes
   int32_t omode;        // open mode word
-  uint8_t *buffer;      // one record
+  uint8_t *buffer;      // whole records read ahead (bufcap bytes)
   char *path;           // the file, zero-terminated
   int32_t pathlen;
   int32_t owndir;       // 1: wxopen opened the directory for this member alone
+  int32_t bufcap;       // bytes of buffer: whole records, at least one
+  int32_t bufpos;       // the next record's byte in the buffer
+  int32_t buflen;       // bytes of the file held in the buffer
+  int64_t bufoff;       // the file's offset of buffer byte 0
 };
 // ---- end of file references and external I/O control ----
 
