@@ -6,15 +6,7 @@
 
 extern "C" int hx_physname_parse(const char *text, int len, int *count, char ***paths, int **lens, char **joined,
                                  int *jlen, const char *dir, int dlen, void *reb) {
-  if (count) *count = 0;
-  if (paths) *paths = nullptr;
-  if (lens) *lens = nullptr;
-  if (joined) *joined = nullptr;
-  if (jlen) *jlen = 0;
-  if (!text || !count || !paths || !lens || !joined || !jlen) return -1;
-  if (len < 0) len = (int)strlen(text);
-  while (len > 0 && *text == ' ') text++, len--;
-  if (len == 0 || !dir || dlen == 0) return -1;
+  if (!hx_plist_begin(text, len, count, paths, lens, joined, jlen) || !dir || dlen == 0) return -1;
   HX_TCB *a = hx_areas();
   if (!a) return 12;
   HX_PLIST l;

@@ -3,6 +3,22 @@
 #pragma once
 #include "hxlocal.h"
 
+// The common start of the physical-name parsers: every output cleared, the
+// text's length taken when it is negative and its leading blanks skipped.
+// False when an output is missing or nothing but blanks is left.
+static inline bool hx_plist_begin(const char *&text, int &len, int *count, char ***paths, int **lens,
+                                  char **joined, int *jlen) {
+  if (count) *count = 0;
+  if (paths) *paths = nullptr;
+  if (lens) *lens = nullptr;
+  if (joined) *joined = nullptr;
+  if (jlen) *jlen = 0;
+  if (!text || !count || !paths || !lens || !joined || !jlen) return false;
+  if (len < 0) len = (int)strlen(text);
+  while (len > 0 && *text == ' ') text++, len--;
+  return len > 0;
+}
+
 struct HX_PLIST {
   WMPOOL *pool;
   int count = 0;
