@@ -734,6 +734,11 @@ int vttrcbk(word task, const char *title, int frames, const char *start, word sp
 // The walk's record of the loaded objects, made again (never from a signal
 // handler): called after an image is loaded or unloaded.
 void qeltb_refresh(void);
+// Records the calling thread's stack bounds for walks of its own frames, so
+// that a walk inside the fault handler never asks the thread library (which
+// may read files and take locks): called first thing on each thread that
+// runs system code.
+void qeltb_note_thread(void);
 
 // ---- Task-state listings ----
 // Whole lines into a buffer of `room` bytes (the zero included); each returns

@@ -2,8 +2,10 @@
 // the library's "host.startingstacksize" plus 524,288 bytes; its entry
 // start_qel_system runs the system and never returns.
 #include "supervisor.h"
+#include "tasks.h"
 
 void start_qel_system(void *start_block) {
+  qeltb_note_thread();
   htgot_stack(nullptr, 0, (qel_start_block *)start_block);
 }
 

@@ -70,6 +70,7 @@ WTTCB *ht_thread_task(void) {
 // ---- Creation ----
 
 static void *thread_start(void *arg) {
+  qeltb_note_thread();
   vvtentr((WTTCB *)arg);
   return nullptr;
 }

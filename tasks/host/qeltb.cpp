@@ -29,8 +29,10 @@
 
 namespace {
 
-// The bounds of the calling thread's stack.
-bool thread_bounds(word *lo, word *hi) {
+// The bounds of the calling thread's stack, as the thread library gives
+// them. Not for the fault handler: for the main thread it reads the process's
+// mappings from a file.
+bool ask_thread_bounds(word *lo, word *hi) {
   pthread_attr_t a;
   if (pthread_getattr_np(pthread_self(), &a) != 0) return false;
   void *base = nullptr;
@@ -41,6 +43,22 @@ bool thread_bounds(word *lo, word *hi) {
   *lo = qw(base);
   *hi = qw(base) + (word)size;
   return true;
+}
+
+// The bounds recorded by qeltb_note_thread (the executable's own thread
+// data: reading it calls nothing).
+thread_local word noted_lo, noted_hi;
+thread_local bool noted;
+
+// The bounds of the calling thread's stack: those recorded when it started;
+// a thread that recorded none asks the thread library.
+bool thread_bounds(word *lo, word *hi) {
+  if (noted) {
+    *lo = noted_lo;
+    *hi = noted_hi;
+    return true;
+  }
+  return ask_thread_bounds(lo, hi);
 }
 
 bool within(const QELTBFRAME *f, word fp) {
@@ -344,11 +362,25 @@ void qeltb_refresh(void) {
   errno = saved;
 }
 
+void qeltb_note_thread(void) {
+  int saved = errno;
+  word lo, hi;
+  if (ask_thread_bounds(&lo, &hi)) {
+    noted_lo = lo;
+    noted_hi = hi;
+    noted = true;
+  }
+  errno = saved;
+}
+
 void qeltb_define(void) { qeltb_refresh(); }
 
 // The record is made before the program's own code runs, so that the
 // first walk (maybe inside the fault handler) finds it.
-__attribute__((constructor)) static void qeltb_at_start(void) { qeltb_refresh(); }
+__attribute__((constructor)) static void qeltb_at_start(void) {
+  qeltb_refresh();
+  qeltb_note_thread();
+}
 
 bool qeltb_task(QELTBFRAME *f, WTTCB *t, word sp, word ip, word fp) {
   memset(f, 0, sizeof *f);

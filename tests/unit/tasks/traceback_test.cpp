@@ -2,6 +2,7 @@
 // back out of a walk that faults, the deferred callbacks the event task
 // runs, and the message cache of internal texts.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <gtest/gtest.h>
 #include <link.h>
 #include <signal.h>
@@ -18,7 +19,8 @@
 
 using namespace world;
 
-// The loader's lookups, counted: the walk must make none.
+// The loader's lookups and the thread library's stack query, counted: the
+// walk must make none.
 int loader_calls;
 extern "C" {
 int __real_dladdr(const void *, Dl_info *);
@@ -40,6 +42,13 @@ int __wrap_dl_iterate_phdr(int (*cb)(struct dl_phdr_info *, size_t, void *), voi
 int __wrap_dlinfo(void *h, int r, void *a) {
   __atomic_add_fetch(&loader_calls, 1, __ATOMIC_SEQ_CST);
   return __real_dlinfo(h, r, a);
+}
+// The thread library's stack query reads a file and takes locks for the
+// main thread: counted with the loader's calls.
+int __real_pthread_getattr_np(pthread_t, pthread_attr_t *);
+int __wrap_pthread_getattr_np(pthread_t t, pthread_attr_t *a) {
+  __atomic_add_fetch(&loader_calls, 1, __ATOMIC_SEQ_CST);
+  return __real_pthread_getattr_np(t, a);
 }
 }
 
