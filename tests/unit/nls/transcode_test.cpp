@@ -13,6 +13,7 @@
 #include "../checkpool.h"
 #include "util.h"
 #include "tasks.h"
+#include "options.h"
 
 namespace {
 
@@ -150,6 +151,99 @@ TEST_F(Tx, CompareEncodings) {
       {97, 110, -2}, {0, 28, 1}, {30, 28, -1},
   };
   for (const Case &c : cases) EXPECT_EQ(c.want, wztxsam(c.a, c.b)) << c.a << "," << c.b;
+}
+
+// The multi-byte comparison: option DBCS (through the option registry), the
+// string-services block's double-byte type (-1: no block; 6 SJIS, 20 UTF8),
+// whether module 4 is loaded (its equivalence test answers true for 138
+// and 157 only) and the session encoding.
+class TxDbcs : public Tx {
+ protected:
+  YRGCB yr{};
+  word anchors[21] = {};
+  uint8_t strsvc[64] = {};
+  word mod4[90] = {};
+  static int32_t eqv(int32_t a, int32_t b) { return (a == 138 && b == 157) || (a == 157 && b == 138); }
+  void SetUp() override {
+    Tx::SetUp();
+    gcb[GCB_YRGCB] = qw(&yr);
+    ASSERT_EQ(0u, vyrinit(box_opt_table, WYR_NHOST, box_f2vtable, WYR_HOSTMAP));
+    mod4[77] = qw((void *)&eqv);
+  }
+  void world(int dbcs, int type, bool loaded, int32_t session) {
+    ASSERT_EQ(0u, wyrnset("DBCS", 4, 0, 0, 0, dbcs, nullptr));
+    gcb[GCB_EXTANCH] = type < 0 ? 0 : qw(anchors);
+    anchors[3] = qw(strsvc);
+    strsvc[0] = (uint8_t)(type < 0 ? 0 : type);
+    vectors[4] = loaded ? qw(mod4) : 0;
+    tx->session = tx->session2 = tx->sessionkw = tx->external = session;
+  }
+};
+
+TEST_F(TxDbcs, CompareEncodingsInAMultiByteSession) {
+  struct Case { int dbcs, type; bool loaded; int32_t session, a, b, want; } cases[] = {
+      // DBCS on, a Shift-JIS session without a block: 0 is the session,
+      // multi-byte against wide differs, 28, 29 and 62 other than the
+      // session need no conversion, 78 against a blank-0x40 encoding neither.
+      {1, -1, false, 138, 0, 138, 1},   {1, -1, false, 138, 0, 0, 1},
+      {1, -1, false, 138, 138, 134, 0}, {1, -1, false, 138, 25, 138, 0},
+      {1, -1, false, 138, 138, 25, 0},  {1, -1, false, 138, 25, 167, 0},
+      {1, -1, false, 138, 167, 24, 0},  {1, -1, false, 138, 24, 25, 0},
+      {1, -1, false, 138, 27, 138, 0},  {1, -1, false, 138, 29, 62, -1},
+      {1, -1, false, 138, 62, 29, -1},  {1, -1, false, 138, 29, 30, -1},
+      {1, -1, false, 138, 30, 29, 0},   {1, -1, false, 138, 0, 28, 0},
+      {1, -1, false, 138, 138, 29, 0},  {1, -1, false, 138, 78, 173, -1},
+      {1, -1, false, 138, 173, 78, 0},  {1, -1, false, 138, 97, 110, 0},
+      {1, -1, false, 138, 78, 129, -1}, {1, -1, false, 138, 129, 78, 0},
+      {1, -1, false, 138, 138, 157, 0},  // no block: no equivalence test
+      // Latin-1 and Windows Latin-1 into UTF-8 are converted; ASCII is not.
+      {1, -1, false, 138, 29, 20, 0},   {1, -1, false, 138, 62, 20, 0},
+      {1, -1, false, 138, 0, 20, 0},    {1, 6, true, 138, 28, 20, -1},
+      // The rule of the single-byte world still comes first.
+      {1, -1, false, 138, 28, 29, -1},  {1, -1, false, 138, 204, 138, 1},
+      // A session of 28: 0 becomes 28, which needs no conversion.
+      {1, -1, false, 28, 0, 29, -1},    {1, -1, false, 28, 29, 0, -1},
+      // A Latin-1 session with DBCS on: the session itself is converted.
+      {1, -1, false, 29, 0, 62, 0},     {1, -1, false, 29, 62, 0, -1},
+      {1, -1, false, 29, 29, 30, 0},    {1, -1, false, 29, 0, 29, 1},
+      // The block with type SJIS: the string services' equivalence test,
+      // the session taking the place of 0, only while module 4 is loaded.
+      {1, 6, true, 138, 138, 157, 1},   {1, 6, true, 138, 0, 157, 1},
+      {1, 6, true, 138, 157, 0, 1},     {1, 6, true, 138, 138, 134, 0},
+      {1, 6, false, 138, 138, 157, 0},  {1, 6, true, 138, 29, 30, -1},
+      // A block whose type is not set has no string services of its own.
+      {1, 0, true, 138, 138, 157, 0},   {1, 0, true, 138, 29, 30, -1},
+      // UTF-8 string services, or a UTF-8 session without a block set:
+      // the single-byte rule, Latin-1 is converted into UTF-8.
+      {1, 20, true, 138, 138, 157, 0},  {1, 20, true, 138, 29, 30, 0},
+      {1, 20, true, 138, 78, 173, -2},  {1, -1, false, 20, 29, 20, 0},
+      {1, -1, false, 20, 29, 0, 0},     {1, -1, false, 20, 0, 20, 1},
+      {1, -1, false, 20, 62, 29, -1},   {1, 0, true, 20, 29, 20, 0},
+      {1, 6, true, 20, 29, 30, -1},     // SJIS string services in a UTF-8 session
+      {1, 6, true, 20, 29, 20, 0},
+      // DBCS off: the single-byte rule, whatever the block says.
+      {0, -1, false, 138, 29, 30, 0},   {0, -1, false, 138, 0, 28, 1},
+      {0, -1, false, 138, 78, 173, -2}, {0, 6, true, 138, 138, 157, 0},
+      {0, 6, true, 138, 29, 30, 0},     {0, 6, true, 138, 0, 138, 1},
+  };
+  for (const Case &c : cases) {
+    world(c.dbcs, c.type, c.loaded, c.session);
+    EXPECT_EQ(c.want, wztxsam(c.a, c.b)) << "DBCS " << c.dbcs << " type " << c.type << " loaded " << c.loaded
+                                         << " session " << c.session << ": " << c.a << "," << c.b;
+  }
+}
+
+// Before the option registry is up, option DBCS is off: a block with its
+// type set alone does not make the comparison multi-byte.
+TEST_F(Tx, CompareEncodingsBeforeTheOptionsAreUp) {
+  word anchors[21] = {};
+  uint8_t strsvc[4] = {6};
+  anchors[3] = qw(strsvc);
+  gcb[GCB_EXTANCH] = qw(anchors);
+  tx->session = 138;
+  EXPECT_EQ(-2, wztxsam(78, 173));
+  EXPECT_EQ(0, wztxsam(29, 30));
+  EXPECT_EQ(1, wztxsam(0, 138));
 }
 
 TEST_F(Tx, RoutineAndLengthOfAnOpen) {
