@@ -334,7 +334,8 @@ struct VC_PDI {
 };
 static_assert(sizeof(VC_PDI) == 96 && offsetof(VC_PDI, eye) == 16 &&
               offsetof(VC_PDI, device) == 56 && offsetof(VC_PDI, row) == 80);
-enum : word { VC_PWORK = 1, VC_PREMOVE = 2, VC_PWEBDAV = 16 };
+// VC_PNOCHECK: wcvfout leaves out its write checks (no service sets it).
+enum : word { VC_PWORK = 1, VC_PREMOVE = 2, VC_PNOCHECK = 4, VC_PWEBDAV = 16 };
 // The eye-catcher stands after the open-member word and the semaphore.
 static inline VC_PDI *vc_pdi(const void *p) {
   return p && qel_eye_is((const char *)p + offsetof(VC_PDI, eye), "VC_PDI", 7) ? (VC_PDI *)p : nullptr;
@@ -743,6 +744,8 @@ inline constexpr wrcode WCENOREP = wrcode(0x80403824u);   // old member file not
 inline constexpr wrcode WCEOUTBY = wrcode(0x80403830u);   // member open for output or update elsewhere
 inline constexpr wrcode WCEUPDBY = wrcode(0x80403831u);   // member open for output, or refused by the library
 inline constexpr wrcode WCEOUTAB = wrcode(0x80403834u);   // output abandoned: the old member is still read
+inline constexpr wrcode WCEREOPR = wrcode(0x80403832u);   // member read beside its output: not re-opened
+inline constexpr wrcode WCEREOPW = wrcode(0x80403833u);   // member written beside it: not re-opened for update
 inline constexpr wrcode WCEOUTGN = wrcode(0x8040383Bu);   // output file deleted after its first write failed
 inline constexpr wrcode WCEHDRV6 = wrcode(0x80403843u);   // version-6 members are not supported
 inline constexpr wrcode WCEBDMNM = wrcode(0x80403844u);   // a member name must be one path component
@@ -750,6 +753,7 @@ inline constexpr wrcode WCEBDMNM = wrcode(0x80403844u);   // a member name must 
 inline constexpr wrcode WCEDSKFL = wrcode(0x80003844u);   // no space left on the device for the library directory
 inline constexpr wrcode WCENMLNG = wrcode(0x80002011u);   // member name longer than 32 characters
 inline constexpr wrcode WCWSHORT = wrcode(0x40383Cu);     // warning: file shorter than its header
+inline constexpr wrcode WCWSEQ = wrcode(0x380Du);         // warning: a member of sequential access keeps its mode
 inline constexpr wrcode WCWABNDN = wrcode(0x382Fu);       // warning: abandon while other handles remain
 extern "C" {
 int wcforce(void *handle, void *buffer);

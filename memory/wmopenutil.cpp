@@ -11,10 +11,12 @@ extern "C" wrcode wmopenutil(void *handle) {
   WMHD *h = wm_hd(handle);
   if (!h) return WMEBDHND;
   if (h->spill) return 0;
-  // Without the library hook's consent the file has no WORK member: its
-  // records beyond the fourth are refused.
-  if (wmf_libhook(h) != 0) return WMEBDBUF;
+  // The name block is made again before the library hook sees it, so that
+  // what the hook fills in (the WORK libref's library) reaches the member
+  // services. Without its consent the file has no WORK member: its records
+  // beyond the fourth are refused.
   wmf_name(h);
+  if (wmf_libhook(h) != 0) return WMEBDBUF;
   WC_OPENREQ req;
   memset(&req, 0, sizeof req);
   req.member = reinterpret_cast<WC_MEMBER *>(h->name);

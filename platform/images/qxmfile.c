@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include "qelxnum.h"
+#include "qxlib.h"
 #include "qxmfile.h"
 #include "qxsession.h"
 
@@ -29,9 +30,30 @@ typedef void (*shrink_fn)(void *, void *);
    runs the same whether or not another family installed the session. */
 static int32_t hook_answer = 1;
 
+/* The name block begins with a libref descriptor: name, owner, library,
+   flag word. */
+struct nameref {
+  char name[8];
+  void *owner;
+  void *library;
+  word flags;
+};
+
+/* Sending a file to the WORK library, the hook completes the name block's
+   libref from the session's table (the libref the memory file names,
+   "WORK    "): its owner, library and flag word. A libref the table does not
+   hold leaves the block as it is, and the member services refuse it. */
 static int32_t libhook(void *reb, void *nameblock) {
   (void)reb;
-  (void)nameblock;
+  struct nameref *d = nameblock;
+  if (hook_answer == 0 && d && !d->library) {
+    const struct nameref *l = qx_lib_ref(d->name);
+    if (l) {
+      d->owner = l->owner;
+      d->library = l->library;
+      d->flags = l->flags;
+    }
+  }
   return hook_answer;
 }
 
@@ -49,12 +71,35 @@ static void *current_reb(void) {
   return self ? (void *)(uintptr_t)self[TCB_CURREB] : NULL;
 }
 
-/* mfile SIZE SLOTS N: a record file, N records written (each filled with
-   its number), read back from record 1, then closed. */
+/* The file that "mfile ... hold" keeps open for a later "mfile close". */
+static void *held_file;
+
+/* Record r as written: its number in the first bytes, every other byte its
+   low byte. */
+static int record_intact(const unsigned char *b, int32_t rs, long r) {
+  long seen = 0;
+  size_t head = sizeof seen < (size_t)rs ? sizeof seen : (size_t)rs;
+  memcpy(&seen, b, head);
+  if (rs >= (int32_t)sizeof seen && seen != r) return 0;
+  for (int32_t i = (int32_t)head; i < rs; i++)
+    if (b[i] != (unsigned char)(r & 0xFF)) return 0;
+  return 1;
+}
+
+/* mfile SIZE SLOTS N [hold]: a record file, N records written (each filled
+   with its number), read back from record 1 and checked whole, then closed,
+   or with "hold" kept open until "mfile close". */
 static void run_records(char *rest) {
   long size = 0, slots = 1, n = 0;
-  if (sscanf(rest, "%ld %ld %ld", &size, &slots, &n) != 3 || n < 0 || n > 100000) {
+  char word4[8] = "";
+  int got_words = sscanf(rest, "%ld %ld %ld %7s", &size, &slots, &n, word4);
+  int hold = got_words == 4 && strcmp(word4, "hold") == 0;
+  if (got_words < 3 || (got_words == 4 && !hold) || n < 0 || n > 100000) {
     logf_line("mfile: bad statement: %s", rest);
+    return;
+  }
+  if (hold && held_file) {
+    logf_line("mfile: a file is held already");
     return;
   }
   void *h = NULL;
@@ -82,9 +127,7 @@ static void run_records(char *rest) {
     rc = QI_SVC(xfer_fn, S_WMREAD)(h, &b, (int32_t)(1 + (r - 1) % slots));
     if (rc) break;
     got++;
-    long seen = 0;
-    memcpy(&seen, b, sizeof seen < (size_t)rs ? sizeof seen : (size_t)rs);
-    if ((rs < (int32_t)sizeof seen || seen == r) && b[rs - 1] == (unsigned char)(r & 0xFF)) match++;
+    match += record_intact(b, rs, r);
   }
   logf_line("mfile: read %ld records, %ld match", got, match);
   unsigned char *b = NULL;
@@ -94,7 +137,23 @@ static void run_records(char *rest) {
   QI_SVC(note_fn, S_WMNOTE)(h, &next);
   rc = QI_SVC(point_fn, S_WMPOINT)(h, (int32_t)wrote + 2);
   logf_line("mfile: next %d, point n+2 %08X", (int)next, (unsigned)rc);
+  if (hold) {
+    held_file = h;
+    logf_line("mfile: held open");
+    return;
+  }
   rc = QI_SVC(close_fn, S_WMCLOSE)(h);
+  logf_line("mfile: close %08X", (unsigned)rc);
+}
+
+/* mfile close: closes the held file. */
+static void close_held(void) {
+  if (!held_file) {
+    logf_line("mfile: no file is held");
+    return;
+  }
+  int rc = QI_SVC(close_fn, S_WMCLOSE)(held_file);
+  held_file = NULL;
   logf_line("mfile: close %08X", (unsigned)rc);
 }
 
@@ -184,7 +243,8 @@ int qx_mfile(const char *verb, char *rest) {
     int rc = qx_session_require();
     if (rc) logf_line("libhook: session %08X", (unsigned)rc);
   } else if (strcmp(verb, "mfile") == 0) {
-    run_records(rest);
+    if (strncmp(rest, "close", 5) == 0 && (rest[5] == 0 || rest[5] == ' ')) close_held();
+    else run_records(rest);
   } else if (strcmp(verb, "mbytes") == 0) {
     run_bytes(rest);
   } else if (strcmp(verb, "mstack") == 0) {
