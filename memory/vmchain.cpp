@@ -448,7 +448,7 @@ word highest(word t) {
 enum : uint32_t { DIRBIT = 1u, DIR_MAKE = 12, DIR_SPLIT = 6, DIR_BLOCK = 32, DIR_FIRSTCAP = 256 };
 
 struct dirhdr {
-  uint32_t count, cap, maplen, pad;
+  uint32_t count, cap, maplen, hint;  // hint: the range dir_find found last
 };
 
 inline bool isdir(word c) { return c & DIRBIT; }
@@ -488,6 +488,7 @@ dirhdr *dir_map(uint32_t cap) {
     return nullptr;
   }
   d->count = 0;
+  d->hint = 0;
   d->cap = cap;
   d->maplen = n;
   return d;
@@ -518,14 +519,20 @@ void dir_refresh(dirhdr *d, uint32_t i) {
 }
 
 // The range that holds address a: the last one starting at or below it.
+// Frees and cuts of one block mostly land in the range found last, so that
+// one is tried before the binary search; ranges that came or went since
+// only make the try miss.
 uint32_t dir_find(dirhdr *d, word a) {
   word *st = dstart(d);
-  uint32_t lo = 0, hi = d->count;  // st[lo] <= a < st[hi]
+  uint32_t h = d->hint, n = d->count;
+  if (h < n && st[h] <= a && (h + 1 == n || a < st[h + 1])) return h;
+  uint32_t lo = 0, hi = n;  // st[lo] <= a < st[hi]
   while (hi - lo > 1) {
     uint32_t m = (lo + hi) / 2;
     if (st[m] <= a) lo = m;
     else hi = m;
   }
+  d->hint = lo;
   return lo;
 }
 
