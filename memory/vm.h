@@ -61,6 +61,11 @@ void merge_kibbles(WMPOOL *pool);
 void vm_kibbles_recut(WMPOOL *pool);
 void vm_kibble_push(WMPOOL *pool, int k, char *a);
 void vm_kibbles_to_chain(WMPOOL *pool, uint32_t limit, bool bybytes);
+// A length-keeping block of a kibble pool without a mutex, no zeroing, that
+// grows from osz to nsz bytes (headers included, nsz at most 4,096): the new
+// block from its list or the run cache, the contents copied when asked, the
+// old block freed; null when no block of nsz is at hand (nothing changed).
+void *vm_keepl_move(WMPOOL *pool, char *old, uint32_t osz, uint32_t nsz, bool copy, uint32_t flags);
 
 // The special strategies (kernel pools, native pools, the debugging allocator),
 // the crash dump, the keyword parser and the memory thief.
@@ -128,13 +133,10 @@ wrcode vm_make_fixed(WMPOOL **out, uint32_t e, uint32_t initial, uint32_t next, 
                      word task, void *reb);
 void vm_release_puddles(WMPOOL *pool, WMPLIST *plist);
 
-// The run cache of kibble pools (vmruns.cpp): runs of 512-4,096 bytes freed
-// lately, by size. take: a cached run of exactly sz bytes or null; give:
-// false when the run is not cached (the caller puts it on the chain); drain:
+// The run cache of kibble pools (vmruns.cpp; its take and give are inline in
+// vm_runs.h): runs of 512-4,096 bytes freed lately, by size. drain:
 // every cached run onto the chain, true when there was any; forget: the
 // pool's cache dropped without touching its runs (reset, deletion).
-void *vm_runs_take(WMPOOL *pool, uint32_t sz);
-bool vm_runs_give(WMPOOL *pool, char *a, uint32_t sz);
 bool vm_runs_drain(WMPOOL *pool);
 void vm_runs_forget(WMPOOL *pool);
 uint32_t vm_runs_bytes(WMPOOL *pool);

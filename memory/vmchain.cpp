@@ -439,7 +439,8 @@ word highest(word t) {
 // a mapping of its own, with the ranges' first addresses, roots and largest
 // runs in three arrays and the largest run of every 32 ranges in a fourth, so
 // that finding the lowest range that fits a request and the range of an
-// address touches a few cache lines. A range splits at its root when an
+// address touches a few cache lines (a block's figure may lie above its
+// largest run, never below). A range splits at its root when an
 // insert goes deeper than DIR_SPLIT levels; a range other than the first
 // that becomes empty leaves the directory, so that every later range holds a
 // run. The lowest fitting range holds the first fit, so a search gives
@@ -448,7 +449,7 @@ word highest(word t) {
 enum : uint32_t { DIRBIT = 1u, DIR_MAKE = 12, DIR_SPLIT = 6, DIR_BLOCK = 32, DIR_FIRSTCAP = 256 };
 
 struct dirhdr {
-  uint32_t count, cap, maplen, pad;
+  uint32_t count, cap, maplen, hint;  // hint: the range dir_find found last
 };
 
 inline bool isdir(word c) { return c & DIRBIT; }
@@ -488,6 +489,7 @@ dirhdr *dir_map(uint32_t cap) {
     return nullptr;
   }
   d->count = 0;
+  d->hint = 0;
   d->cap = cap;
   d->maplen = n;
   return d;
@@ -507,36 +509,46 @@ void dir_block(dirhdr *d, uint32_t b) {
   dbmax(d)[b] = m;
 }
 
-// Range i's tree changed: its largest run and its block's.
+// Range i's tree changed: its largest run, and its block's when it rose. A
+// fall leaves the block's figure above the truth (a first fit takes a run
+// and the frees after it give it back, so working it out again at once is
+// mostly wasted); dir_fit sets it right when the block fails a request.
 void dir_refresh(dirhdr *d, uint32_t i) {
-  uint32_t m = nmax(droot(d)[i]), old = dmax(d)[i];
-  if (m == old) return;
+  uint32_t m = nmax(droot(d)[i]);
   dmax(d)[i] = m;
   uint32_t b = i / DIR_BLOCK;
   if (m > dbmax(d)[b]) dbmax(d)[b] = m;
-  else if (old == dbmax(d)[b]) dir_block(d, b);
 }
 
 // The range that holds address a: the last one starting at or below it.
+// Frees and cuts of one block mostly land in the range found last, so that
+// one is tried before the binary search; ranges that came or went since
+// only make the try miss.
 uint32_t dir_find(dirhdr *d, word a) {
   word *st = dstart(d);
-  uint32_t lo = 0, hi = d->count;  // st[lo] <= a < st[hi]
+  uint32_t h = d->hint, n = d->count;
+  if (h < n && st[h] <= a && (h + 1 == n || a < st[h + 1])) return h;
+  uint32_t lo = 0, hi = n;  // st[lo] <= a < st[hi]
   while (hi - lo > 1) {
     uint32_t m = (lo + hi) / 2;
     if (st[m] <= a) lo = m;
     else hi = m;
   }
+  d->hint = lo;
   return lo;
 }
 
-// The lowest range holding a run of at least n bytes, or -1.
+// The lowest range holding a run of at least n bytes, or -1. A block whose
+// figure promised one in vain gets its true figure.
 int dir_fit(dirhdr *d, uint32_t n) {
   uint32_t *bm = dbmax(d), *mx = dmax(d);
   uint32_t nb = (d->count + DIR_BLOCK - 1) / DIR_BLOCK;
   for (uint32_t b = 0; b < nb; b++) {
     if (bm[b] < n) continue;
-    for (uint32_t i = b * DIR_BLOCK;; i++)
+    uint32_t end = (b + 1) * DIR_BLOCK < d->count ? (b + 1) * DIR_BLOCK : d->count;
+    for (uint32_t i = b * DIR_BLOCK; i < end; i++)
       if (mx[i] >= n) return (int)i;
+    dir_block(d, b);
   }
   return -1;
 }
@@ -847,7 +859,7 @@ extern "C" uint32_t vm_chain_count(word chain) {
 
 // Every tree valid and holding only runs of its own range, no two runs
 // touching across ranges, every later range holding a run, and the largest
-// runs of the directory right.
+// runs of the directory right (the blocks' at least as large).
 extern "C" bool vm_chain_check(word chain) {
   word last = 0;
   int black;
@@ -866,7 +878,7 @@ extern "C" bool vm_chain_check(word chain) {
   for (uint32_t i = 0, m = 0; i < d->count; i++) {
     if (dmax(d)[i] > m) m = dmax(d)[i];
     if ((i + 1) % DIR_BLOCK == 0 || i + 1 == d->count) {
-      if (dbmax(d)[i / DIR_BLOCK] != m) return false;
+      if (dbmax(d)[i / DIR_BLOCK] < m) return false;
       m = 0;
     }
   }

@@ -1,7 +1,7 @@
 // The kibble strategy, the default: five size classes of 16 to 256 bytes
 // kept on lists, over the pool's free chain for everything larger.
 #include <pthread.h>
-#include "vm.h"
+#include "vm_runs.h"
 #include "tasks.h"
 
 extern "C" const uint8_t vm_klogs[16] = {0, 1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
@@ -325,6 +325,21 @@ __attribute__((noinline)) static void free_slow(WMPOOL *pool, char *a, uint32_t 
   }
   pool->inuse -= (int32_t)sz;
   vm_punlock(pool);
+}
+
+// A length-keeping block that grows to nsz bytes (header included, at most
+// 4,096) when its kibble list or the run cache has one at hand: the same
+// roads the pool's allocate and free entries take for it (the new block
+// first, then the old one back by its header), without their two calls and
+// their tests of what the caller already knows. Null when neither has a
+// block of that size; the caller then goes through the entries.
+extern "C" void *vm_keepl_move(WMPOOL *pool, char *old, uint32_t osz, uint32_t nsz, bool copy,
+                               uint32_t flags) {
+  char *a = (char *)take_keepl(pool, nsz);
+  if (!a) return nullptr;
+  if (copy) memcpy(a, old, osz - 8);
+  if ((vm_g()->dbgsw & VMD_SCANFREES) || !give_keepl(pool, old)) free_slow(pool, old, osz - 8, flags);
+  return a;
 }
 
 // A block of class k onto its list (an in-place cut); the kibble bytes follow.

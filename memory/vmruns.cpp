@@ -13,66 +13,23 @@
 // first cached free and let go when the pool is reset or deleted. Thread-safe
 // pools do not cache. At most an eighth of the pool's bytes in use, and at
 // least VM_RUNS_MAX bytes, lie in one pool's cache.
-#include "vm.h"
+#include "vm_runs.h"
+
+VMRUNS vm_run_slots[VM_RUNS_SLOTS];
 
 namespace {
-
-constexpr uint32_t kMin = 512, kMax = 4096, kClasses = (kMax - kMin) / 256 + 1;
-constexpr uint32_t kSlots = 64;
-constexpr uint32_t VM_RUNS_MAX = 256u * 1024u;
-
-struct VMRUNS {
-  WMPOOL *pool;
-  uint32_t bytes;
-  VMFREE *head[kClasses];
-};
-VMRUNS slots[kSlots];
-
-inline VMRUNS &slot_of(WMPOOL *pool) {
-  uint32_t h = (uint32_t)(uintptr_t)pool * 0x9E3779B1u;
-  return slots[h >> 26];
-}
-
-inline VMRUNS *mine(WMPOOL *pool) {
-  VMRUNS &r = slot_of(pool);
-  return __atomic_load_n(&r.pool, __ATOMIC_ACQUIRE) == pool ? &r : nullptr;
-}
-
-inline uint32_t cls(uint32_t sz) { return (sz - kMin) >> 8; }
-
+constexpr uint32_t kMin = VM_RUNS_MIN, kClasses = VM_RUNS_CLASSES;
+inline VMRUNS *mine(WMPOOL *pool) { return vm_runs_mine(pool); }
 }  // namespace
 
-extern "C" void *vm_runs_take(WMPOOL *pool, uint32_t sz) {
-  if (sz - kMin > kMax - kMin) return nullptr;
-  VMRUNS *r = mine(pool);
-  if (!r) return nullptr;
-  VMFREE *a = r->head[cls(sz)];
-  if (!a) return nullptr;
-  VM_UNPOISON(a, sz);
-  r->head[cls(sz)] = a->next;
-  r->bytes -= sz;
-  return a;
-}
-
-extern "C" bool vm_runs_give(WMPOOL *pool, char *a, uint32_t sz) {
-  if (sz - kMin > kMax - kMin || pool->mutex) return false;
-  VMRUNS *r = mine(pool);
-  if (!r) {
-    VMRUNS &s = slot_of(pool);
-    WMPOOL *none = nullptr;
-    if (!__atomic_compare_exchange_n(&s.pool, &none, pool, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
-      return false;
-    r = &s;
-  }
-  uint32_t limit = pool->inuse > 0 ? (uint32_t)pool->inuse >> 3 : 0;
-  if (limit < VM_RUNS_MAX) limit = VM_RUNS_MAX;
-  if (r->bytes + sz > limit) return false;
-  VMFREE *w = (VMFREE *)a;
-  w->next = r->head[cls(sz)];
-  r->head[cls(sz)] = w;
-  r->bytes += sz;
-  VM_POISON(a + 4, sz - 4);
-  return true;
+// The slot of a pool that caches its first run: claimed when no other pool
+// holds it (vm_runs_take and vm_runs_give are in vm_runs.h).
+extern "C" VMRUNS *vm_runs_claim(WMPOOL *pool) {
+  VMRUNS &s = vm_runs_slot(pool);
+  WMPOOL *none = nullptr;
+  if (!__atomic_compare_exchange_n(&s.pool, &none, pool, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED))
+    return nullptr;
+  return &s;
 }
 
 extern "C" bool vm_runs_drain(WMPOOL *pool) {
@@ -112,4 +69,4 @@ extern "C" uint32_t vm_runs_largest(WMPOOL *pool) {
   return 0;
 }
 
-extern "C" void vm_runs_boot(void) { memset(slots, 0, sizeof slots); }
+extern "C" void vm_runs_boot(void) { memset(vm_run_slots, 0, sizeof vm_run_slots); }

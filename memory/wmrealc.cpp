@@ -68,6 +68,30 @@ extern "C" wrcode wmrealc(WMPOOL *pool, void *oldp, uint32_t oldlen, void **out,
                           uint32_t flags) {
   if (!pool || !out) return WMSBDPID;
   char *old = (char *)oldp;
+  // The short road of a length-keeping block in a kibble pool (the heap
+  // pseudo-pool and deleted pools have other strategy words): sizes close
+  // together keep the block where it is; growth within the kibble and cached
+  // run sizes takes the pool's short roads for the new block and the old.
+  // Everything else, and a growth that finds no block at hand, goes on below.
+  if (__builtin_expect((uintptr_t)old > 1 && newlen - 1 < 0xFFFFFFF7u && pool->strategy == WMS_KIBBLES &&
+                           !pool->understrat && ((flags | pool->flags) & WM_KEEPL),
+                       1)) {
+    uint32_t f = flags | pool->flags;
+    uint32_t osz = ((word *)(old - 8))[0], nsz = rounded(newlen + 8);
+    if (osz >= nsz) {
+      if (osz - nsz <= NEAR) {
+        *out = old;
+        if (f & WM_ZERO) memset(old + newlen, 0, osz - 8 - newlen);
+        return W_RCOK;
+      }
+    } else if (nsz <= 4096 && !(f & (WM_INPLACE | WM_ZERO)) && !pool->mutex &&
+               pool->alloc == vmalloc_kibbles && pool->free == vmfree_kibbles) {
+      if (void *a = vm_keepl_move(pool, old, osz, nsz, !(f & WM_NOCOPY), flags)) {
+        *out = a;
+        return W_RCOK;
+      }
+    }
+  }
   if ((uintptr_t)old == 1) {
     void *a = pool->alloc(pool, newlen, flags);
     *out = a;

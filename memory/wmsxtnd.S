@@ -5,11 +5,13 @@
    tested, so a segment is never overrun), the block is the segment's top,
    and top and bytes left move by the rounded size. Every other case (no
    stack, no segment, no room, a size that wraps when rounded) goes to
-   wmsgrow (wmsgrow.cpp) with the caller's arguments as they stand.
+   wmsgrow (wmsgrow.cpp) with the caller's arguments as they stand. The
+   routine starts a 64-byte line, so that it is fetched in one piece.
    Header: word 0 the current segment. Segment: word 1 top, word 2 bytes left. */
         .text
         .globl  wmsxtnd
         .type   wmsxtnd, @function
+        .p2align 6
 wmsxtnd:
         movl    4(%esp), %ecx           /* the stack header */
         testl   %ecx, %ecx
@@ -17,14 +19,14 @@ wmsxtnd:
         movl    (%ecx), %ecx            /* the current segment */
         testl   %ecx, %ecx
         jz      1f
-        movl    8(%esp), %edx           /* n */
-        leal    3(%edx), %eax
+        movl    8(%esp), %eax           /* n */
+        addl    $3, %eax
+        jc      1f                      /* wraps: n beyond 0xFFFFFFFC */
         andl    $-4, %eax               /* r = n rounded up to 4 */
-        cmpl    %edx, %eax
-        jb      1f                      /* wrapped: n beyond 0xFFFFFFFC */
-        cmpl    8(%ecx), %eax
-        ja      1f                      /* r above the bytes left (never negative) */
-        subl    %eax, 8(%ecx)
+        movl    8(%ecx), %edx           /* bytes left (never negative) */
+        subl    %eax, %edx
+        jb      1f                      /* r above the bytes left */
+        movl    %edx, 8(%ecx)
         movl    4(%ecx), %edx           /* the block: the old top */
         addl    %edx, %eax
         movl    %eax, 4(%ecx)

@@ -9,7 +9,10 @@
 // R2: a block grows from 100 bytes to 64 KB in steps of 100 bytes (reported
 //     only: wmrealc always moves a block that grows past its rounded size).
 // Rounds are interleaved: in each of 7 rounds every allocator makes an
-// untimed warm-up pass, then a timed one; the median counts.
+// untimed warm-up pass, then a timed one; the median counts. Beside each
+// figure: the page faults of the timed passes per 1,000 reallocations and
+// the share of their time the kernel spent (getrusage), which is what
+// storage faulted in fresh costs.
 #include "memory.h"
 #include "gcb.h"
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <vector>
 #if HAVE_MIMALLOC
 #include <mimalloc.h>
@@ -98,23 +102,37 @@ static uint64_t r2(const realloc_if &a, int cycles) {
   return ops;
 }
 
+static double sys_ns(const rusage &u) {
+  return (double)u.ru_stime.tv_sec * 1e9 + (double)u.ru_stime.tv_usec * 1e3;
+}
+
 static void run(const char *what, uint64_t (*w)(const realloc_if &, int), int cycles,
                 const std::vector<realloc_if> &al, bool goal) {
   const int rounds = 7;
   std::vector<std::vector<double>> ns(al.size());
+  std::vector<double> faults(al.size()), sys(al.size()), wall(al.size()), opsum(al.size());
   for (int r = 0; r < rounds; r++)
     for (size_t i = 0; i < al.size(); i++) {
       w(al[i], cycles / 10 + 1);
+      rusage u0, u1;
+      getrusage(RUSAGE_SELF, &u0);
       double t0 = now_ns();
       uint64_t ops = w(al[i], cycles);
-      ns[i].push_back((now_ns() - t0) / (double)ops);
+      double t = now_ns() - t0;
+      getrusage(RUSAGE_SELF, &u1);
+      ns[i].push_back(t / (double)ops);
+      faults[i] += (double)(u1.ru_minflt - u0.ru_minflt);
+      sys[i] += sys_ns(u1) - sys_ns(u0);
+      wall[i] += t;
+      opsum[i] += (double)ops;
     }
   printf("%s\n", what);
   std::vector<double> med;
   for (size_t i = 0; i < al.size(); i++) {
     std::sort(ns[i].begin(), ns[i].end());
     med.push_back(ns[i][rounds / 2]);
-    printf("  %-10s %8.1f ns a reallocation\n", al[i].name, med[i]);
+    printf("  %-10s %8.1f ns a reallocation  %7.2f page faults a 1,000  kernel %3.0f%% of the time\n",
+           al[i].name, med[i], faults[i] * 1000.0 / opsum[i], 100.0 * sys[i] / wall[i]);
   }
   size_t best = 1;
   for (size_t i = 2; i < al.size(); i++)

@@ -38,6 +38,8 @@ TEST_F(Realloc, KibbleTable) {
       {"20 to 30 length-keeping grows", WM_KEEPL, 20, 30, 0, W_RCOK, MOVED, 64},
       {"20 to 40 grows to 64", 0, 20, 40, 0, W_RCOK, MOVED, 64},
       {"20 to 40 in place only", 0, 20, 40, WM_INPLACE, WMWNEXPD, KEPT, 32},
+      {"20 to 40 length-keeping in place only", WM_KEEPL, 20, 40, WM_INPLACE, WMWNEXPD, KEPT, 32},
+      {"600 to 2000 length-keeping in place only", WM_KEEPL, 600, 2000, WM_INPLACE, WMWNEXPD, KEPT, 768},
       {"4096 to 3000 moves", 0, 4096, 3000, 0, W_RCOK, MOVED, 3072},
       {"4096 to 1000 cuts in place", 0, 4096, 1000, 0, W_RCOK, SAME, 1024},
       {"4096 to 3000 in place only cuts", 0, 4096, 3000, WM_INPLACE, W_RCOK, SAME, 3072},
@@ -66,6 +68,98 @@ TEST_F(Realloc, KibbleTable) {
     }
     EXPECT_TRUE(vm_chain_check(p->chain)) << c.what;
     EXPECT_EQ(kibble_bytes(p), p->kibbytes) << c.what;
+    EXPECT_EQ(0, wmpoold(p));
+  }
+}
+
+// A length-keeping block that grows takes the block the pool's allocate
+// entry gives for the new size (made the head of its list or of the run
+// cache beforehand), and its old block goes where the free entry puts it
+// (the next allocation of the old size gets it back), whether the sizes are
+// kibbles, cached runs or larger, in plain, checked and thread-safe pools.
+TEST_F(Realloc, LengthKeepingGrowthTakesWhatTheEntriesGive) {
+  struct {
+    const char *what;
+    uint32_t poolflags, from, to, flags;
+    bool scanfrees;
+  } cases[] = {
+      {"kibble to kibble", WM_KEEPL, 20, 100, 0, false},
+      {"kibble to cached run", WM_KEEPL, 200, 300, 0, false},
+      {"cached run to cached run", WM_KEEPL, 600, 2000, 0, false},
+      {"cached run to the largest cached run", WM_KEEPL, 2000, 4088, 0, false},
+      {"cached run to the chain", WM_KEEPL, 2000, 4089, 0, false},
+      {"length-keeping by the call", 0, 300, 1000, WM_KEEPL, false},
+      {"without copy", WM_KEEPL, 100, 1000, WM_NOCOPY, false},
+      {"zeroing pool", WM_KEEPL | WM_ZERO, 100, 1000, 0, false},
+      {"checked frees", WM_KEEPL, 100, 1000, 0, true},
+      {"checked frees, cached run", WM_KEEPL, 600, 2000, 0, true},
+      {"thread-safe pool", WM_KEEPL | WM_THRDSAFE, 100, 1000, 0, false},
+  };
+  for (auto &c : cases) {
+    if (c.scanfrees) g()->dbgsw |= VMD_SCANFREES;
+    WMPOOL *p = make(0, 65536, c.poolflags);
+    uint32_t f = c.flags & WM_KEEPL;
+    char *a = (char *)p->alloc(p, c.from, f);
+    ASSERT_NE(nullptr, a) << c.what;
+    for (uint32_t i = 0; i < c.from; i++) a[i] = (char)(i * 7 + 1);
+    // The block the allocate entry gives for the new size, made the next.
+    char *want = (char *)p->alloc(p, c.to, f);
+    ASSERT_NE(nullptr, want) << c.what;
+    memset(want, 0xEE, c.to);
+    p->free(p, want, c.to, f);
+    int32_t inuse = p->inuse;
+    uint32_t osz = ((word *)(a - 8))[0];
+    void *out = nullptr;
+    ASSERT_EQ(W_RCOK, wmrealc(p, a, c.from, &out, c.to, c.flags)) << c.what;
+    EXPECT_EQ((void *)want, out) << c.what;
+    uint32_t nsz = ((word *)((char *)out - 8))[0];
+    EXPECT_EQ(inuse + (int32_t)nsz - (int32_t)osz, p->inuse) << c.what;
+    if (!(c.flags & WM_NOCOPY))
+      for (uint32_t i = 0; i < c.from; i++)
+        ASSERT_EQ((char)(i * 7 + 1), ((char *)out)[i]) << c.what << " at " << i;
+    if ((c.poolflags | c.flags) & WM_ZERO)
+      for (uint32_t i = osz - 8; i < c.to; i++) ASSERT_EQ(0, ((char *)out)[i]) << c.what << " at " << i;
+    EXPECT_EQ(kibble_bytes(p), p->kibbytes) << c.what;
+    EXPECT_TRUE(vm_chain_check(p->chain)) << c.what;
+    // The old block is where the free entry put it.
+    EXPECT_EQ((void *)a, p->alloc(p, osz - 8, f)) << c.what;
+    g()->dbgsw &= ~(word)VMD_SCANFREES;
+    EXPECT_EQ(0, wmpoold(p));
+  }
+}
+
+// Length-keeping blocks that shrink within 2,047 bytes of their size stay
+// where they are, their header unchanged; WM_ZERO clears what the caller
+// keeps beyond the new length; further apart they are cut in place.
+TEST_F(Realloc, LengthKeepingShrinkStaysOrCuts) {
+  struct {
+    uint32_t from, to, flags;
+    uint32_t header;  // afterwards
+  } cases[] = {
+      {4088, 2300, 0, 4096},
+      {4088, 2041, WM_ZERO, 4096},
+      {4088, 2040, 0, 2048},
+      {200, 10, WM_ZERO, 256},
+      {2296, 100, 0, 128},
+      {2296, 247, WM_INPLACE | WM_NORECL, 256},
+  };
+  for (auto &c : cases) {
+    WMPOOL *p = make(0, 65536, WM_KEEPL);
+    char *a = (char *)vmalloc_handler(p, c.from, 0);
+    ASSERT_NE(nullptr, a);
+    memset(a, 0x5A, c.from);
+    int32_t inuse = p->inuse;
+    uint32_t osz = ((word *)(a - 8))[0];
+    void *out = nullptr;
+    ASSERT_EQ(W_RCOK, wmrealc(p, a, c.from, &out, c.to, c.flags)) << c.from << " to " << c.to;
+    EXPECT_EQ((void *)a, out) << c.from << " to " << c.to;
+    EXPECT_EQ(c.header, ((word *)(a - 8))[0]) << c.from << " to " << c.to;
+    EXPECT_EQ(inuse - (int32_t)(osz - c.header), p->inuse) << c.from << " to " << c.to;
+    for (uint32_t i = 0; i < c.to; i++) ASSERT_EQ(0x5A, (unsigned char)a[i]) << i;
+    if (c.flags & WM_ZERO)
+      for (uint32_t i = c.to; i < c.header - 8; i++) ASSERT_EQ(0, a[i]) << c.from << " to " << c.to << " at " << i;
+    EXPECT_TRUE(vm_chain_check(p->chain));
+    EXPECT_EQ(kibble_bytes(p), p->kibbytes);
     EXPECT_EQ(0, wmpoold(p));
   }
 }
