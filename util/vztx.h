@@ -38,6 +38,13 @@ static inline int32_t vztx_width(int32_t e) {
   const WZTX_EINFO *r = vztx_row(e);
   return r ? r->widthclass : -1;
 }
+// n bytes through a 256-byte table, d[i] = t[s[i]], in place or over an
+// overlapping output; with a second table f, nonzero when f[s[i]] is for
+// some byte (vztxmap.cpp).
+uint32_t vztxmap(const uint8_t *t, const uint8_t *f, const void *in, int32_t n, void *out);
+// n bytes taken as units U+0000-U+00FF through a page of a reverse table, a
+// zero for a byte other than 0 giving sub; nonzero when one did (vztxmapz.cpp).
+uint32_t vztxmapz(const uint8_t *page, uint8_t sub, const void *in, int32_t n, void *out);
 // Whether two byte ranges overlap without being the same buffer.
 static inline bool vztx_overlap(const void *a, int32_t alen, const void *b, int32_t blen) {
   const uint8_t *x = (const uint8_t *)a, *y = (const uint8_t *)b;

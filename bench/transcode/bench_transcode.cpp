@@ -124,9 +124,11 @@ long run_iconv(iconv_t cd, const Bytes &in, Bytes &out) {
 }
 
 int g_mismatches = 0;
+const char *g_only = nullptr;  // argument: the one workload to run (T1, T2, U1, U2), for a profiler
 
 void row(const char *name, const char *what, int32_t from, int32_t to, const char *ifrom, const char *ito, int kind,
          WZTXHDL *h, Bytes (*prep)(const Bytes &)) {
+  if (g_only && strcmp(g_only, name) != 0) return;
   iconv_t cd = p_open(ito, ifrom);
   if (cd == (iconv_t)-1) {
     printf("%s: iconv cannot open %s -> %s\n", name, ifrom, ito);
@@ -170,7 +172,8 @@ Bytes to_utf8(const Bytes &lat1) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc > 1) g_only = argv[1];
   void *libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
   p_open = (iconv_t(*)(const char *, const char *))dlsym(libc, "iconv_open");
   p_iconv = (size_t(*)(iconv_t, char **, size_t *, char **, size_t *))dlsym(libc, "iconv");

@@ -63,6 +63,42 @@ static uint32_t cnm(int32_t number, int32_t kind, char *name, int32_t *len) {
   return 0;
 }
 
+/* Where the processor has the byte permutes and compresses of 512-bit
+   vectors: a block of 64 bytes that holds only ASCII and whole two-byte
+   characters (lead 0xC2-0xDF, one continuation byte) becomes its units at
+   once, the unit of each character taken at its first byte and the others
+   squeezed out; the answer is the number of input bytes taken (64, or 63
+   when the last byte leads a character the next block holds), 0 when the
+   block holds anything else. s + 64 must be readable; the units go to d,
+   no further than two bytes a byte taken. */
+#define QX_VEC __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+#include <immintrin.h>
+static int vec_ok(void) { return __builtin_cpu_supports("avx512vbmi2"); }
+QX_VEC static int32_t two_byte_block(const unsigned char *s, unsigned char *d, int32_t *units) {
+  __m512i x = _mm512_loadu_si512(s), nx = _mm512_loadu_si512(s + 1);
+  __mmask64 asc = ~_mm512_movepi8_mask(x);
+  __mmask64 cont = _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, _mm512_set1_epi8((char)0xC0)), _mm512_set1_epi8((char)0x80));
+  __mmask64 lead = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8((char)0xC2)), _mm512_set1_epi8(0x1E));
+  if ((asc | cont | lead) != ~(__mmask64)0 || cont != (lead << 1)) return 0;
+  __mmask64 start = ~cont;
+  int32_t took = 64;
+  if (lead >> 63) start &= ~((__mmask64)1 << 63), took = 63;
+  int32_t w = 0;
+  for (int half = 0; half < 2; half++) {
+    __m512i c = _mm512_cvtepu8_epi16(half ? _mm512_extracti64x4_epi64(x, 1) : _mm512_castsi512_si256(x));
+    __m512i n = _mm512_cvtepu8_epi16(half ? _mm512_extracti64x4_epi64(nx, 1) : _mm512_castsi512_si256(nx));
+    __mmask32 a = (__mmask32)(half ? asc >> 32 : asc), m = (__mmask32)(half ? start >> 32 : start);
+    __m512i two = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(c, _mm512_set1_epi16(0x1F)), 6),
+                                  _mm512_and_si512(n, _mm512_set1_epi16(0x3F)));
+    __m512i u = _mm512_maskz_compress_epi16(m, _mm512_mask_blend_epi16(a, two, c));
+    int32_t k = __builtin_popcount((unsigned)m);
+    _mm512_mask_storeu_epi16(d + 2 * w, (__mmask32)(k == 32 ? ~0u : (1u << k) - 1), u);
+    w += k;
+  }
+  *units = w;
+  return took;
+}
+
 /* UTF-8 to 16-bit units, or back; *hlen receives the need of a short run. */
 static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen) {
   int32_t from = hlen[1], to = hlen[2];
@@ -73,10 +109,23 @@ static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32
   uint32_t rc = 0;
   if (dir == 1) {
     if (from != 20) return *outlen = 0, RC_NOTBL;
-    /* Room for a unit of every input byte: runs of ASCII go without checks. */
+    /* Room for a unit of every input byte: blocks of ASCII and two-byte
+       characters at once where the processor allows, runs of ASCII without
+       checks; after a block that holds more, 16 bytes the general way. */
     int fast = room >= 2 * inlen;
+    int vec = fast && inlen >= 65 && vec_ok();
+    int32_t retry = 0;
     for (int32_t i = 0; i < inlen;) {
       uint32_t c = s[i];
+      if (vec && i >= retry && i + 65 <= inlen) {
+        int32_t units;
+        int32_t took = two_byte_block(s + i, d + w, &units);
+        if (took) {
+          w += 2 * units, need += 2 * units, i += took;
+          continue;
+        }
+        retry = i + 16;
+      }
       if (c < 0x80 && fast) {
         int32_t k = i;
         unsigned char *o = d + w;
