@@ -4,7 +4,7 @@
 #include <immintrin.h>
 #include "vztx.h"
 
-#define VZTX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define VZTX_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 // Whether this processor (and its system) runs the vector loops; a build
 // with VZTX_WORDS_ONLY (the tests of the other loops) never does.
@@ -12,7 +12,7 @@ static inline bool vztx_vbmi() {
 #ifdef VZTX_WORDS_ONLY
   return false;
 #else
-  return __builtin_cpu_supports("avx512vbmi");
+  return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vl");
 #endif
 }
 

@@ -183,13 +183,7 @@ wrcode from_units(WZTXHDL *h, int32_t b, const u16 *u, int32_t nb, uint8_t *d, i
       d[i] = (uint8_t)c;
     }
   } else if (!rev) {
-    u16 high = 0;
-    for (int32_t i = 0; i < k; i++) {
-      u16 v = u[i];
-      high |= (u16)(v >> 8);
-      d[i] = v < 0x100 ? (uint8_t)v : sub;
-    }
-    subst = high != 0;
+    subst = vztxunlo(u, k, sub, d) != 0;
   } else {
     for (int32_t i = 0; i < k; i++) {
       u16 v = u[i];
@@ -234,22 +228,8 @@ inline int32_t code_of(int32_t b, u16 v) {
   return c == 0 && v != 0 ? -1 : c;
 }
 
-// The common case, a source with a table of units or none (ASCII, lat1)
-// into a target with a reverse table, front to back: one step a byte, the
-// encodings' tables found once; the answer says whether a byte was
-// substituted.
-template <bool Units>
-bool pair_tables(const u16 *fwd, const uint8_t *const *rev, const uint8_t *s, int32_t n, uint8_t *d, uint8_t sub) {
-  bool any = false;
-  for (int32_t i = 0; i < n; i++) {
-    uint32_t v = Units ? fwd[s[i]] : s[i];
-    const uint8_t *page = rev[v >> 8];
-    uint32_t c = page ? page[v & 0xFF] : 0;
-    if (__builtin_expect(c == 0 && v != 0, 0)) c = sub, any = true;
-    d[i] = (uint8_t)c;
-  }
-  return any;
-}
+// Whether both sides go by their code-page tables (the target by a reverse
+// table); those pairs run through vztxpair or vztxmapz.
 bool common_pair(int32_t a, int32_t b) {
   return a != WZTX_WLT1 && b != WZTX_WLT1 && b != WZTX_ASCII && b != WZTX_LAT1;
 }
@@ -257,10 +237,8 @@ bool common_pair(int32_t a, int32_t b) {
 // substituted byte.
 bool pair_bytes(int32_t a, int32_t b, const uint8_t *s, int32_t n, uint8_t *d, uint8_t sub, uint8_t *bad,
                 bool back) {
-  if (!bad && !back && common_pair(a, b)) {
-    if (a == WZTX_ASCII || a == WZTX_LAT1) return pair_tables<false>(nullptr, u2e_cei[b], s, n, d, sub);
-    return pair_tables<true>(e2u_cei[a], u2e_cei[b], s, n, d, sub);
-  }
+  if (common_pair(a, b) && a != WZTX_ASCII && a != WZTX_LAT1)
+    return vztxpair(e2u_cei[a], u2e_cei[b], sub, s, n, d, bad) != 0;
   bool any = false;
   for (int32_t j = 0; j < n; j++) {
     int32_t i = back ? n - 1 - j : j;
@@ -270,24 +248,6 @@ bool pair_bytes(int32_t a, int32_t b, const uint8_t *s, int32_t n, uint8_t *d, u
     d[i] = (uint8_t)o;
   }
   return any;
-}
-// The table of the pair: tab[c] the byte of code c, bad[c] 1 where it is
-// the substitution; the answer says whether any is.
-bool pair_table(int32_t a, int32_t b, uint8_t *tab, uint8_t *bad, uint8_t sub) {
-  if (!common_pair(a, b)) return pair_bytes(a, b, identity, 256, tab, sub, bad, false);
-  const u16 *fwd = a == WZTX_ASCII || a == WZTX_LAT1 ? nullptr : e2u_cei[a];
-  const uint8_t *const *rev = u2e_cei[b];
-  uint32_t any = 0;
-  for (uint32_t c = 0; c < 256; c++) {
-    uint32_t v = fwd ? fwd[c] : c;
-    const uint8_t *page = rev[v >> 8];
-    uint32_t o = page ? page[v & 0xFF] : 0;
-    uint32_t x = o == 0 && v != 0;
-    any |= x;
-    bad[c] = (uint8_t)x;
-    tab[c] = x ? sub : (uint8_t)o;
-  }
-  return any != 0;
 }
 
 wrcode sbcs_direct(WZTXHDL *h, int32_t a, int32_t b, const uint8_t *s, int32_t inlen, uint8_t *d, int32_t *outlen) {
@@ -308,7 +268,7 @@ wrcode sbcs_direct(WZTXHDL *h, int32_t a, int32_t b, const uint8_t *s, int32_t i
     else subst = pair_bytes(a, b, s, k, d, sub, nullptr, d > s && d < s + k);
   } else if (k > 256) {
     uint8_t tab[256], bad[256];
-    bool nbad = pair_table(a, b, tab, bad, sub);
+    bool nbad = pair_bytes(a, b, identity, 256, tab, sub, bad, false);
     subst = vztxmap(tab, nbad ? bad : nullptr, s, k, d) != 0;
   } else {
     subst = pair_bytes(a, b, s, k, d, sub, nullptr, d > s && d < s + k);

@@ -5,6 +5,7 @@
 // session catalog (print-vector slots 6, 7, 9, 11) of TRANTAB entries held
 // by the test.
 #include <gtest/gtest.h>
+#include <array>
 #include <iconv.h>
 #include <map>
 #include <memory>
@@ -473,7 +474,19 @@ TEST_F(Tx, SingleBytePairsOverAnyOverlap) {
   // sources, a table above 256 bytes, byte by byte below) give what the
   // road through units gives from a copy of the input, wherever the output
   // lies; the output starting inside the input included.
-  int32_t pairs[][2] = {{29, 97}, {28, 97}, {29, 30}, {30, 62}, {62, 30}, {30, 97}, {97, 29}, {29, 28}};
+  // The target whose reverse table has the most pages, and a source whose
+  // units fall in many of them.
+  int32_t most = 0, pages = 0;
+  for (int32_t e = 28; e < 204; e++) {
+    if (!u2e_cei[e] || vztxerow(wztx_einfo, e)->widthclass != 0) continue;
+    int32_t k = 0;
+    for (int32_t hi = 0; hi < 256; hi++) k += u2e_cei[e][hi] != nullptr;
+    if (k > pages) most = e, pages = k;
+  }
+  ASSERT_GT(pages, 3);
+  std::vector<std::array<int32_t, 2>> pairs = {{29, 97}, {28, 97}, {29, 30}, {30, 62}, {62, 30}, {30, 97},
+                                               {97, 29}, {29, 28}, {30, 60}, {60, 30}, {97, 30}, {most, 30},
+                                               {30, most}, {most, 97}, {97, most}, {29, most}, {60, 97}};
   for (auto &p : pairs)
     for (int32_t n : kLengths)
       for (int32_t shift : kShifts)
