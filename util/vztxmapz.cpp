@@ -12,8 +12,8 @@ namespace {
 // One block: the page's bytes, the substitution where it has none.
 VZTX_VBMI inline __m512i block(const VZTX_TAB4 &t, __m512i x, __m512i sub, __mmask64 *bad) {
   __m512i c = vztx_look(t, x);
-  __mmask64 b = _mm512_testn_epi8_mask(c, c) & _mm512_test_epi8_mask(x, x);
-  *bad |= b;
+  __mmask64 b = _mm512_mask_testn_epi8_mask(_mm512_test_epi8_mask(x, x), c, c);
+  *bad = _kor_mask64(*bad, b);
   return _mm512_mask_blend_epi8(b, c, sub);
 }
 
@@ -32,7 +32,7 @@ VZTX_VBMI uint32_t mapz_vbmi(const uint8_t *page, uint8_t sub, const uint8_t *s,
       _mm512_storeu_si512(d + i, block(t, _mm512_loadu_si512(s + i), sv, &bad));
     if (rest) _mm512_mask_storeu_epi8(d, km, block(t, _mm512_maskz_loadu_epi8(km, s), sv, &bad));
   }
-  return bad != 0;
+  return !_kortestz_mask64_u8(bad, bad);
 }
 
 }  // namespace

@@ -14,24 +14,31 @@
 
 namespace {
 
+alignas(64) const uint8_t kEven[64] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30,
+                                       32, 34, 36, 38, 40, 42, 44, 46, 48, 50, 52, 54, 56, 58, 60, 62,
+                                       64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 84, 86, 88, 90, 92, 94,
+                                       96, 98, 100, 102, 104, 106, 108, 110, 112, 114, 116, 118, 120, 122, 124, 126};
+
 // The bytes of one block: its units' high and low bytes, then the target's
 // page of each high byte present; the substitution where there is no code.
 VZTX_VBMI inline __m512i block(const VZTX_TAB4 &fh, const VZTX_TAB4 &fl, const uint8_t *const *rev, __m512i x,
                                __mmask64 km, __m512i sub, __mmask64 *bad) {
   __m512i hi = vztx_look(fh, x), lo = vztx_look(fl, x);
   __m512i c = _mm512_setzero_si512();
-  for (__mmask64 todo = km; todo;) {
+  // The masks stay in mask registers (a 64-bit mask in two 32-bit halves
+  // would go through memory at every turn).
+  for (__mmask64 todo = km; !_kortestz_mask64_u8(todo, todo);) {
     // The high byte of the first unit not yet done, brought to byte 0.
-    __m512i at = _mm512_set1_epi8((char)__builtin_ctzll(todo));
-    uint8_t h = (uint8_t)_mm_cvtsi128_si32(_mm512_castsi512_si128(_mm512_permutexvar_epi8(at, hi)));
-    __mmask64 m = _mm512_mask_cmpeq_epi8_mask(todo, hi, _mm512_set1_epi8((char)h));
+    __m512i first = _mm512_maskz_compress_epi8(todo, hi);
+    uint8_t h = (uint8_t)_mm_cvtsi128_si32(_mm512_castsi512_si128(first));
+    __mmask64 m = _mm512_mask_cmpeq_epi8_mask(todo, hi, _mm512_broadcastb_epi8(_mm512_castsi512_si128(first)));
     const uint8_t *page = rev[h];
     if (page) c = _mm512_mask_mov_epi8(c, m, vztx_look(vztx_tab4(page), lo));
-    todo &= ~m;
+    todo = _kandn_mask64(m, todo);
   }
   __m512i u = _mm512_or_si512(hi, lo);
-  __mmask64 b = _mm512_mask_testn_epi8_mask(km, c, c) & _mm512_test_epi8_mask(u, u);
-  *bad |= b;
+  __mmask64 b = _mm512_mask_testn_epi8_mask(_mm512_mask_test_epi8_mask(km, u, u), c, c);
+  *bad = _kor_mask64(*bad, b);
   return _mm512_mask_blend_epi8(b, c, sub);
 }
 
@@ -39,9 +46,7 @@ VZTX_VBMI uint32_t pair_vbmi(const uint16_t *fwd, const uint8_t *const *rev, uin
                              int32_t n, uint8_t *d, uint8_t *badout, bool back) {
   // 64 units in two registers give their 64 low bytes (the even bytes) and
   // their 64 high bytes (the odd ones) by one permute each.
-  alignas(64) uint8_t even[64];
-  for (int32_t i = 0; i < 64; i++) even[i] = (uint8_t)(2 * i);
-  __m512i ev = _mm512_load_si512(even), od = _mm512_add_epi8(ev, _mm512_set1_epi8(1));
+  __m512i ev = _mm512_load_si512(kEven), od = _mm512_add_epi8(ev, _mm512_set1_epi8(1));
   __m512i q[8];
   for (int32_t k = 0; k < 4; k++) {
     __m512i u0 = _mm512_loadu_si512(fwd + 64 * k), u1 = _mm512_loadu_si512(fwd + 64 * k + 32);
@@ -52,27 +57,27 @@ VZTX_VBMI uint32_t pair_vbmi(const uint16_t *fwd, const uint8_t *const *rev, uin
   __m512i sv = _mm512_set1_epi8((char)sub), one = _mm512_set1_epi8(1);
   __mmask64 any = 0;
   int32_t full = n & ~63, rest = n & 63;
-  __mmask64 km = vztx_first(rest), all = ~(__mmask64)0;
+  __mmask64 km = vztx_first(rest), all = vztx_first(64);
   if (!back) {
     for (int32_t i = 0; i < full; i += 64) {
       __mmask64 b = 0;
       _mm512_storeu_si512(d + i, block(fh, fl, rev, _mm512_loadu_si512(s + i), all, sv, &b));
       if (badout) _mm512_storeu_si512(badout + i, _mm512_maskz_mov_epi8(b, one));
-      any |= b;
+      any = _kor_mask64(any, b);
     }
     if (rest) {
       __mmask64 b = 0;
       __m512i r = block(fh, fl, rev, _mm512_maskz_loadu_epi8(km, s + full), km, sv, &b);
       _mm512_mask_storeu_epi8(d + full, km, r);
       if (badout) _mm512_mask_storeu_epi8(badout + full, km, _mm512_maskz_mov_epi8(b, one));
-      any |= b;
+      any = _kor_mask64(any, b);
     }
   } else {
     for (int32_t i = n - 64; i >= 0; i -= 64)
       _mm512_storeu_si512(d + i, block(fh, fl, rev, _mm512_loadu_si512(s + i), all, sv, &any));
     if (rest) _mm512_mask_storeu_epi8(d, km, block(fh, fl, rev, _mm512_maskz_loadu_epi8(km, s), km, sv, &any));
   }
-  return any != 0;
+  return !_kortestz_mask64_u8(any, any);
 }
 
 }  // namespace
