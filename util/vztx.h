@@ -35,8 +35,8 @@ static inline void vztx_release(VZTX_SCRATCH *s) {
 // The row of an encoding in the table readers use (null outside 0-207).
 static inline const WZTX_EINFO *vztx_row(int32_t e) { return vztxerow(vztx_einfo(), e); }
 static inline int32_t vztx_width(int32_t e) {
-  const WZTX_EINFO *r = vztx_row(e);
-  return r ? r->widthclass : -1;
+  if (e < 0 || e >= WZTX_NENC) return -1;  // the rows vztxerow gives, read in place
+  return vztx_einfo()[e].widthclass;
 }
 // n bytes through a 256-byte table, d[i] = t[s[i]], in place or over an
 // overlapping output; with a second table f, nonzero when f[s[i]] is for

@@ -13,8 +13,10 @@ static inline bool vztx_vbmi() {
 #ifdef VZTX_WORDS_ONLY
   return false;
 #else
-  return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vl") &&
-         __builtin_cpu_supports("avx512dq");
+  // Asked once: the answer cannot change while the process runs.
+  static const bool ok = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") &&
+                         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return ok;
 #endif
 }
 
