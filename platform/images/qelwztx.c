@@ -99,6 +99,28 @@ QX_VEC static int32_t two_byte_block(const unsigned char *s, unsigned char *d, i
   return took;
 }
 
+/* The other way: 32 units below U+0800 (so none a surrogate) become their
+   one or two bytes at once, each unit's lead byte and its continuation
+   byte side by side and the continuation squeezed out where there is none;
+   the answer is the number of bytes written, -1 when a unit is U+0800 or
+   above. */
+QX_VEC static int32_t units_block(const unsigned char *s, unsigned char *d) {
+  __m512i u = _mm512_loadu_si512(s);
+  if (_mm512_cmpge_epu16_mask(u, _mm512_set1_epi16(0x800))) return -1;
+  __mmask32 one = _mm512_cmplt_epu16_mask(u, _mm512_set1_epi16(0x80));
+  __m512i lead = _mm512_mask_blend_epi16(one, _mm512_or_si512(_mm512_srli_epi16(u, 6), _mm512_set1_epi16(0xC0)), u);
+  __m512i cont = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(0x80));
+  __m512i pair = _mm512_or_si512(lead, _mm512_slli_epi16(cont, 8));
+  /* Keep every even byte (the lead or the one byte), and the odd byte
+     (the continuation) of a unit of two bytes. */
+  __m512i kept = _mm512_or_si512(_mm512_maskz_set1_epi16((__mmask32)~one, (short)0xFF00), _mm512_set1_epi16(0x00FF));
+  __mmask64 keep = _mm512_test_epi8_mask(kept, kept);
+  int32_t n = 64 - __builtin_popcount((unsigned)one);
+  __mmask32 lo = n >= 32 ? ~0u : (1u << n) - 1, hi = n >= 64 ? ~0u : n > 32 ? (1u << (n - 32)) - 1 : 0;
+  _mm512_mask_storeu_epi8(d, _mm512_kunpackd((__mmask64)hi, (__mmask64)lo), _mm512_maskz_compress_epi8(keep, pair));
+  return n;
+}
+
 /* UTF-8 to 16-bit units, or back; *hlen receives the need of a short run. */
 static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen) {
   int32_t from = hlen[1], to = hlen[2];
@@ -168,7 +190,17 @@ static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32
     if (to != 20) return *outlen = 0, RC_NOTBL;
     /* Room for three bytes a unit: runs of ASCII go without checks. */
     int fast = room / 3 >= inlen / 2;
+    int vec = fast && inlen >= 64 && vec_ok();
+    int32_t retry = 0;
     for (int32_t i = 0; i + 1 < inlen;) {
+      if (vec && i >= retry && i + 64 <= inlen) {
+        int32_t n = units_block(s + i, d + w);
+        if (n >= 0) {
+          w += n, need += n, i += 64;
+          continue;
+        }
+        retry = i + 32;
+      }
       if (fast && s[i] < 0x80 && s[i + 1] == 0) {
         int32_t k = i;
         while (k + 1 < inlen && s[k] < 0x80 && s[k + 1] == 0) d[w++] = s[k], k += 2;

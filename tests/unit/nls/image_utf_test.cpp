@@ -6,7 +6,8 @@
 // answers 0x80002006; a short room takes what fits and leaves the need.
 // The inputs mix ASCII and two-byte characters (which go in blocks of 64
 // bytes where the processor allows) with longer characters and faults at
-// every place of a block.
+// every place of a block. The other way too (direction 0): 16-bit units to
+// UTF-8 against a plain encoder.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -142,6 +143,82 @@ TEST(ImageUtf8, UnitsOfMixedTextAndFaultsAtEveryPlaceOfABlock) {
     t.insert(t.end(), 100, 'b');
     check(t, (int32_t)(2 * t.size()), "lead at " + std::to_string(lead));
   }
+}
+
+// The plain encoder of 16-bit units (low byte first): a surrogate pair is
+// one character, a lone surrogate is invalid input; a short room takes
+// what fits and leaves the need.
+Want encode(const Bytes &s, int32_t room) {
+  Want r{{}, 0, 0};
+  int32_t need = 0;
+  bool cut = false;
+  for (size_t i = 0; i + 1 < s.size();) {
+    uint32_t c = s[i] | (uint32_t)s[i + 1] << 8;
+    i += 2;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) {
+      uint32_t lo = s[i] | (uint32_t)s[i + 1] << 8;
+      if (lo >= 0xDC00 && lo <= 0xDFFF) c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00), i += 2;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) { r.rc = WZEBDSTR; break; }
+    Bytes b = utf8(c);
+    need += (int32_t)b.size();
+    if (!cut && need <= room) r.units.insert(r.units.end(), b.begin(), b.end());
+    else cut = true;
+  }
+  if (cut) r.rc = WZETRUNC, r.need = need;
+  return r;
+}
+
+void check_units(const Bytes &in, int32_t room, const std::string &what) {
+  Want want = encode(in, room);
+  Bytes out((size_t)room + 64, 0xEE);
+  int32_t hl[3] = {0, WZTX_UTF16LE, WZTX_UTF8};
+  int32_t len = room;
+  wrcode rc = image_utf()(0, in.data(), (int32_t)in.size(), out.data(), &len, hl);
+  ASSERT_EQ(want.rc, rc) << what;
+  ASSERT_EQ(want.units, Bytes(out.begin(), out.begin() + len)) << what;
+  if (rc == WZETRUNC) { ASSERT_EQ(want.need, hl[0]) << what; }
+  for (size_t i = (size_t)len; i < out.size(); i++) ASSERT_EQ(out[i], 0xEE) << what << ": written beyond the bytes";
+}
+
+Bytes units_of(const std::vector<uint32_t> &us) {
+  Bytes b;
+  for (uint32_t u : us) b.push_back((uint8_t)u), b.push_back((uint8_t)(u >> 8));
+  return b;
+}
+
+TEST(ImageUtf8, BytesOfUnitsAndFaultsAtEveryPlaceOfABlock) {
+  // Units below U+0800 go 32 at a time where the processor allows; a longer
+  // character, a surrogate pair or a lone surrogate anywhere in a block, an
+  // odd last byte, rooms that are short.
+  std::vector<uint32_t> base;
+  uint32_t seed = 3;
+  for (int i = 0; i < 300; i++) {
+    seed = seed * 1103515245u + 12345u;
+    uint32_t r = seed >> 16 & 0xFF;
+    base.push_back(r < 150 ? 0x20 + r % 95 : r < 230 ? 0x80 + (seed >> 8) % 0x780 : 0x7FF);
+  }
+  struct Fault { const char *what; std::vector<uint32_t> units; } faults[] = {
+      {"U+0800", {0x800}},        {"U+20AC", {0x20AC}}, {"U+FFFF", {0xFFFF}}, {"pair", {0xD83D, 0xDE00}},
+      {"lone high", {0xD83D, 'a'}}, {"lone low", {0xDE00}},  {"U+007F", {0x7F}},  {"U+0080", {0x80}},
+  };
+  for (size_t n : {0ul, 1ul, 31ul, 32ul, 33ul, 64ul, 100ul, 300ul}) {
+    Bytes t = units_of(std::vector<uint32_t>(base.begin(), base.begin() + (long)n));
+    for (int32_t room : {(int32_t)(3 * n), (int32_t)n, (int32_t)(n / 2)})
+      check_units(t, room, std::to_string(n) + " units into " + std::to_string(room));
+    Bytes odd = t;
+    odd.push_back('z');
+    check_units(odd, (int32_t)(3 * n + 3), std::to_string(n) + " units and an odd byte");
+  }
+  for (const Fault &f : faults)
+    for (size_t at = 0; at < 70; at++) {
+      std::vector<uint32_t> us(base.begin(), base.begin() + (long)at);
+      us.insert(us.end(), f.units.begin(), f.units.end());
+      us.insert(us.end(), base.begin() + (long)at, base.begin() + 200);
+      Bytes t = units_of(us);
+      check_units(t, (int32_t)(2 * t.size()), std::string(f.what) + " at " + std::to_string(at));
+      check_units(t, (int32_t)(t.size() / 2), std::string(f.what) + " at " + std::to_string(at) + ", short room");
+    }
 }
 
 }  // namespace
