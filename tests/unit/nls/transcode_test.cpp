@@ -418,7 +418,7 @@ struct Arena {
   uint8_t *in, *out;
   Arena(const Bytes &text, int32_t align, int32_t shift) : buf(2 * text.size() + 1024, 0xEE) {
     in = buf.data() + 256 + align;
-    memcpy(in, text.data(), text.size());
+    if (!text.empty()) memcpy(in, text.data(), text.size());
     out = shift == 1000000 ? buf.data() + 256 + text.size() + 300 + align : in + shift;
   }
   // Every byte outside [out, out + n) but in the input is the input's or
@@ -540,7 +540,7 @@ TEST_F(Tx, Utf8IntoSingleByteInPiecesGivesTheWholeAnswer) {
   };
   std::vector<uint32_t> mixed;
   uint32_t seed = 99;
-  for (int i = 0; i < 12000; i++) {
+  for (int i = 0; i < 20000; i++) {
     seed = seed * 1103515245u + 12345u;
     uint32_t r = seed >> 16 & 0xFF;
     mixed.push_back(r < 200 ? 0x20 + r % 95 : r < 240 ? 0xA0 + r % 96 : r < 250 ? 0x20AC : 0x1F600);
@@ -550,6 +550,7 @@ TEST_F(Tx, Utf8IntoSingleByteInPiecesGivesTheWholeAnswer) {
   latin.push_back('z');
   struct Input { std::string what; Bytes in; };
   std::vector<Input> inputs = {{"mixed", text}, {"no ASCII", latin}, {"ASCII", Bytes(10000, 'q')}};
+  ASSERT_GT(text.size(), 3 * 8192u);
   for (int32_t at : {8100, 8180, 8191, 8192, 8193, 8200, 16383, 16384, 16390}) {
     Bytes bad = text;
     bad[(size_t)at] = 0xFF;
