@@ -183,13 +183,7 @@ wrcode from_units(WZTXHDL *h, int32_t b, const u16 *u, int32_t nb, uint8_t *d, i
       d[i] = (uint8_t)c;
     }
   } else if (!rev) {
-    u16 high = 0;
-    for (int32_t i = 0; i < k; i++) {
-      u16 v = u[i];
-      high |= (u16)(v >> 8);
-      d[i] = v < 0x100 ? (uint8_t)v : sub;
-    }
-    subst = high != 0;
+    subst = vztxunlo(u, k, sub, d) != 0;
   } else {
     for (int32_t i = 0; i < k; i++) {
       u16 v = u[i];
@@ -206,7 +200,10 @@ wrcode from_units(WZTXHDL *h, int32_t b, const u16 *u, int32_t nb, uint8_t *d, i
 // Single-byte to single-byte without the units in between: each source
 // byte's unit, then the target's byte of that unit, as stages one and two
 // give them (the same substitutions, the same answers). An input longer
-// than the 256 codes is translated through a table built first.
+// than the 256 codes is translated through a table built first. Output
+// that starts inside the input is written back to front, so that every
+// input byte is read before an output byte lands on it (the units in
+// scratch space keep the input whole the same way).
 bool sbcs_source(int32_t a) {
   if (a == WZTX_WLT1 || a == WZTX_ASCII || a == WZTX_LAT1) return true;
   if (a == WZTX_UTF8 || a == 161 || a == 162 || (a >= WZTX_UTF16BE && a <= WZTX_UTF32LE)) return false;
@@ -231,6 +228,28 @@ inline int32_t code_of(int32_t b, u16 v) {
   return c == 0 && v != 0 ? -1 : c;
 }
 
+// Whether both sides go by their code-page tables (the target by a reverse
+// table); those pairs run through vztxpair or vztxmapz.
+bool common_pair(int32_t a, int32_t b) {
+  return a != WZTX_WLT1 && b != WZTX_WLT1 && b != WZTX_ASCII && b != WZTX_LAT1;
+}
+// Any pair, in either direction; bad, when given, receives 1 for each
+// substituted byte.
+bool pair_bytes(int32_t a, int32_t b, const uint8_t *s, int32_t n, uint8_t *d, uint8_t sub, uint8_t *bad,
+                bool back) {
+  if (common_pair(a, b) && a != WZTX_ASCII && a != WZTX_LAT1)
+    return vztxpair(e2u_cei[a], u2e_cei[b], sub, s, n, d, bad) != 0;
+  bool any = false;
+  for (int32_t j = 0; j < n; j++) {
+    int32_t i = back ? n - 1 - j : j;
+    int32_t o = code_of(b, unit_of(a, s[i]));
+    if (bad) bad[i] = o < 0;
+    if (o < 0) o = sub, any = true;
+    d[i] = (uint8_t)o;
+  }
+  return any;
+}
+
 wrcode sbcs_direct(WZTXHDL *h, int32_t a, int32_t b, const uint8_t *s, int32_t inlen, uint8_t *d, int32_t *outlen) {
   int32_t room = *outlen > 0 ? *outlen : 0;
   uint8_t sub = (uint8_t)(h->subst & 0xFF);
@@ -241,36 +260,107 @@ wrcode sbcs_direct(WZTXHDL *h, int32_t a, int32_t b, const uint8_t *s, int32_t i
     k = room;
     rc = WZETRUNC;
   }
-  bool subst = false;
-  if (k > 256) {
+  bool subst;
+  if ((a == WZTX_ASCII || a == WZTX_LAT1) && common_pair(a, b)) {
+    // Every byte is its own unit, so one page of the target's table serves.
+    const uint8_t *page = u2e_cei[b][0];
+    if (page) subst = vztxmapz(page, sub, s, k, d) != 0;
+    else subst = pair_bytes(a, b, s, k, d, sub, nullptr, d > s && d < s + k);
+  } else if (k > 256) {
     uint8_t tab[256], bad[256];
-    int32_t nbad = 0;
-    for (int32_t c = 0; c < 256; c++) {
-      int32_t o = code_of(b, unit_of(a, (uint8_t)c));
-      bad[c] = o < 0;
-      nbad += o < 0;
-      tab[c] = o < 0 ? sub : (uint8_t)o;
-    }
-    if (nbad == 0) {
-      for (int32_t i = 0; i < k; i++) d[i] = tab[s[i]];
-    } else {
-      uint8_t anybad = 0;
-      for (int32_t i = 0; i < k; i++) {
-        uint8_t c = s[i];
-        anybad |= bad[c];
-        d[i] = tab[c];
-      }
-      subst = anybad != 0;
-    }
+    bool nbad = pair_bytes(a, b, identity, 256, tab, sub, bad, false);
+    subst = vztxmap(tab, nbad ? bad : nullptr, s, k, d) != 0;
   } else {
-    for (int32_t i = 0; i < k; i++) {
-      int32_t o = code_of(b, unit_of(a, s[i]));
-      if (o < 0) o = sub, subst = true;
-      d[i] = (uint8_t)o;
-    }
+    subst = pair_bytes(a, b, s, k, d, sub, nullptr, d > s && d < s + k);
   }
   *outlen = k;
   return rc ? rc : subst ? WZWSUBST : wrcode(0);
+}
+
+// UTF-8 into a single-byte target in pieces of up to VZTX_PIECE input
+// bytes, each piece's units converted at once, so that the units stay in
+// the cache instead of twice the input's length going out and back. A
+// piece ends where a character starts and the one before it is whole (an
+// ASCII byte, or a lead byte with all its continuation bytes), so every
+// piece decodes as it would inside the whole input; the image stops at
+// invalid input, and so do the pieces. The answers are those of the whole
+// input: the bytes that fit, the need (all units) in the handle on a short
+// output, the substitution warning, stage one's code kept when stage two
+// answers 0. Output that starts inside the input takes the whole road.
+enum : int32_t { VZTX_PIECE = 8192 };
+bool clean_cut(const uint8_t *s, int32_t lo, int32_t e) {
+  if ((s[e] & 0xC0) == 0x80) return false;
+  if (s[e - 1] < 0x80) return true;
+  for (int32_t k = 1; k <= 4 && e - k >= lo; k++) {
+    uint8_t c = s[e - k];
+    if ((c & 0xC0) == 0x80) continue;
+    int32_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    return n == k;
+  }
+  return false;
+}
+bool utf8_pieces(int32_t a, int32_t b, const uint8_t *s, int32_t inlen, const uint8_t *d) {
+  return a == WZTX_UTF8 && inlen > VZTX_PIECE && (d <= s || d >= s + inlen) && sbcs_target(b);
+}
+wrcode utf8_sbcs(WZTXHDL *h, int32_t b, const uint8_t *s, int32_t inlen, uint8_t *d, int32_t *outlen) {
+  int32_t room = *outlen > 0 ? *outlen : 0;
+  VZTX_SCRATCH sc;
+  int32_t cap = VZTX_PIECE;
+  u16 *u = (u16 *)vztx_scratch(&sc, h->owner, 2 * cap + 4);
+  if (!u) {
+    *outlen = 0;
+    return W_ENOMEM;
+  }
+  int32_t written = 0, units = 0;
+  wrcode rc1 = 0;
+  bool cut = false, subst = false;
+  for (int32_t off = 0; off < inlen;) {
+    int32_t end = off + cap < inlen ? off + cap : inlen;
+    if (end < inlen) {
+      int32_t e = end;
+      while (e > end - 64 && !clean_cut(s, off, e)) e--;
+      if (e > end - 64) end = e;
+      else {
+        // No clean end near: the rest in one piece.
+        vztx_release(&sc);
+        cap = inlen - off;
+        end = inlen;
+        u = (u16 *)vztx_scratch(&sc, h->owner, 2 * cap + 4);
+        if (!u) {
+          *outlen = 0;
+          return W_ENOMEM;
+        }
+      }
+    }
+    int32_t nb = 2 * (end - off) + 4;
+    wrcode r = via_utf(vztxutf, h, 1, s + off, end - off, u, &nb);
+    if (r != 0 && r != WZETRUNC && r != WZWSUBST && r != WZEBDSTR) {
+      vztx_release(&sc);
+      *outlen = 0;
+      return r;
+    }
+    if (!cut) {
+      int32_t o = room - written;
+      wrcode r2 = from_units(h, b, u, nb, d + written, &o);
+      written += o;
+      if (r2 == WZETRUNC) cut = true;
+      else if (r2 == WZWSUBST) subst = true;
+    }
+    units += nb / 2;
+    if (r != 0) rc1 = r;
+    if (r != 0 && r != WZWSUBST) break;
+    off = end;
+  }
+  vztx_release(&sc);
+  *outlen = written;
+  wrcode rc = 0;
+  if (cut) {
+    h->length = units;
+    rc = WZETRUNC;
+  } else if (subst) {
+    rc = WZWSUBST;
+  }
+  return rc ? rc : rc1;
 }
 
 }  // namespace
@@ -281,6 +371,8 @@ extern "C" wrcode vztxtr(WZTXHDL *h, const void *in, int32_t inlen, void *out, i
   if (a == b) return __wztxtr_copyit(h, in, inlen, out, outlen);
   if (sbcs_source(a) && sbcs_target(b))
     return sbcs_direct(h, a, b, (const uint8_t *)in, inlen, (uint8_t *)out, outlen);
+  if (utf8_pieces(a, b, (const uint8_t *)in, inlen, (const uint8_t *)out))
+    return utf8_sbcs(h, b, (const uint8_t *)in, inlen, (uint8_t *)out, outlen);
   VZTX_SCRATCH s;
   u16 *u = (u16 *)vztx_scratch(&s, h->owner, 2 * inlen + 4);
   if (!u) {

@@ -4,15 +4,17 @@
 //   T2 lat2 -> wlt2 (ISO 8859-2 to Windows-1250), the printable codes;
 //   each through the handle's table routine with the table from the cache
 //   (built once from the UNIC entries of a session catalog the benchmark
-//   holds) and through vztxtr without a catalog (two passes through 16-bit
-//   units), against iconv with a descriptor opened once;
+//   holds) and through vztxtr without a catalog (its single-byte road
+//   through the code-page tables), against iconv with a descriptor opened
+//   once;
 //   U1 lat1 -> UTF-8 and U2 UTF-8 -> lat1 through vztxtr (the UTF-8 pass is
 //   the transcoding image's, its code compiled in), text of 90% ASCII.
 // Buffers of 80 bytes to 1 MiB; iconv (iconv_open, iconv, iconv_close)
 // is taken by dlsym on the handle of libc.so.6. Rounds are interleaved
 // after a warm-up (ours, theirs, theirs, ours, ...), 5 rounds; the figure
 // of each side is its best round. Ratio: iconv time / ours (above 1: ours
-// is faster).
+// is faster). An argument (T1, T2, U1 or U2) runs that workload alone, for
+// a profiler.
 #include <chrono>
 #include <dlfcn.h>
 #include <iconv.h>
@@ -124,9 +126,11 @@ long run_iconv(iconv_t cd, const Bytes &in, Bytes &out) {
 }
 
 int g_mismatches = 0;
+const char *g_only = nullptr;  // argument: the one workload to run (T1, T2, U1, U2), for a profiler
 
 void row(const char *name, const char *what, int32_t from, int32_t to, const char *ifrom, const char *ito, int kind,
          WZTXHDL *h, Bytes (*prep)(const Bytes &)) {
+  if (g_only && strcmp(g_only, name) != 0) return;
   iconv_t cd = p_open(ito, ifrom);
   if (cd == (iconv_t)-1) {
     printf("%s: iconv cannot open %s -> %s\n", name, ifrom, ito);
@@ -170,7 +174,8 @@ Bytes to_utf8(const Bytes &lat1) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc > 1) g_only = argv[1];
   void *libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
   p_open = (iconv_t(*)(const char *, const char *))dlsym(libc, "iconv_open");
   p_iconv = (size_t(*)(iconv_t, char **, size_t *, char **, size_t *))dlsym(libc, "iconv");

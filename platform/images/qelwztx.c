@@ -63,6 +63,64 @@ static uint32_t cnm(int32_t number, int32_t kind, char *name, int32_t *len) {
   return 0;
 }
 
+/* Where the processor has the byte permutes and compresses of 512-bit
+   vectors: a block of 64 bytes that holds only ASCII and whole two-byte
+   characters (lead 0xC2-0xDF, one continuation byte) becomes its units at
+   once, the unit of each character taken at its first byte and the others
+   squeezed out; the answer is the number of input bytes taken (64, or 63
+   when the last byte leads a character the next block holds), 0 when the
+   block holds anything else. s + 64 must be readable; the units go to d,
+   no further than two bytes a byte taken. */
+#define QX_VEC __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi2,popcnt")))
+#include <immintrin.h>
+static int vec_ok(void) { return __builtin_cpu_supports("avx512vbmi2"); }
+QX_VEC static int32_t two_byte_block(const unsigned char *s, unsigned char *d, int32_t *units) {
+  __m512i x = _mm512_loadu_si512(s), nx = _mm512_loadu_si512(s + 1);
+  __mmask64 asc = ~_mm512_movepi8_mask(x);
+  __mmask64 cont = _mm512_cmpeq_epi8_mask(_mm512_and_si512(x, _mm512_set1_epi8((char)0xC0)), _mm512_set1_epi8((char)0x80));
+  __mmask64 lead = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8((char)0xC2)), _mm512_set1_epi8(0x1E));
+  if ((asc | cont | lead) != ~(__mmask64)0 || cont != (lead << 1)) return 0;
+  __mmask64 start = ~cont;
+  int32_t took = 64;
+  if (lead >> 63) start &= ~((__mmask64)1 << 63), took = 63;
+  int32_t w = 0;
+  for (int half = 0; half < 2; half++) {
+    __m512i c = _mm512_cvtepu8_epi16(half ? _mm512_extracti64x4_epi64(x, 1) : _mm512_castsi512_si256(x));
+    __m512i n = _mm512_cvtepu8_epi16(half ? _mm512_extracti64x4_epi64(nx, 1) : _mm512_castsi512_si256(nx));
+    __mmask32 a = (__mmask32)(half ? asc >> 32 : asc), m = (__mmask32)(half ? start >> 32 : start);
+    __m512i two = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(c, _mm512_set1_epi16(0x1F)), 6),
+                                  _mm512_and_si512(n, _mm512_set1_epi16(0x3F)));
+    __m512i u = _mm512_maskz_compress_epi16(m, _mm512_mask_blend_epi16(a, two, c));
+    int32_t k = __builtin_popcount((unsigned)m);
+    _mm512_mask_storeu_epi16(d + 2 * w, (__mmask32)(k == 32 ? ~0u : (1u << k) - 1), u);
+    w += k;
+  }
+  *units = w;
+  return took;
+}
+
+/* The other way: 32 units below U+0800 (so none a surrogate) become their
+   one or two bytes at once, each unit's lead byte and its continuation
+   byte side by side and the continuation squeezed out where there is none;
+   the answer is the number of bytes written, -1 when a unit is U+0800 or
+   above. */
+QX_VEC static int32_t units_block(const unsigned char *s, unsigned char *d) {
+  __m512i u = _mm512_loadu_si512(s);
+  if (_mm512_cmpge_epu16_mask(u, _mm512_set1_epi16(0x800))) return -1;
+  __mmask32 one = _mm512_cmplt_epu16_mask(u, _mm512_set1_epi16(0x80));
+  __m512i lead = _mm512_mask_blend_epi16(one, _mm512_or_si512(_mm512_srli_epi16(u, 6), _mm512_set1_epi16(0xC0)), u);
+  __m512i cont = _mm512_or_si512(_mm512_and_si512(u, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(0x80));
+  __m512i pair = _mm512_or_si512(lead, _mm512_slli_epi16(cont, 8));
+  /* Keep every even byte (the lead or the one byte), and the odd byte
+     (the continuation) of a unit of two bytes. */
+  __m512i kept = _mm512_or_si512(_mm512_maskz_set1_epi16((__mmask32)~one, (short)0xFF00), _mm512_set1_epi16(0x00FF));
+  __mmask64 keep = _mm512_test_epi8_mask(kept, kept);
+  int32_t n = 64 - __builtin_popcount((unsigned)one);
+  __mmask32 lo = n >= 32 ? ~0u : (1u << n) - 1, hi = n >= 64 ? ~0u : n > 32 ? (1u << (n - 32)) - 1 : 0;
+  _mm512_mask_storeu_epi8(d, _mm512_kunpackd((__mmask64)hi, (__mmask64)lo), _mm512_maskz_compress_epi8(keep, pair));
+  return n;
+}
+
 /* UTF-8 to 16-bit units, or back; *hlen receives the need of a short run. */
 static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32_t *outlen, int32_t *hlen) {
   int32_t from = hlen[1], to = hlen[2];
@@ -73,10 +131,23 @@ static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32
   uint32_t rc = 0;
   if (dir == 1) {
     if (from != 20) return *outlen = 0, RC_NOTBL;
-    /* Room for a unit of every input byte: runs of ASCII go without checks. */
+    /* Room for a unit of every input byte: blocks of ASCII and two-byte
+       characters at once where the processor allows, runs of ASCII without
+       checks; after a block that holds more, 16 bytes the general way. */
     int fast = room >= 2 * inlen;
+    int vec = fast && inlen >= 65 && vec_ok();
+    int32_t retry = 0;
     for (int32_t i = 0; i < inlen;) {
       uint32_t c = s[i];
+      if (vec && i >= retry && i + 65 <= inlen) {
+        int32_t units;
+        int32_t took = two_byte_block(s + i, d + w, &units);
+        if (took) {
+          w += 2 * units, need += 2 * units, i += took;
+          continue;
+        }
+        retry = i + 16;
+      }
       if (c < 0x80 && fast) {
         int32_t k = i;
         unsigned char *o = d + w;
@@ -119,7 +190,17 @@ static uint32_t utf(int32_t dir, const void *in, int32_t inlen, void *out, int32
     if (to != 20) return *outlen = 0, RC_NOTBL;
     /* Room for three bytes a unit: runs of ASCII go without checks. */
     int fast = room / 3 >= inlen / 2;
+    int vec = fast && inlen >= 64 && vec_ok();
+    int32_t retry = 0;
     for (int32_t i = 0; i + 1 < inlen;) {
+      if (vec && i >= retry && i + 64 <= inlen) {
+        int32_t n = units_block(s + i, d + w);
+        if (n >= 0) {
+          w += n, need += n, i += 64;
+          continue;
+        }
+        retry = i + 32;
+      }
       if (fast && s[i] < 0x80 && s[i + 1] == 0) {
         int32_t k = i;
         while (k + 1 < inlen && s[k] < 0x80 && s[k + 1] == 0) d[w++] = s[k], k += 2;

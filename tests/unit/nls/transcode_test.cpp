@@ -5,6 +5,7 @@
 // session catalog (print-vector slots 6, 7, 9, 11) of TRANTAB entries held
 // by the test.
 #include <gtest/gtest.h>
+#include <array>
 #include <iconv.h>
 #include <map>
 #include <memory>
@@ -494,6 +495,199 @@ TEST_F(Tx, SingleBytePairsGiveWhatTheUnitsGive) {
         EXPECT_EQ(vrc, drc) << what;
         EXPECT_EQ(via, direct) << what;
         if (drc == WZETRUNC) EXPECT_EQ(dneed, (int32_t)in->size()) << what;
+      }
+    }
+  }
+}
+
+// Where the output goes relative to the input in the buffer tests: its own
+// buffer, the input itself, or shifted by some bytes either way.
+const int32_t kShifts[] = {1000000, 0, 1, 5, 63, 64, 70, -1, -9, -64, -65};
+const int32_t kLengths[] = {0, 1, 7, 8, 15, 16, 17, 63, 64, 65, 127, 128, 129, 200, 255, 256, 257, 300, 1000, 4099};
+
+// A buffer with the input at in (at offset 256 + align) and room for an
+// output shifted by any of kShifts; bytes around keep a mark.
+struct Arena {
+  Bytes buf;
+  uint8_t *in, *out;
+  Arena(const Bytes &text, int32_t align, int32_t shift) : buf(2 * text.size() + 1024, 0xEE) {
+    in = buf.data() + 256 + align;
+    if (!text.empty()) memcpy(in, text.data(), text.size());
+    out = shift == 1000000 ? buf.data() + 256 + text.size() + 300 + align : in + shift;
+  }
+  // Every byte outside [out, out + n) but in the input is the input's or
+  // the output's; outside both, the mark.
+  bool untouched_outside(const Bytes &text, int32_t n) const {
+    for (size_t i = 0; i < buf.size(); i++) {
+      const uint8_t *p = buf.data() + i;
+      if (p >= out && p < out + n) continue;
+      if (p >= in && p < in + text.size()) continue;
+      if (buf[i] != 0xEE) return false;
+    }
+    return true;
+  }
+};
+
+Bytes pattern(size_t n, uint32_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; i++) seed = seed * 1103515245u + 12345u, b[i] = (uint8_t)(seed >> 16);
+  return b;
+}
+
+TEST_F(Tx, TableRoutineEveryLengthAlignmentAndOverlap) {
+  // The table routine against table[byte] on a copy: lengths around the
+  // steps of the loops, four alignments, the output in its own buffer, in
+  // place, starting inside the input or before it, and a cut at the room.
+  WZTXHDL h{};
+  h.routine = __wztxtr_sbcs_sbcs;
+  Bytes t = pattern(256, 7);
+  memcpy(h.table, t.data(), 256);
+  for (int32_t n : kLengths)
+    for (int32_t align = 0; align < 4; align++)
+      for (int32_t shift : kShifts)
+        for (int32_t room : {n, n / 2}) {
+          Bytes text = pattern((size_t)n, (uint32_t)(n * 31 + align));
+          Arena ar(text, align, shift);
+          int32_t len = room;
+          h.length = 0;
+          wrcode rc = h.routine(&h, ar.in, n, ar.out, &len);
+          std::string what = std::to_string(n) + " at " + std::to_string(align) + " shifted " +
+                             std::to_string(shift) + " into " + std::to_string(room);
+          ASSERT_EQ(room < n ? WZETRUNC : wrcode(0), rc) << what;
+          ASSERT_EQ(len, room < n ? room : n) << what;
+          if (room < n) { ASSERT_EQ(h.length, n) << what; }
+          Bytes want(text.begin(), text.begin() + len);
+          for (uint8_t &c : want) c = t[c];
+          ASSERT_EQ(want, Bytes(ar.out, ar.out + len)) << what;
+          ASSERT_TRUE(ar.untouched_outside(text, len)) << what;
+        }
+}
+
+TEST_F(Tx, SingleBytePairsOverAnyOverlap) {
+  // vztxtr's single-byte roads (one page of the target for ASCII and lat1
+  // sources, a table above 256 bytes, byte by byte below) give what the
+  // road through units gives from a copy of the input, wherever the output
+  // lies; the output starting inside the input included.
+  // The target whose reverse table has the most pages, and a source whose
+  // units fall in many of them.
+  int32_t most = 0, pages = 0;
+  for (int32_t e = 28; e < 204; e++) {
+    if (!u2e_cei[e] || vztxerow(wztx_einfo, e)->widthclass != 0) continue;
+    int32_t k = 0;
+    for (int32_t hi = 0; hi < 256; hi++) k += u2e_cei[e][hi] != nullptr;
+    if (k > pages) most = e, pages = k;
+  }
+  ASSERT_GT(pages, 3);
+  std::vector<std::array<int32_t, 2>> pairs = {{29, 97}, {28, 97}, {29, 30}, {30, 62}, {62, 30}, {30, 97},
+                                               {97, 29}, {29, 28}, {30, 60}, {60, 30}, {97, 30}, {most, 30},
+                                               {30, most}, {most, 97}, {97, most}, {29, most}, {60, 97}};
+  for (auto &p : pairs)
+    for (int32_t n : kLengths)
+      for (int32_t shift : kShifts)
+        for (int32_t room : {n, n - 1}) {
+          if (room < 0) continue;
+          Bytes text = pattern((size_t)n, (uint32_t)(n * 7 + p[0]));
+          WZTXHDL h{};
+          h.subst = 0x3F;
+          h.owner = &env;
+          h.from = p[0], h.to = WZTX_UTF16LE;
+          Bytes units(2 * text.size() + 4);
+          int32_t ulen = (int32_t)units.size();
+          ASSERT_EQ(0u, vztxtr(&h, text.data(), n, units.data(), &ulen));
+          h.from = WZTX_UTF16LE, h.to = p[1];
+          Bytes want((size_t)n + 1);
+          int32_t wlen = room;
+          wrcode wrc = vztxtr(&h, units.data(), ulen, want.data(), &wlen);
+          want.resize((size_t)wlen);
+          Arena ar(text, 1, shift);
+          h.from = p[0], h.length = 0;
+          int32_t len = room;
+          wrcode rc = vztxtr(&h, ar.in, n, ar.out, &len);
+          std::string what = std::to_string(p[0]) + "->" + std::to_string(p[1]) + " of " + std::to_string(n) +
+                             " shifted " + std::to_string(shift) + " into " + std::to_string(room);
+          ASSERT_EQ(wrc, rc) << what;
+          ASSERT_EQ(want, Bytes(ar.out, ar.out + len)) << what;
+          if (rc == WZETRUNC) { ASSERT_EQ(h.length, n) << what; }
+          ASSERT_TRUE(ar.untouched_outside(text, len)) << what;
+        }
+}
+
+TEST_F(Tx, Utf8IntoSingleByteInPiecesGivesTheWholeAnswer) {
+  // A long UTF-8 input into a single-byte target goes in pieces; the bytes,
+  // the code and the need are those of the road through units of the whole
+  // input: invalid bytes and cut sequences near the ends of pieces, three-
+  // and four-byte characters the target lacks, rooms that cut, no ASCII for
+  // a long stretch, in place and with the output before the input.
+  auto utf8 = [](const std::vector<uint32_t> &cps) {
+    Bytes o;
+    for (uint32_t c : cps) {
+      if (c < 0x80) o.push_back((uint8_t)c);
+      else if (c < 0x800) o.push_back((uint8_t)(0xC0 | c >> 6)), o.push_back((uint8_t)(0x80 | (c & 0x3F)));
+      else if (c < 0x10000)
+        o.push_back((uint8_t)(0xE0 | c >> 12)), o.push_back((uint8_t)(0x80 | (c >> 6 & 0x3F))),
+            o.push_back((uint8_t)(0x80 | (c & 0x3F)));
+      else
+        o.push_back((uint8_t)(0xF0 | c >> 18)), o.push_back((uint8_t)(0x80 | (c >> 12 & 0x3F))),
+            o.push_back((uint8_t)(0x80 | (c >> 6 & 0x3F))), o.push_back((uint8_t)(0x80 | (c & 0x3F)));
+    }
+    return o;
+  };
+  std::vector<uint32_t> mixed;
+  uint32_t seed = 99;
+  for (int i = 0; i < 20000; i++) {
+    seed = seed * 1103515245u + 12345u;
+    uint32_t r = seed >> 16 & 0xFF;
+    mixed.push_back(r < 200 ? 0x20 + r % 95 : r < 240 ? 0xA0 + r % 96 : r < 250 ? 0x20AC : 0x1F600);
+  }
+  Bytes text = utf8(mixed);
+  Bytes latin = utf8(std::vector<uint32_t>(9000, 0xE9));  // no ASCII at all
+  latin.push_back('z');
+  struct Input { std::string what; Bytes in; };
+  std::vector<Input> inputs = {{"mixed", text}, {"no ASCII", latin}, {"ASCII", Bytes(10000, 'q')}};
+  ASSERT_GT(text.size(), 3 * 8192u);
+  for (int32_t at : {8100, 8180, 8191, 8192, 8193, 8200, 16383, 16384, 16390}) {
+    Bytes bad = text;
+    bad[(size_t)at] = 0xFF;
+    inputs.push_back({"0xFF at " + std::to_string(at), bad});
+    Bytes cut(text.begin(), text.begin() + at);
+    cut.push_back(0xE2), cut.push_back(0x82);
+    inputs.push_back({"cut at " + std::to_string(at), cut});
+    Bytes lone = text;
+    lone[(size_t)at] = 0xC3, lone[(size_t)at + 1] = 'A';
+    inputs.push_back({"lead without continuation at " + std::to_string(at), lone});
+  }
+  for (const Input &inp : inputs) {
+    int32_t n = (int32_t)inp.in.size();
+    WZTXHDL h{};
+    h.subst = 0x3F;
+    h.owner = &env;
+    h.from = WZTX_UTF8, h.to = WZTX_UTF16LE;
+    Bytes units(2 * inp.in.size() + 4);
+    int32_t ulen = (int32_t)units.size();
+    wrcode urc = vztxtr(&h, inp.in.data(), n, units.data(), &ulen);
+    ASSERT_TRUE(urc == 0 || urc == WZEBDSTR) << inp.what;
+    int32_t nunits = ulen / 2;
+    for (int32_t room : {n, nunits, nunits - 1, 8000, 8192, 100}) {
+      for (int32_t to : {29, 97, 62}) {
+        h.from = WZTX_UTF16LE, h.to = to, h.length = 0;
+        Bytes want((size_t)n + 1);
+        int32_t wlen = room;
+        wrcode wrc = vztxtr(&h, units.data(), ulen, want.data(), &wlen);
+        if (wrc == 0) wrc = urc;
+        int32_t wneed = h.length;
+        want.resize((size_t)wlen);
+        for (int32_t shift : {1000000, 0, -3, 1}) {
+          Arena ar(inp.in, 0, shift);
+          h.from = WZTX_UTF8, h.length = 0;
+          int32_t len = room;
+          wrcode rc = vztxtr(&h, ar.in, n, ar.out, &len);
+          std::string what = inp.what + " to " + std::to_string(to) + " into " + std::to_string(room) +
+                             " shifted " + std::to_string(shift);
+          ASSERT_EQ(wrc, rc) << what;
+          ASSERT_EQ(want, Bytes(ar.out, ar.out + len)) << what;
+          if (rc == WZETRUNC) { ASSERT_EQ(wneed, h.length) << what; }
+          ASSERT_TRUE(ar.untouched_outside(inp.in, len)) << what;
+        }
       }
     }
   }
