@@ -43,6 +43,10 @@ int wc_scheme(WCLF *h, word flags);
 int wc_force_all(WCLF *h);
 // Flushes a file and then the directory that holds path (for the rename).
 int wc_sync_dir(const char *path, int32_t len);
+// A member name is one path component: no "/" or zero byte, not "." or "..".
+bool wc_name_is_component(const WC_MEMBER *d);
+// The data library's code for a failure to build a member path.
+int wc_path_code(int rc);
 // Message of component 7: an open asks a block size the open member does
 // not have (inserts: member descriptor, option name).
 enum : int32_t { WC_MSG_BLKSIZE = 12 };

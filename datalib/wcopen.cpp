@@ -20,22 +20,6 @@ struct OpenState {
   WCLF *h = nullptr;
 };
 
-bool name_is_component(const WC_MEMBER *d) {
-  int32_t n = d->namelen;
-  for (int32_t i = 0; i < n; i++)
-    if (d->name[i] == '/' || d->name[i] == 0) return false;
-  if (n == 1 && d->name[0] == '.') return false;
-  if (n == 2 && d->name[0] == '.' && d->name[1] == '.') return false;
-  return true;
-}
-
-int path_code(int rc) {
-  if (rc == 12) return W_ENOMEM;
-  if (rc == 22 || rc == 4100) return WCEMLONG;
-  if (rc == 38) return WCEBDMTY;
-  return rc;
-}
-
 // The member's path: library path, name (lower case unless kept), extension.
 int member_path(VC_PDI *pdi, const WC_MEMBER *d, const char *ext, int32_t elen, char **out,
                 int32_t *outlen) {
@@ -48,7 +32,7 @@ int member_path(VC_PDI *pdi, const WC_MEMBER *d, const char *ext, int32_t elen, 
   int32_t len = 0;
   int rc = hc_build_path(pdi->path, pdi->pathlen, name, n, ext, elen, &p, &len, nullptr,
                          (WC_MEMBER *)d);
-  if (rc) return path_code(rc);
+  if (rc) return wc_path_code(rc);
   *out = wc_path_copy(p, len);
   if (p != buf) vc_give(vc_gpool(), p, (uint32_t)n + 9);
   if (!*out) return W_ENOMEM;
@@ -163,7 +147,7 @@ extern "C" int wcopen(void **handle, void *request) {
   const HC_ROW *row = pdi->row;
   if (pdi->engine < 0 || pdi->engine >= VC_NENGINES || !row) return WCEBDLIB;
   if (d->namelen < 0 || d->namelen > 32) return WCENMLNG;
-  if (!name_is_component(d)) return WCEBDMNM;
+  if (!wc_name_is_component(d)) return WCEBDMNM;
   int type = vc_memtype_to_idx(d->type);
   if (type < 0) return WCEBDMTY;
   const char *ext = hc_extensions[pdi->engine][type];
@@ -264,7 +248,7 @@ extern "C" int wcopen(void **handle, void *request) {
         char name[32];
         int32_t n = 0;
         rc = hc_make_tmp_mname(pdi, name, &n, ext, elen, &p, &len);
-        if (rc) return fail(s, handle, path_code(rc));
+        if (rc) return fail(s, handle, wc_path_code(rc));
         if (!(d->flags & 0x10000u)) wzstrup(name, n);
         memset(d->name, ' ', 32);
         memcpy(d->name, name, (size_t)n);
@@ -287,7 +271,7 @@ extern "C" int wcopen(void **handle, void *request) {
           m->opathlen = len;
           if (!m->opath) rc = W_ENOMEM;
         } else {
-          rc = path_code(rc);
+          rc = wc_path_code(rc);
         }
       }
       if (rc) return fail(s, handle, rc);

@@ -10,22 +10,6 @@
 
 namespace {
 
-int path_code(int rc) {
-  if (rc == 12) return W_ENOMEM;
-  if (rc == 22 || rc == 4100) return WCEMLONG;
-  if (rc == 38) return WCEBDMTY;
-  return rc;
-}
-
-bool name_is_component(const WC_MEMBER *d) {
-  int32_t n = d->namelen;
-  for (int32_t i = 0; i < n; i++)
-    if (d->name[i] == '/' || d->name[i] == 0) return false;
-  if (n == 1 && d->name[0] == '.') return false;
-  if (n == 2 && d->name[0] == '.' && d->name[1] == '.') return false;
-  return true;
-}
-
 // The member descriptor and an empty text as the inserts of a refusal.
 int refuse(const WC_MEMBER *d, int rc) {
   char id[64];
@@ -71,7 +55,7 @@ extern "C" int wcvfout(void *request, word *limits) {
   int type = vc_memtype_to_idx(d->type);
   if (type < 0) return WCEBDMTY;
   if (d->namelen < 0 || d->namelen > 32) return WCENMLNG;
-  if (!name_is_component(d)) return WCEBDMNM;
+  if (!wc_name_is_component(d)) return WCEBDMNM;
   const char *ext = hc_extensions[pdi->engine][type];
   int32_t elen = (int32_t)strnlen(ext, 9);
   // 2.
@@ -85,12 +69,12 @@ extern "C" int wcvfout(void *request, word *limits) {
     memcpy(name, d->name, (size_t)n);
     if (!(d->flags & WCL_KEEPCASE)) wzstrlo(name, n);
     rc = hc_build_path(pdi->path, pdi->pathlen, name, n, ext, elen, &path, &len, nullptr, d);
-    if (rc) return path_code(rc);
+    if (rc) return wc_path_code(rc);
   } else {
     char name[32];
     int32_t n = 0;
     rc = hc_make_tmp_mname(pdi, name, &n, ext, elen, &path, &len);
-    if (rc) return path_code(rc);
+    if (rc) return wc_path_code(rc);
     if (!(d->flags & WCL_KEEPCASE)) wzstrup(name, n);
     memset(d->name, ' ', 32);
     memcpy(d->name, name, (size_t)n);
