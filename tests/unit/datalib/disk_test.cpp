@@ -10,24 +10,7 @@
 
 namespace {
 
-struct Disk : DataLib {
-  std::string dir;
-  word savedh = 0;
-  void SetUp() override {
-    DataLib::SetUp();
-    char t[] = "/tmp/dldiskXXXXXX";
-    dir = mkdtemp(t);
-    // The path converter comes from the kernel library of the build.
-    savedh = gcb_word(GCB_ZNHANDLE);
-    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
-    hc_gcb()->filelocks = VC_LOCK_FAIL;
-  }
-  void TearDown() override {
-    gcb_word(GCB_ZNHANDLE) = savedh;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str())) {}
-    DataLib::TearDown();
-  }
+struct Disk : DataLibDir {
   std::string at(const std::string &n) { return dir + "/" + n; }
   int open(void **f, const std::string &p, word mode) {
     return hc_disk_open(f, nullptr, nullptr, p.c_str(), (int32_t)p.size(), mode, nullptr);

@@ -3,6 +3,8 @@
 // pre-initialised and initialised.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
 #include "../tasks/world.h"
 #include "datalib.h"
 #include "memory.h"
@@ -24,4 +26,27 @@ int init();
 struct DataLib : ::testing::Test {
   void SetUp() override { dlworld::up(); }
   void TearDown() override { dlworld::down(); }
+};
+
+// A data-library world with a temporary directory of its own, removed at the
+// end, and the build's kernel library in the global control block (the path
+// converter and the host layer's opens come from it); a failed lock refuses
+// an open.
+struct DataLibDir : DataLib {
+  std::string dir;
+  word savedh = 0;
+  void SetUp() override {
+    DataLib::SetUp();
+    char t[] = "/tmp/dltestXXXXXX";
+    dir = mkdtemp(t);
+    savedh = gcb_word(GCB_ZNHANDLE);
+    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
+    hc_gcb()->filelocks = VC_LOCK_FAIL;
+  }
+  void TearDown() override {
+    gcb_word(GCB_ZNHANDLE) = savedh;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str())) {}
+    DataLib::TearDown();
+  }
 };

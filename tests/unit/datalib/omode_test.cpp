@@ -34,20 +34,14 @@ namespace {
 
 constexpr int32_t kPage = 1024, kHdr = 8192, kPages = 3;
 
-struct Omode : DataLib {
-  std::string dir, path;
-  word savedh = 0;
+struct Omode : DataLibDir {
+  std::string path;
   VC_PDI pdi{};
   WC_UHB hdr{};
   WCPF m{};
   void SetUp() override {
-    DataLib::SetUp();
-    char t[] = "/tmp/dlomodeXXXXXX";
-    dir = mkdtemp(t);
+    DataLibDir::SetUp();
     path = dir + "/m.qel7bdat";
-    savedh = gcb_word(GCB_ZNHANDLE);
-    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
-    hc_gcb()->filelocks = VC_LOCK_FAIL;
     memcpy(pdi.eye, "VC_PDI", 7);
     pdi.row = hc_get_vector(HC_DISK);
     memcpy(hdr.rep, vc_gcb()->native, 24);
@@ -62,12 +56,6 @@ struct Omode : DataLib {
     auth_calls = 0;
     auth_answer = 0;
     make_file();
-  }
-  void TearDown() override {
-    gcb_word(GCB_ZNHANDLE) = savedh;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str())) {}
-    DataLib::TearDown();
   }
   static char pattern(int32_t page, int32_t i) { return (char)(page * 29 + i * 7 + 3); }
   void make_file() {

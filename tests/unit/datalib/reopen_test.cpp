@@ -42,17 +42,10 @@ int open_or_fail(void **file, WCPF *m, void *task, const char *path, int32_t len
   return hc_disk_open(file, m, task, path, len, mode, req);
 }
 
-struct Reopen : DataLib {
-  std::string dir;
-  word savedh = 0;
+struct Reopen : DataLibDir {
   VC_PDI pdi{};
   void SetUp() override {
-    DataLib::SetUp();
-    char t[] = "/tmp/dlreopenXXXXXX";
-    dir = mkdtemp(t);
-    savedh = gcb_word(GCB_ZNHANDLE);
-    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
-    hc_gcb()->filelocks = VC_LOCK_FAIL;
+    DataLibDir::SetUp();
     dl_disk_library(pdi, dir);
     row = *hc_get_vector(HC_DISK);
     row.open = open_or_fail;
@@ -60,12 +53,6 @@ struct Reopen : DataLib {
     fail_open = 0;
     auth_calls = 0;
     auth_answer = 0;
-  }
-  void TearDown() override {
-    gcb_word(GCB_ZNHANDLE) = savedh;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str())) {}
-    DataLib::TearDown();
   }
   WC_MEMBER member(const char *name, const char *type = "DATA    ") {
     return dl_member(&pdi, "LIB     ", name, type);

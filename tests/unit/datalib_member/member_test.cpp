@@ -15,24 +15,11 @@
 
 namespace {
 
-struct Member : DataLib {
-  std::string dir;
-  word savedh = 0;
+struct Member : DataLibDir {
   VC_PDI pdi{};
   void SetUp() override {
-    DataLib::SetUp();
-    char t[] = "/tmp/dlmemberXXXXXX";
-    dir = mkdtemp(t);
-    savedh = gcb_word(GCB_ZNHANDLE);
-    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
-    hc_gcb()->filelocks = VC_LOCK_FAIL;
+    DataLibDir::SetUp();
     dl_disk_library(pdi, dir);
-  }
-  void TearDown() override {
-    gcb_word(GCB_ZNHANDLE) = savedh;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str())) {}
-    DataLib::TearDown();
   }
   WC_MEMBER member(const char *name, const char *type = "DATA    ") {
     return dl_member(&pdi, "LIB     ", name, type);
