@@ -4,7 +4,7 @@
    (kind 2) name of a number. Slot 23 converts UTF-8 to 16-bit Unicode
    units (direction 1) and back (0) natively; slot 14 converts between two
    multi-byte encodings (or one and UTF-16LE) through iconv by the rows'
-   IANA names. UTF-EBCDIC and the compressed form (slots 21, 22) are not
+   IANA names, else their long names. UTF-EBCDIC and the compressed form (slots 21, 22) are not
    offered: 0x8000201A. Invalid input answers 0x80002006; a short output
    0x80002011 with the length needed in the handle's length field. */
 #include <errno.h>
@@ -237,28 +237,66 @@ static uint32_t ute(int32_t dir, const void *in, int32_t inlen, void *out, int32
   return RC_NOTBL;
 }
 
-static const char *iconv_name(int32_t e, char *buf) {
-  if (e == 25) return "UTF-16LE";
-  if (e == 24) return "UTF-16BE";
+/* The names iconv may know an encoding by: the row's IANA name, else (and
+   when iconv does not know that one) its long name, which for the Asian
+   encodings that have no IANA name is the common one ("shift-jis",
+   "euc-tw", "ibm-939"). Kind 0 is the first name, 1 the second. */
+static const char *iconv_name(int32_t e, int kind, char *buf) {
+  if (e == 25) return kind == 0 ? "UTF-16LE" : 0;
+  if (e == 24) return kind == 0 ? "UTF-16BE" : 0;
   const unsigned char *r = row(e);
   if (!r) return 0;
-  int32_t n = *(const int32_t *)(r + QX_ER_IANALEN);
+  int at = kind == 0 ? QX_ER_IANA : QX_ER_LONG, lenat = kind == 0 ? QX_ER_IANALEN : QX_ER_LONGLEN;
+  int32_t n = *(const int32_t *)(r + lenat);
   if (n <= 0 || n > 31) return 0;
-  memcpy(buf, r + QX_ER_IANA, (size_t)n);
+  memcpy(buf, r + at, (size_t)n);
   buf[n] = 0;
   return buf;
+}
+
+/* A converter between the two encodings under the first names iconv knows. */
+static iconv_t open_converter(int32_t from, int32_t to) {
+  char fb[32], tb[32];
+  for (int i = 0; i < 2; i++) {
+    const char *fn = iconv_name(from, i, fb);
+    if (!fn) continue;
+    for (int j = 0; j < 2; j++) {
+      const char *tn = iconv_name(to, j, tb);
+      if (!tn) continue;
+      iconv_t cd = iconv_open(tn, fn);
+      if (cd != (iconv_t)-1) return cd;
+    }
+  }
+  return (iconv_t)-1;
+}
+
+/* The length of the source character at p that iconv refused: the fewest
+   bytes (up to four) that convert alone into one character, else 1 (an
+   invalid byte). A character the target cannot hold is replaced whole, not
+   byte by byte. The probe converts the source into 32-bit characters; it
+   starts from the initial shift state, so a refused character inside a
+   shifted run counts as one byte. */
+static size_t char_len(int32_t from, iconv_t *probe, const char *p, size_t left) {
+  if (*probe == (iconv_t)-1) *probe = open_converter(from, 27);
+  if (*probe == (iconv_t)-1) return 1;
+  for (size_t n = 1; n <= 4 && n <= left; n++) {
+    char buf[16], *ip = (char *)p, *op = buf;
+    size_t il = n, ol = sizeof buf;
+    iconv(*probe, 0, 0, 0, 0);
+    size_t r = iconv(*probe, &ip, &il, &op, &ol);
+    if (r != (size_t)-1 && il == 0 && op - buf == 4) return n;
+    if (r == (size_t)-1 && errno == EILSEQ) return 1;
+  }
+  return 1;
 }
 
 /* A multi-byte conversion through iconv: a character the target cannot
    hold, or an invalid sequence, becomes the substitution character (0x2025);
    a sequence cut by the end of the input is invalid input. */
 static uint32_t cvt(struct qx_hdl *h, const void *in, int32_t inlen, void *out, int32_t *outlen) {
-  char fb[32], tb[32];
-  const char *fn = iconv_name(h->from, fb), *tn = iconv_name(h->to, tb);
   int32_t room = *outlen > 0 ? *outlen : 0;
   *outlen = 0;
-  if (!fn || !tn) return RC_NOTBL;
-  iconv_t cd = iconv_open(tn, fn);
+  iconv_t cd = open_converter(h->from, h->to), probe = (iconv_t)-1;
   if (cd == (iconv_t)-1) return RC_NOTBL;
   char *ip = (char *)in, *op = (char *)out;
   size_t il = (size_t)(inlen > 0 ? inlen : 0), ol = (size_t)room;
@@ -274,7 +312,8 @@ static uint32_t cvt(struct qx_hdl *h, const void *in, int32_t inlen, void *out, 
     if (errno == EINVAL) { rc = RC_BAD; break; }
     if (ol < sublen) { rc = RC_TRUNC; break; }
     memcpy(op, sub, sublen);
-    op += sublen, ol -= sublen, ip++, il--;
+    size_t skip = char_len(h->from, &probe, ip, il);
+    op += sublen, ol -= sublen, ip += skip, il -= skip;
     rc = RC_SUBST;
   }
   if (rc != RC_TRUNC) {
@@ -295,7 +334,8 @@ static uint32_t cvt(struct qx_hdl *h, const void *in, int32_t inlen, void *out, 
       if (r != (size_t)-1) break;
       if (errno == E2BIG) continue;
       if (errno == EINVAL) break;
-      ip++, il--, total += sublen;
+      size_t skip = char_len(h->from, &probe, ip, il);
+      ip += skip, il -= skip, total += sublen;
     }
     char *sp = scratch;
     size_t sl = sizeof scratch;
@@ -304,6 +344,7 @@ static uint32_t cvt(struct qx_hdl *h, const void *in, int32_t inlen, void *out, 
     h->length = (int32_t)total;
   }
   iconv_close(cd);
+  if (probe != (iconv_t)-1) iconv_close(probe);
   return rc;
 }
 
