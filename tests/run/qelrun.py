@@ -167,6 +167,10 @@ def parse(path, subst):
                 if val.strip() not in ('contexts', 'both'):
                     raise CaseError('%s:%d: vehicles is "contexts" or "both"' % (path, no))
                 case['vehicles'] = val.strip()
+            elif key == 'lock':
+                # Read by the build: cases naming one lock never run at once.
+                if not re.match(r'^[A-Za-z0-9_.-]+$', val.strip()):
+                    raise CaseError('%s:%d: lock needs a name' % (path, no))
             elif key == 'argv0':
                 case['argv0'] = val
             elif key == 'timeout':
