@@ -227,6 +227,16 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bench_datalib: the schemes were not installed\n");
     return 1;
   }
+  // The handles closed, the member files and the library gone, the world down.
+  auto finish = [&] {
+    wcclose(hseq, 0);
+    wcclose(hrand, 0);
+    unlink(mpath.c_str());
+    unlink((libdir + "/pages2." + hc_extensions[0][vc_memtype_to_idx("DATA    ")]).c_str());
+    rmdir(libdir.c_str());
+    vcterm();
+    world::shutdown();
+  };
   static HC_ROW noio = *hc_get_vector(HC_DISK);
   noio.read_page = [](void *, WCLF *, WCBC *, char **, int32_t, int32_t, word) { return 0; };
   bool bad = false;
@@ -297,13 +307,7 @@ int main(int argc, char **argv) {
       row.t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / nops);
     }
     printf("%s: %.1f ns/page (median of 1,000 passes of %d misses)\n", row.name, median(row.t), (int)nops);
-    wcclose(hseq, 0);
-    wcclose(hrand, 0);
-    unlink(mpath.c_str());
-    unlink((libdir + "/pages2." + hc_extensions[0][vc_memtype_to_idx("DATA    ")]).c_str());
-    rmdir(libdir.c_str());
-    vcterm();
-    world::shutdown();
+    finish();
     return bad ? 1 : 0;
   }
   for (int r = 0; r < kRounds; r++)
@@ -335,12 +339,6 @@ int main(int argc, char **argv) {
          m[2] / m[5], m[2] / m[6], kBuffers, m[7]);
   printf("[checksum %ld]\n", sink & 0xff);
   close(mfd);
-  wcclose(hseq, 0);
-  wcclose(hrand, 0);
-  unlink(mpath.c_str());
-  unlink((libdir + "/pages2." + hc_extensions[0][vc_memtype_to_idx("DATA    ")]).c_str());
-  rmdir(libdir.c_str());
-  vcterm();
-  world::shutdown();
+  finish();
   return 0;
 }

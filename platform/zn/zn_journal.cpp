@@ -149,19 +149,16 @@ static void fmt_status(zn_fmt_out &o, uint32_t status, const word *args) {
   }
 }
 
-static int reg_format_message(zn_registry *rr, ...) {
-  zn_reg_impl *r = reg_of(rr);
-  if (!r) return (int)ZN_BADARG;
-  va_list ap;
-  va_start(ap, rr);
+// The "into a buffer" methods of the registry and of the library's own
+// journal, after the object: buffer, room, length out, then a message
+// (text and length) or a status, and the inserts.
+static int message_to_buf(va_list ap) {
   zn_char32 *buf = va_arg(ap, zn_char32 *);
   int room = va_arg(ap, int);
   int *len = va_arg(ap, int *);
   const zn_char32 *fmt = va_arg(ap, const zn_char32 *);
   int fmtlen = va_arg(ap, int);
   const word *args = va_arg(ap, const word *);
-  va_end(ap);
-  if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
   if (!buf || room < 1) return (int)ZN_BADARG;
   zn_fmt_out o{buf, room, 0};
   fmt_text(o, fmt, fmtlen, args);
@@ -170,24 +167,38 @@ static int reg_format_message(zn_registry *rr, ...) {
   return 0;
 }
 
-static int reg_format_status(zn_registry *rr, ...) {
-  zn_reg_impl *r = reg_of(rr);
-  if (!r) return (int)ZN_BADARG;
-  va_list ap;
-  va_start(ap, rr);
+static int status_to_buf(va_list ap) {
   zn_char32 *buf = va_arg(ap, zn_char32 *);
   int room = va_arg(ap, int);
   int *len = va_arg(ap, int *);
   uint32_t status = va_arg(ap, uint32_t);
   const word *args = va_arg(ap, const word *);
-  va_end(ap);
-  if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
   if (!buf || room < 1) return (int)ZN_BADARG;
   zn_fmt_out o{buf, room, 0};
   fmt_status(o, status, args);
   buf[o.len] = 0;
   if (len) *len = o.len;
   return 0;
+}
+
+static int reg_format_message(zn_registry *rr, ...) {
+  if (!reg_of(rr)) return (int)ZN_BADARG;
+  if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
+  va_list ap;
+  va_start(ap, rr);
+  int rc = message_to_buf(ap);
+  va_end(ap);
+  return rc;
+}
+
+static int reg_format_status(zn_registry *rr, ...) {
+  if (!reg_of(rr)) return (int)ZN_BADARG;
+  if (zn_hook_fail("registry_format")) return (int)ZN_NOMEM;
+  va_list ap;
+  va_start(ap, rr);
+  int rc = status_to_buf(ap);
+  va_end(ap);
+  return rc;
 }
 
 // ---- Registration ----
@@ -351,37 +362,18 @@ static int own_status_to_buf(zn_journal *j, ...) {
   if (!own_of(j)) return (int)ZN_BADARG;
   va_list ap;
   va_start(ap, j);
-  zn_char32 *buf = va_arg(ap, zn_char32 *);
-  int room = va_arg(ap, int);
-  int *len = va_arg(ap, int *);
-  uint32_t status = va_arg(ap, uint32_t);
-  const word *args = va_arg(ap, const word *);
+  int rc = status_to_buf(ap);
   va_end(ap);
-  if (!buf || room < 1) return (int)ZN_BADARG;
-  zn_fmt_out o{buf, room, 0};
-  fmt_status(o, status, args);
-  buf[o.len] = 0;
-  if (len) *len = o.len;
-  return 0;
+  return rc;
 }
 
 static int own_message_to_buf(zn_journal *j, ...) {
   if (!own_of(j)) return (int)ZN_BADARG;
   va_list ap;
   va_start(ap, j);
-  zn_char32 *buf = va_arg(ap, zn_char32 *);
-  int room = va_arg(ap, int);
-  int *len = va_arg(ap, int *);
-  const zn_char32 *msg = va_arg(ap, const zn_char32 *);
-  int msglen = va_arg(ap, int);
-  const word *args = va_arg(ap, const word *);
+  int rc = message_to_buf(ap);
   va_end(ap);
-  if (!buf || room < 1) return (int)ZN_BADARG;
-  zn_fmt_out o{buf, room, 0};
-  fmt_text(o, msg, msglen, args);
-  buf[o.len] = 0;
-  if (len) *len = o.len;
-  return 0;
+  return rc;
 }
 
 static int own_zero(zn_journal *j, ...) { return own_of(j) ? 0 : (int)ZN_BADARG; }

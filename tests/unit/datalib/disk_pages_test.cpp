@@ -56,22 +56,17 @@ uint32_t __wrap_varthnc(uint32_t kind, uint32_t mask, va_retry_fn retry, void *a
 
 namespace {
 
-struct Pages : DataLib {
-  std::string dir, path, opath;
-  word savedh = 0;
+struct Pages : DataLibDir {
+  std::string path, opath;
   VC_PDI pdi{};
   WC_UHB hdr{};
   WCPF m{};
   void *f = nullptr;
   struct rlimit saved_limit {};
   void SetUp() override {
-    DataLib::SetUp();
-    char t[] = "/tmp/dlpagesXXXXXX";
-    dir = mkdtemp(t);
+    DataLibDir::SetUp();
     path = dir + "/m.qel7bdat";
     opath = path + ".lck";
-    savedh = gcb_word(GCB_ZNHANDLE);
-    gcb_word(GCB_ZNHANDLE) = qw(dlworld::real());
     hc_gcb()->filelocks = VC_LOCK_NONE;
     memcpy(pdi.eye, "VC_PDI", 7);
     pdi.row = hc_get_vector(HC_DISK);
@@ -85,10 +80,7 @@ struct Pages : DataLib {
     setrlimit(RLIMIT_FSIZE, &saved_limit);
     if (f) hc_disk_close(f, 0);
     watched = -1;
-    gcb_word(GCB_ZNHANDLE) = savedh;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str())) {}
-    DataLib::TearDown();
+    DataLibDir::TearDown();
   }
   // A member block of the given page size and header size over the file,
   // opened in mode (1 input, 2 output into the output path, 8 update).
